@@ -167,7 +167,8 @@ std::vector<Literal> StringLiterals(std::string_view code) {
                          prefix == "LR")) {
             const std::size_t open = code.find('(', i);
             if (open == std::string_view::npos) break;
-            const std::string close = ")" + std::string(code.substr(i + 1, open - i - 1)) + "\"";
+            std::string close(1, ')');
+            close.append(code.substr(i + 1, open - i - 1)).push_back('"');
             const std::size_t end = code.find(close, open);
             if (end == std::string_view::npos) break;
             literals.push_back({std::string(code.substr(open + 1, end - open - 1)), i});
@@ -495,8 +496,9 @@ TEST_F(LocalizationFiles, SetLanguageTakesExactlyTheThreeNames) {
         EXPECT_FALSE(localization_.SetLanguage(name));
         EXPECT_EQ(localization_.language(), "Chinese-S");
         EXPECT_EQ(LineCount(log_), 1);
-        EXPECT_NE(log_.str().find("\"" + std::string(name) + "\""), std::string::npos)
-            << log_.str();
+        std::string quoted(1, '"');
+        quoted.append(name).push_back('"');
+        EXPECT_NE(log_.str().find(quoted), std::string::npos) << log_.str();
         EXPECT_EQ(localization_.Get("k_a"), "苹果");
     }
     EXPECT_FALSE(localization_.Has("Klingon", "k_a"));
