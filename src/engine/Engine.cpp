@@ -1,0 +1,308 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+
+#include "engine/Camera.h"
+#include "engine/Component.h"
+#include "engine/Node.h"
+
+namespace engine {
+
+namespace {
+thread_local Engine* gCurrent = nullptr;
+}
+
+Engine::Engine() : Engine(Options{}) {}
+
+Engine::Engine(Options options)
+    : diagnostics_(options.diagnostics ? options.diagnostics : &std::cerr),
+      random_(options.seed),
+      store_(options.store ? std::move(options.store) : std::make_unique<MemoryStore>()),
+      localization_(*diagnostics_),
+      audio_(std::make_unique<HeadlessAudio>()) {
+    if (!gCurrent) gCurrent = this;
+}
+
+Engine::~Engine() {
+    Engine* previous = gCurrent;
+    gCurrent = this;
+    TearDown();
+    gCurrent = previous == this ? nullptr : previous;
+}
+
+Engine& Engine::Current() {
+    if (!gCurrent) {
+        std::fputs("tessilo: no engine is running\n", stderr);
+        std::abort();
+    }
+    return *gCurrent;
+}
+
+Engine* Engine::CurrentOrNull() { return gCurrent; }
+
+void Engine::SetStore(std::unique_ptr<KeyValueStore> store) {
+    if (store) store_ = std::move(store);
+}
+
+void Engine::SetAudio(std::unique_ptr<Audio> audio) {
+    if (audio) audio_ = std::move(audio);
+}
+
+// --- the frame loop ---
+
+void Engine::Step() {
+    gCurrent = this;
+    ++frame_;
+    routines_.SetFrame(frame_);
+    input_ = inputQueue_.Latch();
+
+    // Start: also components made by another component's Start in this same pass.
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (c && !c->started_ && !c->destroyRequested_ && !c->node_->destroyRequested() &&
+            c->isActiveAndEnabled()) {
+            c->started_ = true;
+            c->Start();
+        }
+    }
+    // Update: components made during Update start next frame.
+    std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i].get();
+        if (c && c->started_ && !c->destroyRequested_ && !c->node_->destroyRequested() &&
+            c->isActiveAndEnabled()) {
+            c->Update();
+        }
+    }
+    routines_.Reap();
+    routines_.ResumeDue(frame_);
+    routines_.Reap();
+    tweens_.Advance();
+    if (renderer_) renderer_->Draw(*this);
+    routines_.ResumeEndOfFrame();
+    routines_.Reap();
+    RemoveDestroyed();
+    if (!pendingScene_.empty()) ChangeScene();
+}
+
+void Engine::StepFrames(int frames) {
+    for (int i = 0; i < frames; ++i) Step();
+}
+
+void Engine::StepSeconds(double seconds) {
+    StepFrames(static_cast<int>(seconds / kFrameDuration + 0.5));
+}
+
+// --- nodes ---
+
+Node& Engine::CreateNode(std::string name, Node* parent) {
+    auto node = std::make_unique<Node>(*this, std::move(name));
+    Node& ref = *node;
+    if (parent) {
+        ref.parent_ = parent;
+        ref.layer = parent->layer;
+        parent->children_.push_back(std::move(node));
+    } else {
+        roots_.push_back(std::move(node));
+    }
+    return ref;
+}
+
+void Engine::Destroy(Node& node) {
+    if (node.destroyRequested_) return;
+    node.destroyRequested_ = true;
+    destroyNodes_.emplace_back(node);
+}
+
+void Engine::Destroy(Component& component) {
+    if (component.destroyRequested_) return;
+    component.destroyRequested_ = true;
+    destroyComponents_.emplace_back(component);
+}
+
+namespace {
+void CollectComponents(Node& node, std::vector<Component*>& out) {
+    for (const auto& c : node.components()) out.push_back(c.get());
+    for (std::size_t i = 0; i < node.childCount(); ++i) CollectComponents(*node.child(i), out);
+}
+}  // namespace
+
+void Engine::DestroyComponentNow(Component& c) {
+    if (c.onEnableCalled_) {
+        c.onEnableCalled_ = false;
+        c.OnDisable();
+    }
+    if (c.awoken_) c.OnDestroy();
+    routines_.StopOwnedBy(&c);
+}
+
+void Engine::DestroyNow(Node& node) {
+    std::vector<Component*> doomed;
+    CollectComponents(node, doomed);
+    for (Component* c : doomed) DestroyComponentNow(*c);
+    // Frames go before the objects their locals may point at.
+    routines_.Reap();
+    std::unique_ptr<Node> owned = node.Detach();
+}
+
+void Engine::RemoveDestroyed() {
+    // OnDestroy may ask for more destruction; keep going until nothing is left.
+    while (!destroyNodes_.empty() || !destroyComponents_.empty()) {
+        std::vector<Ref<Component>> components = std::move(destroyComponents_);
+        destroyComponents_.clear();
+        for (auto& ref : components) {
+            Component* c = ref.get();
+            if (!c) continue;
+            DestroyComponentNow(*c);
+            routines_.Reap();
+            auto& list = c->node_->components_;
+            std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        }
+        std::vector<Ref<Node>> nodes = std::move(destroyNodes_);
+        destroyNodes_.clear();
+        for (auto& ref : nodes) {
+            if (Node* n = ref.get()) DestroyNow(*n);
+        }
+    }
+    std::erase_if(components_, [](const Ref<Component>& r) { return !r; });
+}
+
+std::vector<Node*> Engine::roots() const {
+    std::vector<Node*> result;
+    result.reserve(roots_.size());
+    for (const auto& r : roots_) result.push_back(r.get());
+    return result;
+}
+
+namespace {
+Node* FindAnywhere(Node& node, std::string_view first, std::string_view rest) {
+    if (node.name() == first && !node.destroyRequested()) {
+        Node* hit = rest.empty() ? &node : node.Find(rest);
+        if (hit) return hit;
+    }
+    for (std::size_t i = 0; i < node.childCount(); ++i) {
+        if (Node* hit = FindAnywhere(*node.child(i), first, rest)) return hit;
+    }
+    return nullptr;
+}
+}  // namespace
+
+Node* Engine::Find(std::string_view path) const {
+    bool fromRoot = !path.empty() && path.front() == '/';
+    if (fromRoot) path.remove_prefix(1);
+    std::size_t slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    if (first.empty()) return nullptr;
+    for (const auto& root : roots_) {
+        if (fromRoot) {
+            if (root->name() == first && !root->destroyRequested()) {
+                Node* hit = rest.empty() ? root.get() : root->Find(rest);
+                if (hit) return hit;
+            }
+        } else if (Node* hit = FindAnywhere(*root, first, rest)) {
+            return hit;
+        }
+    }
+    return nullptr;
+}
+
+Node* Engine::Require(std::string_view path) {
+    Node* node = Find(path);
+    if (!node) *diagnostics_ << "tessilo: no node at \"" << path << "\" in scene \"" << sceneName_ << "\"\n";
+    return node;
+}
+
+void Engine::DontDestroyOnLoad(Node& node) {
+    Node* root = &node;
+    while (root->parent_) root = root->parent_;
+    root->persistent_ = true;
+}
+
+// --- components and cameras ---
+
+void Engine::RegisterComponent(Component* component) {
+    component->order_ = nextComponentOrder_++;
+    components_.emplace_back(component);
+}
+
+std::size_t Engine::componentCount() const {
+    return static_cast<std::size_t>(std::count_if(components_.begin(), components_.end(),
+                                                  [](const Ref<Component>& r) { return bool(r); }));
+}
+
+void Engine::RegisterCamera(Camera* camera) {
+    if (std::find(cameras_.begin(), cameras_.end(), camera) == cameras_.end()) {
+        cameras_.push_back(camera);
+    }
+}
+
+void Engine::UnregisterCamera(Camera* camera) { std::erase(cameras_, camera); }
+
+std::vector<Camera*> Engine::cameras() const {
+    std::vector<Camera*> result = cameras_;
+    std::stable_sort(result.begin(), result.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    return result;
+}
+
+// --- scenes ---
+
+void Engine::RegisterScene(std::string name, SceneBuilder builder) {
+    scenes_[std::move(name)] = std::move(builder);
+}
+
+bool Engine::HasScene(std::string_view name) const { return scenes_.find(name) != scenes_.end(); }
+
+bool Engine::LoadScene(std::string_view name) {
+    if (!HasScene(name)) {
+        *diagnostics_ << "tessilo: there is no scene \"" << name << "\"; staying in \"" << sceneName_
+                      << "\"\n";
+        return false;
+    }
+    pendingScene_ = std::string(name);
+    return true;
+}
+
+bool Engine::LoadSceneNow(std::string_view name) {
+    gCurrent = this;
+    if (!LoadScene(name)) return false;
+    ChangeScene();
+    return true;
+}
+
+void Engine::ChangeScene() {
+    std::string name = std::move(pendingScene_);
+    pendingScene_.clear();
+    routines_.StopUnowned();
+    std::vector<Node*> doomed;
+    for (const auto& root : roots_) {
+        if (!root->persistent_) doomed.push_back(root.get());
+    }
+    for (Node* n : doomed) Destroy(*n);
+    RemoveDestroyed();
+    routines_.Reap();
+    sceneName_ = name;
+    auto it = scenes_.find(name);
+    if (it != scenes_.end()) it->second(*this);
+}
+
+void Engine::TearDown() {
+    std::vector<Node*> all;
+    for (const auto& root : roots_) all.push_back(root.get());
+    for (Node* n : all) Destroy(*n);
+    RemoveDestroyed();
+    routines_.StopAll();
+    tweens_.StopAll();
+    shared_.clear();
+    // Shared objects may have left nodes behind as they went.
+    all.clear();
+    for (const auto& root : roots_) all.push_back(root.get());
+    for (Node* n : all) Destroy(*n);
+    RemoveDestroyed();
+    routines_.StopAll();
+}
+
+}  // namespace engine
