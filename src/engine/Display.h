@@ -13,6 +13,10 @@ struct Sprite {
     Vec2 size{1, 1};
     Vec2 pivot{0.5f, 0.5f};  // 0,0 = bottom left corner at the node's origin
     int order = 0;           // drawn after lower orders at the same depth
+    // The part of the texture shown: u from uvOffset.x to uvOffset.x + uvScale.x (kept within
+    // 0..1, as the renderer has no texture wrap), v likewise.
+    Vec2 uvOffset{0, 0};
+    Vec2 uvScale{1, 1};
 };
 
 enum class TextAlign { Left, Center, Right };
