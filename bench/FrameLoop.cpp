@@ -31,7 +31,8 @@ void BM_FrameLoop(benchmark::State& state) {
     std::vector<engine::Node*> nodes;
     engine::Node& root = engine.CreateNode("root");
     for (int i = 0; i < 1000; ++i) {
-        engine::Node& n = engine.CreateNode("n" + std::to_string(i), i < 10 ? &root : nodes[i % 10]);
+        engine::Node& n =
+            engine.CreateNode("n" + std::to_string(i), i < 10 ? &root : nodes[i % 10]);
         n.sprite = engine::Sprite{};
         nodes.push_back(&n);
     }
@@ -47,8 +48,10 @@ void BM_FrameLoop(benchmark::State& state) {
         engine.tweens().MoveTo(n, {float(engine.frame() % 10), 1, 0}, 0.2f,
                                [i, &self] { self(i, self); });
     };
-    for (int i = 0; i < 50; ++i) restart(i, restart);
-    for (auto _ : state) engine.Step();
+    for (int i = 0; i < 50; ++i)
+        restart(i, restart);
+    for (auto _ : state)
+        engine.Step();
     state.counters["tweens"] = double(engine.tweens().count());
     state.counters["routines"] = double(engine.routines().count());
 }

@@ -46,7 +46,11 @@ Ray Camera::ScreenPointToRay(Vec2 pixel) const {
     return {origin, dir};
 }
 
-void Camera::OnEnable() { engine().RegisterCamera(this); }
-void Camera::OnDisable() { engine().UnregisterCamera(this); }
+void Camera::OnEnable() {
+    engine().RegisterCamera(this);
+}
+void Camera::OnDisable() {
+    engine().UnregisterCamera(this);
+}
 
 }  // namespace engine

@@ -33,7 +33,9 @@ public:
     // Pixels (origin bottom left); z is the distance in front of the camera.
     Vec3 WorldToScreenPoint(Vec3 world) const;
     Ray ScreenPointToRay(Vec2 pixel) const;
-    bool SeesLayer(int layer) const { return layer >= 0 && layer < 32 && (cullingMask >> layer) & 1u; }
+    bool SeesLayer(int layer) const {
+        return layer >= 0 && layer < 32 && (cullingMask >> layer) & 1u;
+    }
 
 protected:
     void OnEnable() override;

@@ -5,9 +5,13 @@
 
 namespace engine {
 
-Engine& Component::engine() const { return node_->engine(); }
+Engine& Component::engine() const {
+    return node_->engine();
+}
 
-bool Component::isActiveAndEnabled() const { return enabled_ && node_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && node_->activeInHierarchy();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -34,6 +38,8 @@ void Component::Invoke(std::function<void()> operation, float seconds) {
     InvokeLater(*this, std::move(operation), seconds);
 }
 
-void Component::StopAllRoutines() { engine().routines().StopOwnedBy(this); }
+void Component::StopAllRoutines() {
+    engine().routines().StopOwnedBy(this);
+}
 
 }  // namespace engine

@@ -40,7 +40,9 @@ Engine& Engine::Current() {
     return *gCurrent;
 }
 
-Engine* Engine::CurrentOrNull() { return gCurrent; }
+Engine* Engine::CurrentOrNull() {
+    return gCurrent;
+}
 
 void Engine::SetStore(std::unique_ptr<KeyValueStore> store) {
     if (store) store_ = std::move(store);
@@ -88,7 +90,8 @@ void Engine::Step() {
 }
 
 void Engine::StepFrames(int frames) {
-    for (int i = 0; i < frames; ++i) Step();
+    for (int i = 0; i < frames; ++i)
+        Step();
 }
 
 void Engine::StepSeconds(double seconds) {
@@ -124,8 +127,10 @@ void Engine::Destroy(Component& component) {
 
 namespace {
 void CollectComponents(Node& node, std::vector<Component*>& out) {
-    for (const auto& c : node.components()) out.push_back(c.get());
-    for (std::size_t i = 0; i < node.childCount(); ++i) CollectComponents(*node.child(i), out);
+    for (const auto& c : node.components())
+        out.push_back(c.get());
+    for (std::size_t i = 0; i < node.childCount(); ++i)
+        CollectComponents(*node.child(i), out);
 }
 }  // namespace
 
@@ -141,7 +146,8 @@ void Engine::DestroyComponentNow(Component& c) {
 void Engine::DestroyNow(Node& node) {
     std::vector<Component*> doomed;
     CollectComponents(node, doomed);
-    for (Component* c : doomed) DestroyComponentNow(*c);
+    for (Component* c : doomed)
+        DestroyComponentNow(*c);
     // Frames go before the objects their locals may point at.
     routines_.Reap();
     std::unique_ptr<Node> owned = node.Detach();
@@ -172,7 +178,8 @@ void Engine::RemoveDestroyed() {
 std::vector<Node*> Engine::roots() const {
     std::vector<Node*> result;
     result.reserve(roots_.size());
-    for (const auto& r : roots_) result.push_back(r.get());
+    for (const auto& r : roots_)
+        result.push_back(r.get());
     return result;
 }
 
@@ -194,7 +201,8 @@ Node* Engine::Find(std::string_view path) const {
     if (fromRoot) path.remove_prefix(1);
     std::size_t slash = path.find('/');
     std::string_view first = path.substr(0, slash);
-    std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    std::string_view rest =
+        slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     if (first.empty()) return nullptr;
     for (const auto& root : roots_) {
         if (fromRoot) {
@@ -211,13 +219,16 @@ Node* Engine::Find(std::string_view path) const {
 
 Node* Engine::Require(std::string_view path) {
     Node* node = Find(path);
-    if (!node) *diagnostics_ << "tessilo: no node at \"" << path << "\" in scene \"" << sceneName_ << "\"\n";
+    if (!node)
+        *diagnostics_ << "tessilo: no node at \"" << path << "\" in scene \"" << sceneName_
+                      << "\"\n";
     return node;
 }
 
 void Engine::DontDestroyOnLoad(Node& node) {
     Node* root = &node;
-    while (root->parent_) root = root->parent_;
+    while (root->parent_)
+        root = root->parent_;
     root->persistent_ = true;
 }
 
@@ -239,7 +250,9 @@ void Engine::RegisterCamera(Camera* camera) {
     }
 }
 
-void Engine::UnregisterCamera(Camera* camera) { std::erase(cameras_, camera); }
+void Engine::UnregisterCamera(Camera* camera) {
+    std::erase(cameras_, camera);
+}
 
 std::vector<Camera*> Engine::cameras() const {
     std::vector<Camera*> result = cameras_;
@@ -254,12 +267,14 @@ void Engine::RegisterScene(std::string name, SceneBuilder builder) {
     scenes_[std::move(name)] = std::move(builder);
 }
 
-bool Engine::HasScene(std::string_view name) const { return scenes_.find(name) != scenes_.end(); }
+bool Engine::HasScene(std::string_view name) const {
+    return scenes_.find(name) != scenes_.end();
+}
 
 bool Engine::LoadScene(std::string_view name) {
     if (!HasScene(name)) {
-        *diagnostics_ << "tessilo: there is no scene \"" << name << "\"; staying in \"" << sceneName_
-                      << "\"\n";
+        *diagnostics_ << "tessilo: there is no scene \"" << name << "\"; staying in \""
+                      << sceneName_ << "\"\n";
         return false;
     }
     pendingScene_ = std::string(name);
@@ -281,7 +296,8 @@ void Engine::ChangeScene() {
     for (const auto& root : roots_) {
         if (!root->persistent_) doomed.push_back(root.get());
     }
-    for (Node* n : doomed) Destroy(*n);
+    for (Node* n : doomed)
+        Destroy(*n);
     RemoveDestroyed();
     routines_.Reap();
     sceneName_ = name;
@@ -291,16 +307,20 @@ void Engine::ChangeScene() {
 
 void Engine::TearDown() {
     std::vector<Node*> all;
-    for (const auto& root : roots_) all.push_back(root.get());
-    for (Node* n : all) Destroy(*n);
+    for (const auto& root : roots_)
+        all.push_back(root.get());
+    for (Node* n : all)
+        Destroy(*n);
     RemoveDestroyed();
     routines_.StopAll();
     tweens_.StopAll();
     shared_.clear();
     // Shared objects may have left nodes behind as they went.
     all.clear();
-    for (const auto& root : roots_) all.push_back(root.get());
-    for (Node* n : all) Destroy(*n);
+    for (const auto& root : roots_)
+        all.push_back(root.get());
+    for (Node* n : all)
+        Destroy(*n);
     RemoveDestroyed();
     routines_.StopAll();
 }

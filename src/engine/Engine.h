@@ -45,7 +45,7 @@ public:
 
     struct Options {
         std::uint64_t seed = RandomSeedFromClock();
-        std::ostream* diagnostics = nullptr;  // default std::cerr
+        std::ostream* diagnostics = nullptr;   // default std::cerr
         std::unique_ptr<KeyValueStore> store;  // default: in memory
     };
 
@@ -140,9 +140,8 @@ public:
         if (T* existing = GetShared<T>()) return *existing;
         std::unique_ptr<T> made = make();
         T* raw = made.get();
-        shared_[typeid(T)] = {raw, std::shared_ptr<void>(made.release(), [](void* p) {
-                                  delete static_cast<T*>(p);
-                              })};
+        shared_[typeid(T)] = {
+            raw, std::shared_ptr<void>(made.release(), [](void* p) { delete static_cast<T*>(p); })};
         return *raw;
     }
 

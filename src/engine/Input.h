@@ -7,6 +7,7 @@
 
 namespace engine {
 
+// clang-format off
 enum class Key {
     Unknown,
     Left, Right, Up, Down,
@@ -17,6 +18,7 @@ enum class Key {
     Keypad0, Keypad1, Keypad2, Keypad3, Keypad4, Keypad5, Keypad6, Keypad7, Keypad8, Keypad9,
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
 };
+// clang-format on
 
 struct Touch {
     int fingerId = 0;
@@ -26,7 +28,7 @@ struct Touch {
 // What happened since the previous frame, latched at the start of a frame. Positions are in
 // pixels with the origin at the bottom left, y upwards.
 struct InputState {
-    std::vector<Key> keysDown;  // in the order they went down
+    std::vector<Key> keysDown;     // in the order they went down
     bool mouseButtonDown = false;  // primary button went down
     Vec2 mousePosition;
     std::vector<Touch> touchesBegan;

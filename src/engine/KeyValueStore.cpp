@@ -65,7 +65,7 @@ struct Connection {
 // A statement that has stepped keeps its read or write lock until it is reset, which would
 // block the other game process and hide its writes from us; so every use ends in a reset.
 class StatementUse final {
-  public:
+public:
     explicit StatementUse(sqlite3_stmt* statement) : statement_(statement) {}
     StatementUse(const StatementUse&) = delete;
     StatementUse& operator=(const StatementUse&) = delete;
@@ -74,7 +74,7 @@ class StatementUse final {
         sqlite3_clear_bindings(statement_);
     }
 
-  private:
+private:
     sqlite3_stmt* statement_;
 };
 
@@ -219,7 +219,7 @@ fs::path SetAside(const fs::path& file, std::error_code& error) {
 }
 
 class SqliteStore final : public KeyValueStore {
-  public:
+public:
     SqliteStore(fs::path file, std::unique_ptr<Connection> connection, std::ostream& diagnostics)
         : file_(std::move(file)), connection_(std::move(connection)), diagnostics_(diagnostics) {}
 
@@ -285,7 +285,7 @@ class SqliteStore final : public KeyValueStore {
         }
     }
 
-  private:
+private:
     template <typename Map>
     static void EraseUnsaved(Map& unsaved, std::string_view key) {
         if (const auto it = unsaved.find(key); it != unsaved.end()) unsaved.erase(it);

@@ -15,7 +15,7 @@ namespace engine {
 // apart: one key may hold an integer and a text at the same time. Keys are case-sensitive.
 // Not thread-safe; the game uses it from its one thread.
 class KeyValueStore {
-  public:
+public:
     virtual ~KeyValueStore() = default;
     virtual int GetInt(std::string_view key) = 0;
     virtual void SetInt(std::string_view key, int value) = 0;
@@ -27,7 +27,7 @@ class KeyValueStore {
 
 // For tests and headless runs that must not touch the user's files.
 class MemoryStore final : public KeyValueStore {
-  public:
+public:
     int GetInt(std::string_view key) override;
     void SetInt(std::string_view key, int value) override;
     std::string GetString(std::string_view key) override;
@@ -36,7 +36,7 @@ class MemoryStore final : public KeyValueStore {
     // How often Save was called, so tests can check that a change was flushed.
     int saveCount() const { return saveCount_; }
 
-  private:
+private:
     std::map<std::string, int, std::less<>> ints_;
     std::map<std::string, std::string, std::less<>> texts_;
     int saveCount_ = 0;

@@ -14,7 +14,7 @@ namespace engine {
 // key -> UTF-8 text). Texts shown to the player are keys beginning "k_"; a key missing from the
 // current table shows as the key itself and is reported once.
 class Localization final {
-  public:
+public:
     // The table names, also the file names without ".json". English first: it is what the
     // other languages fall back to when their file cannot be read.
     static constexpr std::array<std::string_view, 3> languages = {"English", "Chinese-T",
@@ -36,7 +36,7 @@ class Localization final {
     // Empty for a language that is not one of `languages`.
     std::set<std::string> Keys(std::string_view language) const;
 
-  private:
+private:
     using Table = std::map<std::string, std::string, std::less<>>;
 
     std::ostream& diagnostics_;

@@ -28,7 +28,9 @@ struct Vec3 {
     }
 };
 
-constexpr Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+constexpr Vec3 Lerp(Vec3 a, Vec3 b, float t) {
+    return a + (b - a) * t;
+}
 
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;

@@ -12,11 +12,14 @@ Node::~Node() = default;
 
 Mat4 Node::worldMatrix() const {
     Mat4 m = localMatrix();
-    for (const Node* p = parent_; p; p = p->parent_) m = p->localMatrix() * m;
+    for (const Node* p = parent_; p; p = p->parent_)
+        m = p->localMatrix() * m;
     return m;
 }
 
-Vec3 Node::worldPosition() const { return worldMatrix().TransformPoint({}); }
+Vec3 Node::worldPosition() const {
+    return worldMatrix().TransformPoint({});
+}
 
 void Node::SetWorldPosition(Vec3 position) {
     localPosition = parent_ ? parent_->worldMatrix().Inverse().TransformPoint(position) : position;
@@ -132,7 +135,8 @@ Node* Node::Find(std::string_view path) const {
 
 std::string Node::path() const {
     std::string result;
-    for (const Node* n = this; n; n = n->parent_) result = "/" + n->name_ + result;
+    for (const Node* n = this; n; n = n->parent_)
+        result = "/" + n->name_ + result;
     return result;
 }
 

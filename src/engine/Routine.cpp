@@ -15,7 +15,9 @@ int FramesFor(double seconds) {
     return frames < 1 ? 1 : static_cast<int>(frames);
 }
 
-bool Routine::done() const { return scheduler_ == nullptr || scheduler_->IsDone(id_); }
+bool Routine::done() const {
+    return scheduler_ == nullptr || scheduler_->IsDone(id_);
+}
 
 void Routine::Stop() {
     if (scheduler_) scheduler_->Stop(id_);
@@ -27,7 +29,9 @@ void Routine::await_suspend(std::coroutine_handle<promise_type> awaiting) const 
 
 Routine::promise_type::promise_type() : scheduler(&Engine::Current().routines()) {}
 
-void Routine::promise_type::SetOwner(const Component* component) { owner = component; }
+void Routine::promise_type::SetOwner(const Component* component) {
+    owner = component;
+}
 
 Routine Routine::promise_type::get_return_object() {
     id = scheduler->Register(Handle::from_promise(*this));

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-RoutineScheduler::~RoutineScheduler() { StopAll(); }
+RoutineScheduler::~RoutineScheduler() {
+    StopAll();
+}
 
 std::uint64_t RoutineScheduler::Register(Routine::Handle h) {
     std::uint64_t id = nextId_++;
@@ -98,15 +100,20 @@ void RoutineScheduler::StopOwnedBy(const Component* owner) {
     for (auto& [id, e] : entries_) {
         if (e.owner == owner) ids.push_back(id);
     }
-    for (std::uint64_t id : ids) Stop(id);
+    for (std::uint64_t id : ids)
+        Stop(id);
 }
 
-void RoutineScheduler::StopUnowned() { StopOwnedBy(nullptr); }
+void RoutineScheduler::StopUnowned() {
+    StopOwnedBy(nullptr);
+}
 
 void RoutineScheduler::StopAll() {
     std::vector<std::uint64_t> ids;
-    for (auto& [id, e] : entries_) ids.push_back(id);
-    for (std::uint64_t id : ids) Stop(id);
+    for (auto& [id, e] : entries_)
+        ids.push_back(id);
+    for (std::uint64_t id : ids)
+        Stop(id);
     timed_.clear();
     endOfFrame_.clear();
     Reap();
@@ -126,21 +133,25 @@ void RoutineScheduler::ResumeDue(std::int64_t frame) {
         due.push_back({it->first.second, it->second});
         it = timed_.erase(it);
     }
-    std::sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) { return a.seq < b.seq; });
-    for (const Pending& p : due) Resume(p);
+    std::sort(due.begin(), due.end(),
+              [](const Pending& a, const Pending& b) { return a.seq < b.seq; });
+    for (const Pending& p : due)
+        Resume(p);
 }
 
 void RoutineScheduler::ResumeEndOfFrame() {
     std::vector<Pending> due = std::move(endOfFrame_);
     endOfFrame_.clear();
-    for (const Pending& p : due) Resume(p);
+    for (const Pending& p : due)
+        Resume(p);
 }
 
 void RoutineScheduler::Reap() {
     while (!graveyard_.empty()) {
         std::vector<Routine::Handle> dead = std::move(graveyard_);
         graveyard_.clear();
-        for (Routine::Handle h : dead) h.destroy();
+        for (Routine::Handle h : dead)
+            h.destroy();
     }
 }
 

@@ -10,9 +10,12 @@ namespace engine {
 namespace {
 Vec3& Channel(Node& node, TweenKind kind) {
     switch (kind) {
-        case TweenKind::Move: return node.localPosition;
-        case TweenKind::Scale: return node.localScale;
-        case TweenKind::Rotate: break;
+        case TweenKind::Move:
+            return node.localPosition;
+        case TweenKind::Scale:
+            return node.localScale;
+        case TweenKind::Rotate:
+            break;
     }
     return node.localEulerAngles;
 }
@@ -86,7 +89,8 @@ void TweenManager::Advance() {
             ++it;
         }
     }
-    for (auto& done : completions) done();
+    for (auto& done : completions)
+        done();
 }
 
 }  // namespace engine

@@ -46,8 +46,9 @@ TEST(Component, LifecycleCallsInOrder) {
     engine.Step();
     engine.Destroy(node);
     engine.Step();
-    std::vector<std::string> expected = {"a awake", "a enable", "a start", "a update", "a disable",
-                                         "a enable", "a update", "a disable", "a destroy"};
+    std::vector<std::string> expected = {"a awake",  "a enable",  "a start",
+                                         "a update", "a disable", "a enable",
+                                         "a update", "a disable", "a destroy"};
     EXPECT_EQ(calls.lines, expected);
 }
 
@@ -119,7 +120,7 @@ TEST(Node, FindsByPath) {
     Node& menu = engine.CreateNode("MainMenuGUI", &ui);
     EXPECT_EQ(engine.Find("/MainBoard/PlayerBoard"), &player);
     EXPECT_EQ(engine.Find("UI Root/MainMenuGUI"), &menu);
-    EXPECT_EQ(engine.Find("PlayerBoard"), &player);  // anywhere without a leading slash
+    EXPECT_EQ(engine.Find("PlayerBoard"), &player);   // anywhere without a leading slash
     EXPECT_EQ(engine.Find("/PlayerBoard"), nullptr);  // but not a root
     EXPECT_EQ(main.Find("PlayerBoard"), &player);
     EXPECT_EQ(engine.Find("/MainBoard/Nothing"), nullptr);
@@ -230,12 +231,15 @@ TEST(Engine, SameSeedSameDraws) {
     Engine::Options a, b;
     a.seed = b.seed = 1234;
     Engine ea(std::move(a)), eb(std::move(b));
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(ea.random().Range(0, 7), eb.random().Range(0, 7));
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(ea.random().Range(0, 7), eb.random().Range(0, 7));
     EXPECT_EQ(ea.random().Range(5, 5), 5);
     EXPECT_EQ(ea.random().Range(5, 3), 5);
     int counts[4] = {};
-    for (int i = 0; i < 40000; ++i) ++counts[ea.random().Range(0, 4)];
-    for (int c : counts) EXPECT_NEAR(c, 10000, 400);
+    for (int i = 0; i < 40000; ++i)
+        ++counts[ea.random().Range(0, 4)];
+    for (int c : counts)
+        EXPECT_NEAR(c, 10000, 400);
 }
 
 TEST(Input, LatchedOncePerFrame) {

@@ -13,7 +13,9 @@ namespace {
 // Records what happens, frame by frame, so the tests can read the order.
 struct Log {
     std::vector<std::string> lines;
-    void Add(Engine& e, const std::string& what) { lines.push_back(std::to_string(e.frame()) + ":" + what); }
+    void Add(Engine& e, const std::string& what) {
+        lines.push_back(std::to_string(e.frame()) + ":" + what);
+    }
 };
 
 class Probe final : public Component {
@@ -76,7 +78,7 @@ TEST_F(RoutineFixture, TenthOfASecondIsExactlyThreeFrames) {
     EXPECT_EQ(FramesFor(0.2), 6);
     EXPECT_EQ(FramesFor(0.15), 5);
     EXPECT_EQ(FramesFor(30 * 0.033333335), 30);  // a fall interval of 30 steps
-    EXPECT_EQ(FramesFor(0.0), 1);                   // any wait lasts a frame
+    EXPECT_EQ(FramesFor(0.0), 1);                // any wait lasts a frame
 
     engine.Step();  // frame 1
     probe.WaitSeconds(0.1, "w");
@@ -118,8 +120,9 @@ TEST_F(RoutineFixture, AwaitingAnotherRoutineResumesWhenItEnds) {
     log.lines.clear();
     Routine parent = probe.Parent();
     engine.StepFrames(3);
-    std::vector<std::string> expected = {"1:parent begin", "1:child begin", "2:update", "3:update",
-                                         "4:update", "4:child end", "4:parent after child"};
+    std::vector<std::string> expected = {
+        "1:parent begin", "1:child begin",       "2:update", "3:update", "4:update",
+        "4:child end",    "4:parent after child"};
     EXPECT_EQ(log.lines, expected);
     EXPECT_TRUE(parent.done());
 }
@@ -160,7 +163,8 @@ TEST(RoutineOwnership, RoutineOfADestroyedComponentIsNeverResumed) {
     EXPECT_EQ(ticks, seen);
     EXPECT_TRUE(forever.done());
     EXPECT_TRUE(timed.done());
-    for (const auto& line : log.lines) EXPECT_EQ(line.find("t end"), std::string::npos);
+    for (const auto& line : log.lines)
+        EXPECT_EQ(line.find("t end"), std::string::npos);
 }
 
 TEST(RoutineOwnership, InvokeCallsOnceAfterItsTimeAndDiesWithItsComponent) {
@@ -187,7 +191,8 @@ TEST(RoutineOwnership, SceneChangeCancelsTheScenesRoutines) {
     Log log;
     Engine engine;
     int ticks = 0;
-    engine.RegisterScene("A", [&](Engine& e) { e.CreateNode("a").AddComponent<Probe>(log).Forever(&ticks); });
+    engine.RegisterScene(
+        "A", [&](Engine& e) { e.CreateNode("a").AddComponent<Probe>(log).Forever(&ticks); });
     engine.RegisterScene("B", [](Engine& e) { e.CreateNode("b"); });
     ASSERT_TRUE(engine.LoadSceneNow("A"));
     engine.StepFrames(2);

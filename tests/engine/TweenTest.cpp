@@ -70,7 +70,8 @@ TEST(Tween, DroppedWithItsNodeOrOwner) {
     EXPECT_EQ(calls, 0);
 
     Node& m = engine.CreateNode("m");
-    engine.tweens().MoveTo(m, {1, 0, 0}, 0.2f, [&] { ++calls; }, &owner);
+    engine.tweens().MoveTo(
+        m, {1, 0, 0}, 0.2f, [&] { ++calls; }, &owner);
     engine.Destroy(owner);
     engine.StepFrames(10);
     EXPECT_EQ(calls, 0);
