@@ -1,0 +1,12 @@
+#pragma once
+
+#include <filesystem>
+
+namespace engine {
+
+// Where the game's data (language tables, ...) lives: $TESSILO_ASSETS when set; else the
+// installed folder beside the program (<prefix>/share/tessilo/assets for <prefix>/bin/tessilo);
+// else the source tree the program was built from.
+std::filesystem::path FindAssetsFolder();
+
+}  // namespace engine
