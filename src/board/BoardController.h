@@ -1,0 +1,167 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "board/BlockBaseClass.h"
+#include "board/BlockInfo.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Routine.h"
+
+namespace engine {
+class Engine;
+class Node;
+}  // namespace engine
+
+class BoardSideArea;
+class BoardSideScore;
+class FlyingScore;
+class GameStateManager;
+class NetPlayerData;
+class NetPlayerManager;
+class SoundModule;
+
+// One playing board: the settled cells as row words with wall bits, their images, the falling
+// block, the gravity loop, the row check with its scoring, and the end of the game.
+class BoardController final : public engine::Component {
+public:
+    static constexpr int boardSizeX = 10;
+    static constexpr int boardSizeY = 25;
+    static constexpr int deadLine = 20;
+    static constexpr int fullLine = -1;
+    static constexpr int emptyLine = -2047;  // FFFFF801: only the wall bits
+    static constexpr float speedStep = 0.033333335f;
+    static constexpr int deadTexture = 20;
+    static constexpr int numberOfBlockTexture = 21;
+    static constexpr int numberOfSpecialTexture = 7;
+
+    // Templates, set by the scene; the defaults build a 1 x 1 sprite node.
+    // A cell image (settled or falling) showing `texture`.
+    using ElementTemplate =
+        std::function<engine::Node&(engine::Engine&, engine::Node* parent, const std::string&)>;
+    // An effect at a board place (the row-clear flash at a row, the mark removal at a cell).
+    using EffectTemplate = std::function<void(BoardController&, int x, int y)>;
+    // The item block of an item number 0..3, made as a child of the board node.
+    using SpecialBlockTemplate = std::function<BlockBaseClass*(BoardController&, int number)>;
+
+    BoardController();
+
+    // --- queries ---
+    int GetBoardData(int row) const;
+    BlockBaseClass* activeBlock() const { return currentBlock.get(); }
+    bool isStopControl() const;
+    engine::Node* ProjectedObject() const { return projectedImage_.get(); }
+    engine::Node* boardImage() const { return boardImage_.get(); }
+    engine::Node* currentImage() const { return currentImage_.get(); }
+    engine::Node* addImage() const { return addImage_.get(); }
+    engine::Node* lineNode(int row) const;
+    // The settled cell at (column, row), or an empty element outside the board.
+    const BlockInfo::Element& element(int x, int y) const;
+
+    // --- local control: each answers whether it acted ---
+    bool RotateLeft();
+    bool RotateRight();
+    bool MoveLeft();
+    bool MoveRight();
+    bool MoveDown();
+    bool Docking();
+
+    // --- remote control: the same effects, applied on every device by the network ---
+    void RemoteAutoMoveDown();
+    void RemoteRotateLeft();
+    void RemoteRotateRight();
+    void RemoteMoveLeft();
+    void RemoteMoveRight();
+    void RemoteMoveDown();
+    void RemoteDocking();
+
+    // --- cells ---
+    void AddElementData(int data, int x, int y);
+    void AddElementImage(engine::Node* image, int x, int y);
+    void AddElementToBoard(engine::Node* image, int x, int y);
+    void AddBlockToBoard(BlockInfo& block, int count);
+    void DestoryElement(int x, int y);
+    void CreateElement(int x, int y);
+    // Gives the settled cell at (x, y) an item mark (-1 removes it).
+    void SetElementItem(int x, int y, int itemNumber, engine::Node* label);
+
+    // --- block flow ---
+    void CreateBlock();
+    void CreateSpecialBlock(int type);
+    void LoadNextBlock();
+    void Swap(BlockBaseClass* swaped);
+    void BlockDockingCompleted();
+    engine::Routine CheckBoardRuleProcess();
+    engine::Node& CreateSpecialItemLabel(int number, engine::Node* parent = nullptr);
+    engine::Node& CreateElementImage(engine::Node* parent, int texture);
+    engine::Node& CreateProjectedImage(engine::Node* parent, int texture);
+
+    // --- attacks received ---
+    void DestroyHoldItem();
+    void DestroyBoardSpecialElementLabel();
+    void AddLine(int numberOfLine);
+
+    // --- messages ---
+    void ShowLossConnectionMessage();
+
+    // --- routines ---
+    engine::Routine GameLoop();
+    engine::Routine DockingCompletedProcess();
+    engine::Routine CheckBoardRule();
+    engine::Routine DestoryLine(int row);
+    engine::Routine GameOverProcess();
+    bool CheckGameOver();
+
+    // --- state ---
+    std::array<int, boardSizeY> boardElement{};
+    engine::Ref<BlockBaseClass> currentBlock;
+    int specialBlockIndex = -1;
+    bool isManualDown = false;
+    int bonus = 1;
+    bool boardIsMoving = false;
+    int remainLine = 0;
+    bool isRunningAddLineProcess = false;
+    bool isPause = false;
+    bool isGameOver = false;
+    bool isNetworkMaster = false;
+    static constexpr std::array<int, 4> markStep{10, 25, 50, 100};
+
+    // --- set with the scene ---
+    GameStateManager* state = nullptr;
+    BoardSideArea* side = nullptr;
+    BoardSideScore* sideScore = nullptr;
+    FlyingScore* flyingScore = nullptr;
+    SoundModule* sound = nullptr;
+    NetPlayerManager* netManager = nullptr;  // null until the network exists
+    NetPlayerData* netPlayer = nullptr;
+    engine::Ref<engine::Node> lossMessage;
+    std::array<std::string, numberOfBlockTexture> BlockTexture;
+    std::array<std::string, numberOfSpecialTexture> SpecialTexture;
+    ElementTemplate elementTemplate;
+    ElementTemplate projectedTemplate;
+    ElementTemplate specialLabelTemplate;
+    EffectTemplate lineDestroyEffect;
+    EffectTemplate removeSpecialEffect;
+    SpecialBlockTemplate specialBlockTemplate;
+
+    // The default look: a 1 x 1 sprite node.
+    static engine::Node& MakeSpriteNode(engine::Engine& engine, engine::Node* parent,
+                                        const std::string& name, const std::string& texture);
+
+protected:
+    void Awake() override;
+    void Start() override;
+
+private:
+    void PlaySound(int index);
+    void BuildDisplay();
+
+    engine::Ref<engine::Node> boardImage_;
+    engine::Ref<engine::Node> projectedImage_;
+    engine::Ref<engine::Node> currentImage_;
+    engine::Ref<engine::Node> addImage_;
+    std::array<engine::Ref<engine::Node>, boardSizeY> lines_;
+    std::array<std::array<BlockInfo::Element, boardSizeY>, boardSizeX> elements_;
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "engine/Component.h"
+
+class BoardController;
+class GameMessageLabel;
+class NetPlayerManager;
+
+// The match-wide state: the speed level and fall interval, the speed-up as rows are cleared,
+// whether the boards attack each other, the routing of attacks, and the one report of the end.
+class GameStateManager final : public engine::Component {
+public:
+    // The game-over panel of a single game or a battle against the computer.
+    class GameoverMenu {
+    public:
+        virtual ~GameoverMenu() = default;
+        virtual void SingleGameover() = 0;
+        virtual void CreateKey() = 0;
+        virtual void UpdatedBattleState(bool won) = 0;
+        virtual void AddPlayedTime() = 0;
+        virtual void UpdateRecord(int score, int lineNumber) = 0;
+        virtual void Show() = 0;
+    };
+    // The result screen of a network match.
+    class NetworkGameoverMenu {
+    public:
+        virtual ~NetworkGameoverMenu() = default;
+        virtual void Show(bool won) = 0;
+    };
+
+    static constexpr int step = 20;  // rows per speed-up
+    static constexpr int maxLevel = 60;
+
+    // Applies the speed table for a `GameSpeed` setting; attacks only count with two boards.
+    void ConfigState(int gameSpeed, bool attack);
+
+    int level() const { return level_; }
+    // Zero or below stops the fall; otherwise only a faster level (at most 60) is taken.
+    void SetLevel(int level);
+    int gameDropTime() const { return gameDropTime_; }
+    void SetGameDropTime(int gameDropTime);
+
+    void updateLineNumber(int number);
+    void SendAttack(int type, BoardController* board);
+    void AddLine(int numberOfLine, BoardController* board);
+    void Gameover(BoardController* board);
+
+    int orginalLevel = 0;
+    int lineNumber = 0;
+    bool isAttackOn = false;
+    bool isDemo = false;
+    bool isGameover = false;
+
+    // --- set with the scene ---
+    BoardController* board1 = nullptr;
+    BoardController* board2 = nullptr;
+    GameMessageLabel* messageLabel = nullptr;
+    GameoverMenu* gameoverMenu = nullptr;
+    NetworkGameoverMenu* networkGameoverMenu = nullptr;
+    NetPlayerManager* netManager = nullptr;  // null until the network exists
+
+protected:
+    void Start() override;
+
+private:
+    BoardController* OtherBoard(BoardController* board) const;
+
+    int level_ = 0;
+    int gameDropTime_ = 60;
+};
