@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+
+class BlockBaseClass;
+class BlockSequence;
+class BoardController;
+class HoldButtonView;
+
+namespace engine {
+class Node;
+}
+
+// The preview column of the next four blocks and the two hold slots beside a board.
+class BoardSideArea final : public engine::Component {
+public:
+    static constexpr int previewCount = 4;
+    static constexpr int holdSlotCount = 2;
+    static constexpr float previewSpacing = 3.0f;
+    static constexpr float previewScale = 0.5f;
+    static constexpr float displayDepth = 0.51f;  // in front of the area's background
+    static constexpr int refusedSound = 9;
+
+    // Set by the scene.
+    BoardController* board = nullptr;
+    BlockSequence* sequence = nullptr;
+    engine::Node* nextArea = nullptr;
+    engine::Node* holdArea = nullptr;
+    std::array<HoldButtonView*, holdSlotCount> holdButtons{};
+    engine::Node* nextLabel = nullptr;
+    engine::Node* holdLabel = nullptr;
+    // Shows the effect of a held block being destroyed, in the hold area at the slot's place.
+    std::function<void(engine::Node& holdArea, engine::Vec3 position)> holdDestroyEffect;
+
+    // First = the next block to be played.
+    std::vector<engine::Ref<BlockBaseClass>> nextBlockInfo;
+    std::array<engine::Ref<BlockBaseClass>, holdSlotCount> holdBlockInfo{};
+    int currentBlockIndexID = 0;
+    int sequenceIndex = 0;
+
+    // Placement offset of a block type in the preview column and the hold slots.
+    static engine::Vec3 shift(int type);
+
+    void Initial();
+    // Removes and answers the first preview block; the column moves up and is refilled.
+    BlockBaseClass* GetNextItem();
+    void ScheduleNextItem();
+    bool SwapHoldItem(int number);
+    bool CanSwapHoldItem(int number) const;
+    void RemoteSwapHoldItem(int number);
+    // Empties both slots; answers whether any held a block.
+    bool DestroyHoldItem();
+    engine::Vec3 GetShift(int number) const;
+
+protected:
+    void Start() override;
+
+private:
+    // Steps 2 to 4 of a hold request; `playRefusal` says whether this board sounds a refusal.
+    bool DoSwapHoldItem(int number, bool playRefusal);
+    void PlacePreview(BlockBaseClass& block, int position) const;
+};

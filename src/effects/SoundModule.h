@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "engine/Component.h"
+
+// The sound player of a board. Sound number n plays the clip "sound-<n>"; the music clip loops
+// behind the match. Whether sound is on is read once, when the module starts.
+class SoundModule final : public engine::Component {
+public:
+    float soundVolume = 1.0f;
+    std::string music = "music";  // empty: the scene has no music
+    bool isSoundOn = true;
+
+    static constexpr float musicVolume = 0.3f;
+
+    void PlaySound(int index);
+    static std::string ClipName(int index) { return "sound-" + std::to_string(index); }
+
+protected:
+    void Awake() override;
+    void Start() override;
+};
