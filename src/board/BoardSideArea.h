@@ -37,6 +37,9 @@ public:
     engine::Node* holdLabel = nullptr;
     // Shows the effect of a held block being destroyed, in the hold area at the slot's place.
     std::function<void(engine::Node& holdArea, engine::Vec3 position)> holdDestroyEffect;
+    // Sends a hold request of a network board to the server (CmdSwapHoldItem); set by the
+    // network player object when the match binds it.
+    std::function<void(int number)> cmdSwapHoldItem;
 
     // First = the next block to be played.
     std::vector<engine::Ref<BlockBaseClass>> nextBlockInfo;
@@ -54,6 +57,8 @@ public:
     bool SwapHoldItem(int number);
     bool CanSwapHoldItem(int number) const;
     void RemoteSwapHoldItem(int number);
+    // A computer player on a network board sends its hold request to the server.
+    void AISendNetworkSwapHoldItem(int number);
     // Empties both slots; answers whether any held a block.
     bool DestroyHoldItem();
     engine::Vec3 GetShift(int number) const;
