@@ -83,7 +83,6 @@ private:
     void RemoveProjectedImages();
     engine::Routine DockingRoutine();
     engine::Routine DockImmediatelyRoutine();
-    engine::Routine WaitAndFinishDocking();
     void FinishDocking();
 
     int indexID_ = 0;

@@ -1,0 +1,531 @@
+#include "board/BoardController.h"
+
+#include <algorithm>
+
+#include "board/BoardSideArea.h"
+#include "board/BoardSideScore.h"
+#include "board/GameStateManager.h"
+#include "effects/FlyingScore.h"
+#include "effects/SoundModule.h"
+#include "engine/Engine.h"
+#include "engine/Node.h"
+#include "ui/GameMessageLabel.h"
+
+namespace {
+
+constexpr bool InBoard(int x, int y) {
+    return x >= 1 && x <= BoardController::boardSizeX && y >= 0 && y < BoardController::boardSizeY;
+}
+
+const BlockInfo::Element kNoElement{};
+
+}  // namespace
+
+BoardController::BoardController() {
+    boardElement.fill(emptyLine);
+    for (int i = 0; i < 20; ++i)
+        BlockTexture[std::size_t(i)] = "block-" + std::to_string(i);
+    BlockTexture[deadTexture] = "block-dead";
+    for (int i = 0; i < numberOfSpecialTexture; ++i) {
+        SpecialTexture[std::size_t(i)] = "item-" + std::to_string(i);
+    }
+}
+
+engine::Node& BoardController::MakeSpriteNode(engine::Engine& engine, engine::Node* parent,
+                                              const std::string& name, const std::string& texture) {
+    engine::Node& node = engine.CreateNode(name, parent);
+    engine::Sprite sprite;
+    sprite.texture = texture;
+    sprite.size = {1, 1};
+    node.sprite = sprite;
+    return node;
+}
+
+void BoardController::Awake() {
+    BuildDisplay();
+}
+
+void BoardController::BuildDisplay() {
+    if (boardImage_) return;
+    engine::Node& boardImage = engine().CreateNode("BoardImage", &node());
+    boardImage_ = boardImage;
+    projectedImage_ = engine().CreateNode("ProjectedImage", &boardImage);
+    currentImage_ = engine().CreateNode("CurrentImage", &boardImage);
+    addImage_ = engine().CreateNode("AddImage", &boardImage);
+    for (int row = 0; row < boardSizeY; ++row) {
+        engine::Node& line = engine().CreateNode("Line", currentImage_.get());
+        line.localPosition = {0, float(row), 0};
+        lines_[std::size_t(row)] = line;
+    }
+}
+
+void BoardController::Start() {
+    bonus = 1;
+    GameLoop();
+}
+
+// --- queries ---
+
+int BoardController::GetBoardData(int row) const {
+    // Below the floor everything collides; above the top only the walls do.
+    if (row < 0) return fullLine;
+    if (row >= boardSizeY) return emptyLine;
+    return boardElement[std::size_t(row)];
+}
+
+bool BoardController::isStopControl() const {
+    BlockBaseClass* block = currentBlock.get();
+    return isPause || isGameOver || block == nullptr || block->isFire();
+}
+
+engine::Node* BoardController::lineNode(int row) const {
+    if (row < 0 || row >= boardSizeY) return nullptr;
+    return lines_[std::size_t(row)].get();
+}
+
+const BlockInfo::Element& BoardController::element(int x, int y) const {
+    if (!InBoard(x, y)) return kNoElement;
+    return elements_[std::size_t(x - 1)][std::size_t(y)];
+}
+
+// --- local control ---
+
+bool BoardController::RotateLeft() {
+    if (isStopControl()) return false;
+    BlockBaseClass* block = currentBlock.get();
+    const bool turned = block->Fire(-1);
+    if (turned && !block->isSpecial()) PlaySound(0);
+    return turned;
+}
+
+bool BoardController::RotateRight() {
+    if (isStopControl()) return false;
+    BlockBaseClass* block = currentBlock.get();
+    const bool turned = block->Fire(+1);
+    if (turned && !block->isSpecial()) PlaySound(0);
+    return turned;
+}
+
+bool BoardController::MoveLeft() {
+    if (isStopControl()) return false;
+    return currentBlock->MoveLeft();
+}
+
+bool BoardController::MoveRight() {
+    if (isStopControl()) return false;
+    return currentBlock->MoveRight();
+}
+
+bool BoardController::MoveDown() {
+    if (isStopControl()) return false;
+    isManualDown = true;
+    BlockBaseClass* block = currentBlock.get();
+    if (block->CanMoveDown()) {
+        block->MoveDown();
+        return true;
+    }
+    currentBlock.reset();
+    block->DockImmediately();
+    return false;
+}
+
+bool BoardController::Docking() {
+    if (isStopControl()) return false;
+    BlockBaseClass* block = currentBlock.get();
+    currentBlock.reset();
+    block->Docking();
+    return true;
+}
+
+// --- remote control ---
+
+void BoardController::RemoteAutoMoveDown() {
+    if (isStopControl()) return;
+    BlockBaseClass* block = currentBlock.get();
+    if (block->CanMoveDown()) {
+        block->MoveDown();
+        return;
+    }
+    currentBlock.reset();
+    block->DockImmediately();
+}
+
+void BoardController::RemoteRotateLeft() {
+    RotateLeft();
+}
+
+void BoardController::RemoteRotateRight() {
+    RotateRight();
+}
+
+void BoardController::RemoteMoveLeft() {
+    MoveLeft();
+}
+
+void BoardController::RemoteMoveRight() {
+    MoveRight();
+}
+
+void BoardController::RemoteMoveDown() {
+    MoveDown();
+}
+
+void BoardController::RemoteDocking() {
+    Docking();
+}
+
+// --- cells ---
+
+void BoardController::AddElementData(int data, int x, int y) {
+    if (!InBoard(x, y)) return;
+    const auto bit = 1u << unsigned(x);
+    auto word = static_cast<unsigned>(boardElement[std::size_t(y)]);
+    word = data != 0 ? (word | bit) : (word & ~bit);
+    boardElement[std::size_t(y)] = static_cast<int>(word);
+}
+
+void BoardController::AddElementImage(engine::Node* image, int x, int y) {
+    if (!InBoard(x, y)) return;
+    BlockInfo::Element& cell = elements_[std::size_t(x - 1)][std::size_t(y)];
+    cell = BlockInfo::Element{};
+    cell.image = image;
+    if (image) {
+        image->SetParent(lines_[std::size_t(y)].get(), false);
+        image->localPosition = {float(x), 0, 0};
+    }
+}
+
+void BoardController::AddElementToBoard(engine::Node* image, int x, int y) {
+    AddElementImage(image, x, y);
+    AddElementData(1, x, y);
+}
+
+void BoardController::AddBlockToBoard(BlockInfo& block, int count) {
+    count = std::min<int>(count, int(block.elements.size()));
+    for (int i = 0; i < count; ++i) {
+        const int x = block.GetElementBoardLocationX(i);
+        const int y = block.GetElementBoardLocationY(i);
+        if (y > boardSizeY - 1) continue;
+        BlockInfo::Element& element = block.elements[std::size_t(i)];
+        AddElementImage(element.image.get(), x, y);
+        AddElementData(1, x, y);
+        if (element.itemNumber >= 0) {
+            SetElementItem(x, y, element.itemNumber, element.itemLabel.get());
+        }
+    }
+}
+
+void BoardController::SetElementItem(int x, int y, int itemNumber, engine::Node* label) {
+    if (!InBoard(x, y)) return;
+    BlockInfo::Element& cell = elements_[std::size_t(x - 1)][std::size_t(y)];
+    cell.itemNumber = itemNumber;
+    cell.itemLabel = label;
+}
+
+void BoardController::DestoryElement(int x, int y) {
+    if (!InBoard(x, y)) return;
+    BlockInfo::Element& cell = elements_[std::size_t(x - 1)][std::size_t(y)];
+    engine::Node* image = cell.image.get();
+    if (!image) return;
+    engine().Destroy(*image);
+    cell = BlockInfo::Element{};
+    AddElementData(0, x, y);
+}
+
+void BoardController::CreateElement(int x, int y) {
+    if (!InBoard(x, y)) return;
+    AddElementToBoard(&CreateElementImage(nullptr, deadTexture), x, y);
+}
+
+engine::Node& BoardController::CreateElementImage(engine::Node* parent, int texture) {
+    const std::string& name = BlockTexture[std::size_t(std::clamp(texture, 0, deadTexture))];
+    if (elementTemplate) return elementTemplate(engine(), parent, name);
+    return MakeSpriteNode(engine(), parent, "Element", name);
+}
+
+engine::Node& BoardController::CreateProjectedImage(engine::Node* parent, int texture) {
+    const std::string& name = BlockTexture[std::size_t(std::clamp(texture, 0, deadTexture))];
+    if (projectedTemplate) return projectedTemplate(engine(), parent, name);
+    engine::Node& node = MakeSpriteNode(engine(), parent, "Projected", name);
+    node.sprite->color.a = 0.35f;  // a faint copy, so the falling block stays the focus
+    return node;
+}
+
+engine::Node& BoardController::CreateSpecialItemLabel(int number, engine::Node* parent) {
+    const std::string& texture =
+        SpecialTexture[std::size_t(std::clamp(number, 0, numberOfSpecialTexture - 1))];
+    engine::Node& label = specialLabelTemplate ? specialLabelTemplate(engine(), parent, texture)
+                                               : MakeSpriteNode(engine(), parent, "Item", texture);
+    label.SetName("Item-" + std::to_string(number));
+    return label;
+}
+
+// --- block flow ---
+
+void BoardController::CreateBlock() {
+    if (specialBlockIndex >= 0 && specialBlockIndex <= 3) {
+        CreateSpecialBlock(specialBlockIndex);
+        return;
+    }
+    if (specialBlockIndex != -1) {
+        if (state) state->SendAttack(specialBlockIndex, this);
+        specialBlockIndex = -1;
+    }
+    if (!side) return;
+    BlockBaseClass* block = side->GetNextItem();
+    if (!block) return;
+    currentBlock = block;
+    block->SetBoard(this);
+    block->InitialPosition();
+}
+
+void BoardController::CreateSpecialBlock(int type) {
+    specialBlockIndex = -1;
+    if (!specialBlockTemplate) return;
+    BlockBaseClass* block = specialBlockTemplate(*this, type);
+    if (!block) return;
+    block->SetBoard(this);
+    currentBlock = block;
+    block->InitialPosition();
+}
+
+void BoardController::LoadNextBlock() {
+    if (!isGameOver) CreateBlock();
+}
+
+void BoardController::Swap(BlockBaseClass* swaped) {
+    isManualDown = true;
+    BlockBaseClass* block = swaped;
+    if (block) {
+        PlaySound(5);
+    } else if (side) {
+        block = side->GetNextItem();
+    }
+    currentBlock = block;
+    if (!block) return;
+    block->SetBoard(this);
+    block->SetParent(&node());
+    block->InitialPosition();
+}
+
+void BoardController::BlockDockingCompleted() {
+    PlaySound(1);
+    DockingCompletedProcess();
+}
+
+engine::Routine BoardController::DockingCompletedProcess() {
+    co_await engine::EndOfFrame();
+    while (boardIsMoving)
+        co_await engine::EndOfFrame();
+    co_await CheckBoardRule();
+    LoadNextBlock();
+}
+
+engine::Routine BoardController::CheckBoardRuleProcess() {
+    co_await engine::EndOfFrame();
+    while (boardIsMoving)
+        co_await engine::EndOfFrame();
+    co_await CheckBoardRule();
+}
+
+engine::Routine BoardController::CheckBoardRule() {
+    int lines = 0;
+    int scoreHeight = 0;
+    for (int row = boardSizeY - 1; row >= 0; --row) {
+        if (boardElement[std::size_t(row)] != fullLine) continue;
+        ++lines;
+        scoreHeight = row;
+        DestoryLine(row);
+        PlaySound(2);
+        co_await engine::Seconds(0.1);
+    }
+    co_await engine::Seconds(0.15);
+
+    if (lines == 0) {
+        bonus = 1;
+        if (sideScore) sideScore->score += 1;
+    } else {
+        int score = markStep[std::size_t(std::min(lines, 4) - 1)];
+        std::string text = std::to_string(score);
+        if (bonus >= 2) {
+            text += " x " + std::to_string(bonus);
+            score *= bonus;
+        }
+        if (flyingScore) flyingScore->Show(text, float(scoreHeight));
+        if (sideScore) {
+            sideScore->score += score;
+            sideScore->SetLineNumber(sideScore->lineNumber() + lines);
+            if (state) state->updateLineNumber(sideScore->lineNumber());
+        }
+        if (state) state->AddLine(lines, this);
+        bonus += 1;
+    }
+
+    // Close the gaps: every empty row under a non-empty one takes the nearest row above it.
+    int longestSlide = 0;
+    for (int i = 0; i < boardSizeY - 1; ++i) {
+        if (boardElement[std::size_t(i)] != emptyLine) continue;
+        int j = 1;
+        while (i + j < boardSizeY && boardElement[std::size_t(i + j)] == emptyLine)
+            ++j;
+        if (i + j >= boardSizeY) break;  // nothing above: the rest is empty
+        const auto upper = std::size_t(i + j);
+        const auto lower = std::size_t(i);
+        boardElement[lower] = boardElement[upper];
+        boardElement[upper] = emptyLine;
+        for (auto& column : elements_) {
+            column[lower] = column[upper];
+            column[upper] = BlockInfo::Element{};
+        }
+        std::swap(lines_[lower], lines_[upper]);
+        if (engine::Node* moved = lines_[lower].get()) {
+            engine().tweens().MoveTo(*moved, {0, float(i), 0}, float(j) * 0.05f, {}, this);
+        }
+        if (engine::Node* emptied = lines_[upper].get()) {
+            engine().tweens().StopAll(*emptied);
+            emptied->localPosition = {0, float(i + j), 0};
+        }
+        longestSlide = std::max(longestSlide, j);
+    }
+    if (longestSlide > 0) co_await engine::Seconds(double(longestSlide) * 0.05 + 0.05);
+
+    if (CheckGameOver()) {
+        co_await engine::EndOfFrame();
+        if (state) state->Gameover(this);
+        co_await engine::Seconds(0.1);
+    }
+}
+
+engine::Routine BoardController::DestoryLine(int row) {
+    const auto r = std::size_t(row);
+    boardElement[r] = emptyLine;
+    if (lineDestroyEffect) lineDestroyEffect(*this, 0, row);
+    co_await engine::Seconds(0.2);
+    // The row may have moved meanwhile only if the gaps were closed early, which the row
+    // check's waits rule out; the line node still is the one of this row.
+    for (auto& column : elements_) {
+        BlockInfo::Element& cell = column[r];
+        if (cell.itemNumber >= 0) specialBlockIndex = cell.itemNumber;
+        cell = BlockInfo::Element{};
+    }
+    if (engine::Node* line = lines_[r].get()) {
+        for (std::size_t i = 0; i < line->childCount(); ++i)
+            engine().Destroy(*line->child(i));
+    }
+}
+
+bool BoardController::CheckGameOver() {
+    bool over = false;
+    for (int row = deadLine; row < boardSizeY; ++row) {
+        if (boardElement[std::size_t(row)] != emptyLine) over = true;
+    }
+    if (!over) return false;
+    if (!isGameOver) {
+        isGameOver = true;
+        GameOverProcess();
+    }
+    return true;
+}
+
+engine::Routine BoardController::GameOverProcess() {
+    if (engine::Node* projected = projectedImage_.get()) {
+        for (std::size_t i = 0; i < projected->childCount(); ++i) {
+            engine().Destroy(*projected->child(i));
+        }
+    }
+    const std::string& dead = BlockTexture[deadTexture];
+    for (int row = 0; row < boardSizeY; ++row) {
+        if (boardElement[std::size_t(row)] == emptyLine) continue;
+        for (auto& column : elements_) {
+            engine::Node* image = column[std::size_t(row)].image.get();
+            if (image && image->sprite) image->sprite->texture = dead;
+        }
+        co_await engine::Seconds(0.1);
+    }
+    if (BlockBaseClass* block = currentBlock.get()) block->Disable();
+}
+
+// --- attacks received ---
+
+void BoardController::DestroyHoldItem() {
+    if (side && side->DestroyHoldItem()) PlaySound(3);
+}
+
+void BoardController::DestroyBoardSpecialElementLabel() {
+    bool removed = false;
+    for (int row = 0; row < boardSizeY; ++row) {
+        for (int x = 1; x <= boardSizeX; ++x) {
+            BlockInfo::Element& cell = elements_[std::size_t(x - 1)][std::size_t(row)];
+            if (cell.itemNumber < 0) continue;
+            if (removeSpecialEffect) removeSpecialEffect(*this, x, row);
+            if (engine::Node* label = cell.itemLabel.get()) engine().Destroy(*label);
+            cell.itemNumber = -1;
+            cell.itemLabel.reset();
+            removed = true;
+        }
+    }
+    if (removed) PlaySound(4);
+}
+
+void BoardController::AddLine(int numberOfLine) {
+    // Garbage rows are counted here; pushing them in is the garbage-row routine's work.
+    if (numberOfLine <= 0) return;
+    remainLine += numberOfLine;
+}
+
+// --- messages ---
+
+void BoardController::ShowLossConnectionMessage() {
+    engine::Node* label = lossMessage.get();
+    if (!label) return;
+    if (!label->text) label->text = engine::Text{};
+    label->text->text = engine().localization().Get("k_connectionLost");
+    label->SetActive(true);
+}
+
+// --- the game loop ---
+
+engine::Routine BoardController::GameLoop() {
+    co_await engine::Seconds(0.2);
+    GameMessageLabel* message = state ? state->messageLabel : nullptr;
+    if (netManager) {
+        // The match object's handshake gates the start; until the network exists nothing
+        // can be waited for here.
+        co_await engine::Seconds(0.2);
+        if (side) side->Initial();
+        co_await engine::Seconds(0.5);
+        co_await engine::Seconds(0.1);
+    } else {
+        if (message) message->ShowMessage("k_ready");
+        co_await engine::Seconds(0.2);
+        if (side) side->Initial();
+        co_await engine::Seconds(0.5);
+        if (message) message->PopMessage("k_go");
+        co_await engine::Seconds(0.1);
+    }
+    CreateBlock();
+    co_await engine::EndOfFrame();
+
+    // The other device's gravity reaches a remote board as RemoteAutoMoveDown.
+    if (netManager && !isNetworkMaster) co_return;
+    if (!state || state->level() == 0) co_return;
+
+    while (true) {
+        if (isGameOver) co_return;
+        if (isStopControl()) {
+            co_await engine::EndOfFrame();
+            continue;
+        }
+        if (isManualDown) {
+            isManualDown = false;
+        } else {
+            RemoteAutoMoveDown();
+        }
+        const double wait = double(state->gameDropTime()) * double(speedStep);
+        co_await engine::Seconds(wait);
+    }
+}
+
+void BoardController::PlaySound(int index) {
+    if (sound) sound->PlaySound(index);
+}
