@@ -1,20 +1,8 @@
 #include "board/BlockSequence.h"
 
+#include "board/BlockShapes.h"
 #include "engine/Engine.h"
 #include "ui/GameDetailConfig.h"
-
-namespace {
-
-// Cells of a type, the length of its rotation-0 cell list.
-constexpr int CellCount(int type) {
-    if (type == 0) return 1;
-    if (type == 1) return 2;
-    if (type <= 3) return 3;
-    if (type <= 10) return 4;
-    return 5;
-}
-
-}  // namespace
 
 void BlockSequence::ReadSettings() {
     GameDetailConfig& config = GameDetailConfig::share(engine());
@@ -79,7 +67,7 @@ BlockSequenceDetail BlockSequence::GenerateSequence() {
 
     // Rate 0 (level -10) draws in [0, 0), which gives 0: every block is marked.
     if (!needSpecialItem || random.Range(0, specialItemRate) != 0) return detail;
-    detail.specialLocation = random.Range(0, CellCount(detail.type));
+    detail.specialLocation = random.Range(0, BlockShapes::numberOfElement(detail.type));
     const int kinds = !isBattleMode ? 4 : hasComputerPlayer ? 6 : 7;
     detail.specialType = random.Range(0, kinds);
     return detail;
