@@ -3,6 +3,19 @@
 #include "engine/Engine.h"
 #include "engine/Node.h"
 
+engine::Node& LineDestroyEffect::Create(engine::Engine& engine, engine::Node* parent, float y) {
+    engine::Node& holder = engine.CreateNode("LineDestroyEffect", parent);
+    holder.localPosition = {boardCentreX, y, 0};
+    engine::Node& flash = engine.CreateNode("Flash", &holder);
+    engine::Sprite& sprite = flash.sprite.emplace();
+    sprite.texture = "line-destroy";
+    sprite.size = {rowWidth, 1.0f};
+    sprite.uvScale = {0.5f, 1.0f};  // half the strip shows, so the sweep has room to run
+    sprite.order = 5;
+    flash.AddComponent<LineDestroyEffect>();
+    return holder;
+}
+
 void LineDestroyEffect::Start() {
     if (node().sprite) textureScaleX_ = node().sprite->uvScale.x;
     node().localScale = {1, 0, 1};

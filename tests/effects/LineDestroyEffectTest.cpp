@@ -57,6 +57,22 @@ TEST_F(LineDestroyFixture, TextureSweepsAndWrapsBeforeRunningPastItsEnd) {
     }
 }
 
+TEST(LineDestroyEffect, CreateBuildsTheWholeEffectOverTheRowAndItRemovesItself) {
+    engine::Engine engine;
+    engine::Node& board = engine.CreateNode("Board");
+    engine::Node& holder = LineDestroyEffect::Create(engine, &board, 7.0f);
+    EXPECT_EQ(holder.parent(), &board);
+    EXPECT_EQ(holder.localPosition, (engine::Vec3{5.5f, 7.0f, 0.0f}));
+    ASSERT_EQ(holder.childCount(), 1u);
+    engine::Node& flash = *holder.child(0);
+    ASSERT_TRUE(flash.sprite.has_value());
+    EXPECT_NE(flash.GetComponent<LineDestroyEffect>(), nullptr);
+    engine.StepFrames(8);  // it starts in frame 1 and lives 8 frames
+    EXPECT_EQ(board.childCount(), 1u);
+    engine.Step();
+    EXPECT_EQ(board.childCount(), 0u);
+}
+
 TEST(LineDestroyEffect, WithoutAParentOnlyItsOwnNodeGoes) {
     engine::Engine engine;
     engine::Node& keep = engine.CreateNode("Keep");
