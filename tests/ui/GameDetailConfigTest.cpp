@@ -54,7 +54,7 @@ const IntCase intCases[] = {
     {"AILevel", 7, &GameDetailConfig::AILevel, &GameDetailConfig::SetAILevel},
 };
 
-TEST_F(ConfigFixture, ShareAnswersOneInstancePerEngineUntilForgotten) {
+TEST_F(ConfigFixture, ShareAnswersOneInstancePerEngine) {
     EXPECT_EQ(&GameDetailConfig::share(), &config);
     EXPECT_EQ(&GameDetailConfig::share(engine), &config);
     engine::Engine other;
