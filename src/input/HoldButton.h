@@ -39,6 +39,7 @@ protected:
 
 private:
     enum class Channel { Red, Green };
+    static float& ChannelOf(engine::Color& c, Channel channel);
     engine::Routine Flash(Channel channel);
     engine::Color tint() const;
     void SetTint(engine::Color tint);

@@ -1,0 +1,9 @@
+#include "input/ControlSound.h"
+
+#include "engine/Audio.h"
+#include "engine/Engine.h"
+#include "ui/GameDetailConfig.h"
+
+void ControlSound::Start() {
+    engine().audio().SetListenerEnabled(GameDetailConfig::share(engine()).isSoundOn());
+}
