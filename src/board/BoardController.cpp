@@ -263,10 +263,12 @@ engine::Node& BoardController::CreateSpecialItemLabel(int number, engine::Node* 
 // --- block flow ---
 
 void BoardController::CreateBlock() {
-    if (specialBlockIndex >= 0 && specialBlockIndex <= 3) {
+    // Without item block templates in the scene the item is dropped and play goes on.
+    if (specialBlockIndex >= 0 && specialBlockIndex <= 3 && specialBlockTemplate) {
         CreateSpecialBlock(specialBlockIndex);
         return;
     }
+    if (specialBlockIndex >= 0 && specialBlockIndex <= 3) specialBlockIndex = -1;
     if (specialBlockIndex != -1) {
         if (state) state->SendAttack(specialBlockIndex, this);
         specialBlockIndex = -1;
@@ -362,8 +364,9 @@ engine::Routine BoardController::CheckBoardRule() {
     }
 
     // Close the gaps: every empty row under a non-empty one takes the nearest row above it.
+    // A check that cleared nothing leaves rows emptied by items for the next clearing one.
     int longestSlide = 0;
-    for (int i = 0; i < boardSizeY - 1; ++i) {
+    for (int i = 0; lines > 0 && i < boardSizeY - 1; ++i) {
         if (boardElement[std::size_t(i)] != emptyLine) continue;
         int j = 1;
         while (i + j < boardSizeY && boardElement[std::size_t(i + j)] == emptyLine)

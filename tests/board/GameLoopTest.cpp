@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "support/BoardFixture.h"
+
+namespace {
+
+using board_test::BoardScene;
+using board_test::BoardSceneOptions;
+
+// GameSpeed 4: a gravity step every 60 frames.
+BoardSceneOptions Gravity(int gameSpeed = 4) {
+    BoardSceneOptions options;
+    options.gameSpeed = gameSpeed;
+    options.withSide = true;
+    return options;
+}
+
+class GameLoop : public ::testing::Test {
+protected:
+    void StepTo(std::int64_t frame) {
+        while (scene.engine().frame() < frame)
+            scene.Step();
+    }
+    int Row() const { return scene.board->activeBlock()->currentY(); }
+    std::int64_t Frame() { return scene.engine().frame(); }
+
+    BoardScene scene{Gravity()};
+};
+
+TEST_F(GameLoop, FirstBlockStepsInTheFrameItIsCreated) {
+    // 0.2 s, "k_ready", 0.2 s, the next area fills, 0.5 s, "k_go", 0.1 s: one second.
+    ASSERT_EQ(scene.StepUntilBlock(), 31);
+    EXPECT_EQ(Row(), 20);
+    EXPECT_EQ(scene.side->nextBlockInfo.size(), 4u);
+    StepTo(90);
+    EXPECT_EQ(Row(), 20);
+    StepTo(91);
+    EXPECT_EQ(Row(), 19);
+    StepTo(151);
+    EXPECT_EQ(Row(), 18);
+}
+
+TEST_F(GameLoop, BlockMadeDuringAnIntervalStepsWhenItEnds) {
+    ASSERT_EQ(scene.StepUntilBlock(), 31);
+    StepTo(70);
+    ASSERT_TRUE(scene.board->Docking());
+    ASSERT_GT(scene.StepUntilNextBlock(), 0);
+    const std::int64_t created = Frame();
+    ASSERT_LT(created, 90);
+    EXPECT_EQ(Row(), 21);
+    StepTo(90);
+    EXPECT_EQ(Row(), 21);
+    StepTo(91);
+    EXPECT_EQ(Row(), 20);
+}
+
+TEST_F(GameLoop, BlockMadeWhileTheLoopPollsStepsAtOnce) {
+    ASSERT_EQ(scene.StepUntilBlock(), 31);
+    StepTo(88);
+    ASSERT_TRUE(scene.board->Docking());
+    ASSERT_GT(scene.StepUntilNextBlock(), 0);
+    const std::int64_t created = Frame();
+    ASSERT_GT(created, 91);  // the tick at frame 91 found no block
+    EXPECT_EQ(Row(), 20);
+    StepTo(created + 59);
+    EXPECT_EQ(Row(), 20);
+    StepTo(created + 60);
+    EXPECT_EQ(Row(), 19);
+}
+
+TEST_F(GameLoop, ManualStepCancelsTheNextGravityStep) {
+    ASSERT_EQ(scene.StepUntilBlock(), 31);
+    StepTo(50);
+    ASSERT_TRUE(scene.board->MoveDown());
+    EXPECT_EQ(Row(), 19);
+    StepTo(91);
+    EXPECT_EQ(Row(), 19);  // skipped, not moved to frame 110
+    StepTo(150);
+    EXPECT_EQ(Row(), 19);
+    StepTo(151);
+    EXPECT_EQ(Row(), 18);
+}
+
+TEST_F(GameLoop, PauseHoldsGravityAndStepsAtOnceAfter) {
+    ASSERT_EQ(scene.StepUntilBlock(), 31);
+    StepTo(60);
+    scene.board->isPause = true;
+    StepTo(140);
+    EXPECT_EQ(Row(), 20);
+    EXPECT_FALSE(scene.board->MoveLeft());
+    scene.board->isPause = false;
+    scene.Step();
+    EXPECT_EQ(Row(), 19);
+    StepTo(140 + 60);
+    EXPECT_EQ(Row(), 19);
+    StepTo(141 + 60);
+    EXPECT_EQ(Row(), 18);
+}
+
+TEST(GameLoopSpeed, LevelZeroEndsTheLoopAfterTheFirstBlock) {
+    BoardScene scene(Gravity(3));
+    ASSERT_EQ(scene.StepUntilBlock(), 31);
+    EXPECT_EQ(scene.state->level(), 0);
+    scene.Step(300);
+    EXPECT_EQ(scene.board->activeBlock()->currentY(), 21);
+    EXPECT_TRUE(scene.board->MoveDown());
+    EXPECT_EQ(scene.board->activeBlock()->currentY(), 20);
+    scene.Step(300);
+    EXPECT_EQ(scene.board->activeBlock()->currentY(), 20);
+}
+
+TEST(GameLoopSpeed, FastestIntervalStepsEveryFrame) {
+    BoardScene scene(Gravity(4));
+    scene.Step();
+    scene.state->SetGameDropTime(1);
+    ASSERT_EQ(scene.StepUntilBlock(), 30);
+    EXPECT_EQ(scene.board->activeBlock()->currentY(), 20);
+    scene.Step();
+    EXPECT_EQ(scene.board->activeBlock()->currentY(), 19);
+    scene.Step();
+    EXPECT_EQ(scene.board->activeBlock()->currentY(), 18);
+}
+
+TEST(GameLoopSpeed, GravityDocksARestingBlockAndPlayGoesOn) {
+    BoardScene scene(Gravity(4));
+    scene.Step();
+    scene.state->SetGameDropTime(1);
+    ASSERT_GT(scene.StepUntilBlock(), 0);
+    BlockBaseClass* first = scene.board->activeBlock();
+    const int type = first->type();
+    ASSERT_GT(scene.StepUntilNextBlock(), 0);
+    EXPECT_NE(scene.board->activeBlock(), first);
+    // The first block lies on the floor: row 0 holds exactly its bottom row's cells.
+    const auto bottom = unsigned(BlockInfo::map(type, 0)[0]) << 4;
+    EXPECT_EQ(unsigned(scene.board->GetBoardData(0)),
+              unsigned(BoardController::emptyLine) | bottom);
+    EXPECT_EQ(scene.score->score, 1);
+}
+
+}  // namespace
