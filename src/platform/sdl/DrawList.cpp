@@ -1,0 +1,179 @@
+#include "platform/sdl/DrawList.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/Node.h"
+
+namespace platform {
+
+using engine::Mat4;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+void CollectNode(const engine::Node& node, const Mat4& parentWorld, std::vector<NodeEntry>& out) {
+    if (!node.activeSelf() || node.destroyRequested()) return;
+    Mat4 world = parentWorld * node.localMatrix();
+    if (node.sprite || node.text) out.push_back({&node, world, out.size()});
+    for (std::size_t i = 0; i < node.childCount(); ++i)
+        CollectNode(*node.child(i), world, out);
+}
+
+float Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
+
+// Keeps the side of one clip edge where inside(v) holds; `cut` finds the crossing point.
+template <class Inside, class Cut>
+std::vector<DrawVertex> ClipEdge(const std::vector<DrawVertex>& in, Inside inside, Cut cut) {
+    std::vector<DrawVertex> out;
+    if (in.empty()) return out;
+    out.reserve(in.size() + 1);
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        const DrawVertex& a = in[i];
+        const DrawVertex& b = in[(i + 1) % in.size()];
+        bool ina = inside(a), inb = inside(b);
+        if (ina) out.push_back(a);
+        if (ina != inb) out.push_back(cut(a, b));
+    }
+    return out;
+}
+
+DrawVertex Mix(const DrawVertex& a, const DrawVertex& b, float t) {
+    return {{a.position.x + (b.position.x - a.position.x) * t,
+             a.position.y + (b.position.y - a.position.y) * t},
+            {a.uv.x + (b.uv.x - a.uv.x) * t, a.uv.y + (b.uv.y - a.uv.y) * t}};
+}
+
+}  // namespace
+
+std::vector<NodeEntry> DrawList::Collect(const engine::Engine& engine) {
+    std::vector<NodeEntry> out;
+    for (const engine::Node* root : engine.roots())
+        CollectNode(*root, Mat4{}, out);
+    return out;
+}
+
+std::vector<DrawVertex> DrawList::Clip(std::vector<DrawVertex> p, float x0, float y0, float x1,
+                                       float y1) {
+    auto atX = [](float x) {
+        return [x](const DrawVertex& a, const DrawVertex& b) {
+            DrawVertex v = Mix(a, b, (x - a.position.x) / (b.position.x - a.position.x));
+            v.position.x = x;
+            return v;
+        };
+    };
+    auto atY = [](float y) {
+        return [y](const DrawVertex& a, const DrawVertex& b) {
+            DrawVertex v = Mix(a, b, (y - a.position.y) / (b.position.y - a.position.y));
+            v.position.y = y;
+            return v;
+        };
+    };
+    p = ClipEdge(
+        p, [x0](const DrawVertex& v) { return v.position.x >= x0; }, atX(x0));
+    p = ClipEdge(
+        p, [x1](const DrawVertex& v) { return v.position.x <= x1; }, atX(x1));
+    p = ClipEdge(
+        p, [y0](const DrawVertex& v) { return v.position.y >= y0; }, atY(y0));
+    p = ClipEdge(
+        p, [y1](const DrawVertex& v) { return v.position.y <= y1; }, atY(y1));
+    if (p.size() < 3) p.clear();
+    return p;
+}
+
+std::vector<DrawItem> DrawList::Build(const std::vector<NodeEntry>& nodes,
+                                      const engine::Camera& camera, int screenHeight,
+                                      const TextureSource& textures, const TextSource& texts) {
+    std::vector<DrawItem> items;
+    const engine::Rect r = camera.pixelRect();
+    const float halfH = camera.orthographicSize;
+    if (r.width <= 0 || r.height <= 0 || !(halfH > 0)) return items;
+    const float halfW = halfH * camera.aspect();
+    const float pixelsPerUnit = r.height / (2 * halfH);
+    const Mat4 view = camera.viewMatrix();
+
+    // The viewport on whole pixels, as the background fill covers it.
+    const float left = std::round(r.x), right = std::round(r.x + r.width);
+    const float top = float(screenHeight) - std::round(r.y + r.height);
+    const float bottom = float(screenHeight) - std::round(r.y);
+
+    auto toPixel = [&](Vec3 v) -> Vec2 {
+        float x = r.x + (v.x / halfW + 1) * 0.5f * r.width;
+        float yUp = r.y + (v.y / halfH + 1) * 0.5f * r.height;
+        return {x, float(screenHeight) - yUp};
+    };
+
+    for (const NodeEntry& entry : nodes) {
+        const engine::Node& node = *entry.node;
+        if (!camera.SeesLayer(node.layer)) continue;
+        const Mat4 m = view * entry.world;
+
+        // Local quad: bottom left, bottom right, top right, top left, with texture coordinates
+        // from the picture's top left.
+        float x0 = 0, y0 = 0, w = 0, h = 0;
+        Vec2 uvBL, uvTR;
+        DrawItem item;
+        item.sequence = entry.sequence;
+        if (node.sprite) {
+            const engine::Sprite& s = *node.sprite;
+            w = s.size.x;
+            h = s.size.y;
+            x0 = -s.pivot.x * w;
+            y0 = -s.pivot.y * h;
+            // v runs up the picture (0 = its bottom row), as y does in the world.
+            uvBL = {Clamp01(s.uvOffset.x), 1 - Clamp01(s.uvOffset.y)};
+            uvTR = {Clamp01(s.uvOffset.x + s.uvScale.x), 1 - Clamp01(s.uvOffset.y + s.uvScale.y)};
+            item.color = s.color;
+            item.order = s.order;
+            item.texture = s.texture.empty() || !textures ? nullptr : textures(s.texture);
+        } else {
+            const engine::Text& t = *node.text;
+            if (t.text.empty() || !texts) continue;
+            Vec3 up = m.TransformDirection({0, t.size, 0});
+            float onScreen = std::hypot(up.x, up.y) * pixelsPerUnit;
+            if (!(onScreen >= 0.5f)) continue;
+            int pixels = std::clamp(int(std::lround(onScreen)), kMinTextPixels, kMaxTextPixels);
+            std::optional<TextImage> image = texts(t, pixels);
+            if (!image || !image->texture || image->lineHeight <= 0) continue;
+            float scale = t.size / float(image->lineHeight);
+            w = float(image->width) * scale;
+            h = float(image->height) * scale;
+            x0 = t.align == engine::TextAlign::Left    ? 0
+                 : t.align == engine::TextAlign::Right ? -w
+                                                       : -w / 2;
+            y0 = -h / 2;
+            uvBL = {0, 1};
+            uvTR = {1, 0};
+            item.color = t.color;
+            item.order = t.order;
+            item.texture = image->texture;
+        }
+        std::vector<DrawVertex> quad = {
+            {toPixel(m.TransformPoint({x0, y0, 0})), {uvBL.x, uvBL.y}},
+            {toPixel(m.TransformPoint({x0 + w, y0, 0})), {uvTR.x, uvBL.y}},
+            {toPixel(m.TransformPoint({x0 + w, y0 + h, 0})), {uvTR.x, uvTR.y}},
+            {toPixel(m.TransformPoint({x0, y0 + h, 0})), {uvBL.x, uvTR.y}},
+        };
+        item.polygon = Clip(std::move(quad), left, top, right, bottom);
+        if (item.polygon.empty()) continue;
+        item.depth = m.TransformPoint({x0 + w / 2, y0 + h / 2, 0}).z;
+        items.push_back(std::move(item));
+    }
+
+    // Depths quantised to the tolerance keep the ordering strict and weak.
+    auto depthKey = [](float depth) { return std::llround(double(depth) / kDepthTolerance); };
+    std::stable_sort(items.begin(), items.end(), [&](const DrawItem& a, const DrawItem& b) {
+        auto da = depthKey(a.depth), db = depthKey(b.depth);
+        if (da != db) return da > db;
+        if (a.order != b.order) return a.order < b.order;
+        return a.sequence < b.sequence;
+    });
+    return items;
+}
+
+}  // namespace platform

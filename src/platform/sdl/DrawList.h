@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Display.h"
+#include "engine/Math.h"
+
+struct SDL_Texture;
+
+namespace engine {
+class Camera;
+class Engine;
+class Node;
+}  // namespace engine
+
+namespace platform {
+
+// A corner of what is drawn: pixels from the top left of the screen (y down, as SDL draws), and
+// texture coordinates from the top left of the picture.
+struct DrawVertex {
+    engine::Vec2 position;
+    engine::Vec2 uv;
+};
+
+// One sprite or text seen by one camera, already projected and clipped to the camera's
+// viewport: a convex polygon of 3 to 8 corners (none when nothing of it is visible).
+struct DrawItem {
+    std::vector<DrawVertex> polygon;
+    engine::Color color;
+    SDL_Texture* texture = nullptr;  // nullptr: a plain quad in the tint colour
+    float depth = 0;                 // view-space z of the quad's centre, larger is farther
+    int order = 0;
+    std::size_t sequence = 0;  // position in the node tree, the last tie-breaker
+};
+
+// A rendered text as the renderer holds it: its picture and the pixel height of one line.
+struct TextImage {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+    int lineHeight = 0;
+};
+
+// A drawable node with its world matrix, gathered once per frame for every camera.
+struct NodeEntry {
+    const engine::Node* node = nullptr;
+    engine::Mat4 world;
+    std::size_t sequence = 0;
+};
+
+// Turns the node tree into what one camera draws, back to front. Free of SDL calls, so that the
+// projection, clipping and sorting are tested without a window.
+class DrawList final {
+public:
+    // The picture of a sprite's texture name (nullptr draws a plain quad).
+    using TextureSource = std::function<SDL_Texture*(const std::string& name)>;
+    // The rendered text for a wanted on-screen line height in pixels; empty draws nothing.
+    using TextSource = std::function<std::optional<TextImage>(const engine::Text&, int linePixels)>;
+
+    // Active nodes (not being destroyed) with a sprite or a text, in tree order, with their
+    // world matrices.
+    static std::vector<NodeEntry> Collect(const engine::Engine& engine);
+
+    // The items `camera` sees, sorted back to front: larger depth first, then lower order, then
+    // tree order. Depths closer than kDepthTolerance count as equal, so that quads laid in one
+    // plane sort by order.
+    static std::vector<DrawItem> Build(const std::vector<NodeEntry>& nodes,
+                                       const engine::Camera& camera, int screenHeight,
+                                       const TextureSource& textures, const TextSource& texts);
+
+    // The part of a convex polygon inside [x0, x1] x [y0, y1], texture coordinates interpolated
+    // along the cut edges.
+    static std::vector<DrawVertex> Clip(std::vector<DrawVertex> polygon, float x0, float y0,
+                                        float x1, float y1);
+
+    static constexpr float kDepthTolerance = 1e-4f;
+    // Texts are rendered at a whole pixel size in this range, whatever their size on screen.
+    static constexpr int kMinTextPixels = 4;
+    static constexpr int kMaxTextPixels = 256;
+};
+
+}  // namespace platform

@@ -1,0 +1,113 @@
+#include "platform/sdl/InputTranslator.h"
+
+#include <SDL.h>
+
+namespace platform {
+
+using engine::Key;
+
+void InputTranslator::SetSizes(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight) {
+    windowWidth_ = windowWidth > 0 ? windowWidth : 1;
+    windowHeight_ = windowHeight > 0 ? windowHeight : 1;
+    pixelWidth_ = pixelWidth > 0 ? pixelWidth : windowWidth_;
+    pixelHeight_ = pixelHeight > 0 ? pixelHeight : windowHeight_;
+}
+
+engine::Vec2 InputTranslator::FromWindowPoint(float x, float y) const {
+    // The centre of the point under the pointer, measured from the bottom left.
+    float sx = float(pixelWidth_) / float(windowWidth_);
+    float sy = float(pixelHeight_) / float(windowHeight_);
+    return {(x + 0.5f) * sx, float(pixelHeight_) - (y + 0.5f) * sy};
+}
+
+bool InputTranslator::Apply(const SDL_Event& event, engine::InputQueue& queue) const {
+    switch (event.type) {
+        case SDL_QUIT:
+            return true;
+        case SDL_WINDOWEVENT:
+            return event.window.event == SDL_WINDOWEVENT_CLOSE;
+        case SDL_KEYDOWN: {
+            if (event.key.repeat) return false;
+            Key key = KeyFromSdl(event.key.keysym.sym);
+            if (key != Key::Unknown) queue.PressKey(key);
+            return false;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+            // Touches arrive as touches; SDL's mouse copies of them are not clicks too.
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+                return false;
+            queue.MouseDown(FromWindowPoint(float(event.button.x), float(event.button.y)));
+            return false;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID) return false;
+            queue.MouseMove(FromWindowPoint(float(event.motion.x), float(event.motion.y)));
+            return false;
+        case SDL_FINGERDOWN:
+            queue.TouchBegan({int(event.tfinger.fingerId),
+                              {event.tfinger.x * float(pixelWidth_),
+                               (1.0f - event.tfinger.y) * float(pixelHeight_)}});
+            return false;
+        default:
+            return false;
+    }
+}
+
+Key InputTranslator::KeyFromSdl(std::int32_t keycode) {
+    if (keycode >= SDLK_a && keycode <= SDLK_z) return Key(int(Key::A) + (keycode - SDLK_a));
+    if (keycode >= SDLK_0 && keycode <= SDLK_9) return Key(int(Key::Num0) + (keycode - SDLK_0));
+    if (keycode >= SDLK_F1 && keycode <= SDLK_F12) return Key(int(Key::F1) + (keycode - SDLK_F1));
+    switch (keycode) {
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::Return;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return Key::Escape;  // Android's back key
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_LSHIFT:
+            return Key::LeftShift;
+        case SDLK_RSHIFT:
+            return Key::RightShift;
+        case SDLK_LCTRL:
+            return Key::LeftControl;
+        case SDLK_RCTRL:
+            return Key::RightControl;
+        case SDLK_KP_0:
+            return Key::Keypad0;
+        case SDLK_KP_1:
+            return Key::Keypad1;
+        case SDLK_KP_2:
+            return Key::Keypad2;
+        case SDLK_KP_3:
+            return Key::Keypad3;
+        case SDLK_KP_4:
+            return Key::Keypad4;
+        case SDLK_KP_5:
+            return Key::Keypad5;
+        case SDLK_KP_6:
+            return Key::Keypad6;
+        case SDLK_KP_7:
+            return Key::Keypad7;
+        case SDLK_KP_8:
+            return Key::Keypad8;
+        case SDLK_KP_9:
+            return Key::Keypad9;
+        default:
+            return Key::Unknown;
+    }
+}
+
+}  // namespace platform

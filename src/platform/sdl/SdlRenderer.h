@@ -1,0 +1,68 @@
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <vector>
+
+#include "engine/Image.h"
+#include "engine/Renderer.h"
+#include "platform/sdl/DrawList.h"
+#include "platform/sdl/FontLibrary.h"
+#include "platform/sdl/TextCache.h"
+#include "platform/sdl/TextureCache.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace platform {
+
+// Draws the node tree through every camera with SDL's renderer. A frame is drawn into a picture
+// of the engine's screen size, which Present() then shows in the window; so what was last drawn
+// can always be read back, whatever the window's own buffers keep after presenting.
+//
+// Each camera clears its viewport when it asks to, then draws what it sees back to front, each
+// quad projected by the camera's matrices, clipped to the viewport here (not by SDL's clip
+// rectangle) and drawn with SDL_RenderGeometry in its tint colour.
+class SdlRenderer final : public engine::Renderer {
+public:
+    SdlRenderer(SDL_Renderer* renderer, std::ostream& diagnostics);
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+    ~SdlRenderer() override;
+
+    void Draw(engine::Engine& engine) override;
+    // Shows the last frame in the window, scaled to the window's size if that differs.
+    void Present();
+    // The last frame drawn (empty before the first).
+    std::optional<engine::Image> ReadPixels();
+    // Writes the last frame as PNG; says why not on the diagnostics stream.
+    bool SaveScreenshot(const std::filesystem::path& path);
+    // The renderer lost its textures (SDL_RENDER_DEVICE_RESET): make them again when next used.
+    void DeviceReset();
+
+    FontLibrary& fonts() { return fonts_; }
+    TextCache& texts() { return texts_; }
+    TextureCache& textures() { return textures_; }
+    // Geometry calls of the last frame (batches of items that share a texture).
+    int drawCalls() const { return drawCalls_; }
+    int itemsDrawn() const { return itemsDrawn_; }
+
+private:
+    bool EnsureTarget(int width, int height);
+    void DrawItems(const std::vector<DrawItem>& items);
+
+    SDL_Renderer* renderer_;
+    std::ostream& diagnostics_;
+    FontLibrary fonts_;
+    TextureCache textures_;
+    TextCache texts_;
+    SDL_Texture* target_ = nullptr;
+    int targetWidth_ = 0;
+    int targetHeight_ = 0;
+    bool drawn_ = false;
+    int drawCalls_ = 0;
+    int itemsDrawn_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,195 @@
+#include "platform/sdl/SdlWindow.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ostream>
+#include <stdexcept>
+#include <string_view>
+
+#include "engine/Engine.h"
+#include "platform/sdl/SdlContext.h"
+#include "platform/sdl/SdlRenderer.h"
+
+namespace platform {
+
+namespace {
+
+#if defined(__ANDROID__) || defined(__IPHONEOS__)
+constexpr bool kMobile = true;
+#else
+constexpr bool kMobile = false;
+#endif
+
+// Frames that fall further behind than this are not made up for: the game slows down rather
+// than rushing through a burst of frames after a stall.
+constexpr double kMaxLagSeconds = 0.25;
+
+}  // namespace
+
+bool SdlWindow::SoftwareRendererRequested() {
+    const char* value = std::getenv("TESSILO_RENDERER");
+    return value && std::string_view(value) == "software";
+}
+
+SdlWindow::SdlWindow(engine::Engine& engine, Options options)
+    : engine_(engine), options_(std::move(options)) {
+    // Android's back key arrives as a key (Escape) instead of closing the activity.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    context_ = SdlContext::Acquire();
+    // With the events, SIGINT and SIGTERM become SDL_QUIT through SDL's own handlers.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        throw std::runtime_error(std::string("no video: ") + SDL_GetError());
+    }
+
+    int width = std::max(1, options_.width), height = std::max(1, options_.height);
+    SDL_Rect usable;
+    if (!kMobile && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        double fit = std::min({1.0, double(usable.w) / width, double(usable.h) / height});
+        width = std::max(1, int(width * fit));
+        height = std::max(1, int(height * fit));
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= options_.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    if (kMobile) flags |= SDL_WINDOW_FULLSCREEN;
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!window_) {
+        std::string reason = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+        throw std::runtime_error("no window: " + reason);
+    }
+
+    if (!options_.softwareRenderer) {
+        sdlRenderer_ =
+            SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (!sdlRenderer_) {
+            engine_.diagnostics() << "tessilo: no accelerated renderer (" << SDL_GetError()
+                                  << "); drawing in software\n";
+        }
+    }
+    if (!sdlRenderer_) {
+        sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!sdlRenderer_) {
+        std::string reason = SDL_GetError();
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+        throw std::runtime_error("no renderer: " + reason);
+    }
+    renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, engine_.diagnostics());
+    engine_.SetRenderer(renderer_.get());
+    engine_.inputQueue().SetMousePresent(!kMobile);
+    SyncScreen();
+}
+
+SdlWindow::~SdlWindow() {
+    if (engine_.renderer() == renderer_.get()) engine_.SetRenderer(nullptr);
+    renderer_.reset();
+    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+}
+
+std::string SdlWindow::rendererName() const {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(sdlRenderer_, &info) != 0 || !info.name) return {};
+    return info.name;
+}
+
+std::optional<std::pair<int, int>> SdlWindow::displaySize() const {
+    int display = SDL_GetWindowDisplayIndex(window_);
+    SDL_DisplayMode mode;
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return std::nullopt;
+    return std::make_pair(mode.w, mode.h);
+}
+
+void SdlWindow::SyncScreen() {
+    int w = 0, h = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GetWindowSizeInPixels(window_, &pw, &ph);
+    if (pw <= 0 || ph <= 0) {
+        pw = w;
+        ph = h;
+    }
+    input_.SetSizes(w, h, pw, ph);
+    engine::Screen& screen = engine_.screen();
+    screen.width = pw;
+    screen.height = ph;
+    // SDL2 tells nothing of notches and rounded corners: the whole window is safe.
+    screen.safeArea = {0, 0, float(pw), float(ph)};
+}
+
+void SdlWindow::Resize(int width, int height) {
+    SDL_SetWindowSize(window_, std::max(1, width), std::max(1, height));
+    PollEvents();
+    SyncScreen();
+}
+
+void SdlWindow::PollEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                              event.window.event == SDL_WINDOWEVENT_RESIZED)) {
+            SyncScreen();
+        }
+        if (event.type == SDL_RENDER_DEVICE_RESET) renderer_->DeviceReset();
+        if (input_.Apply(event, engine_.inputQueue())) stopped_ = true;
+    }
+}
+
+bool SdlWindow::stopped() const {
+    return stopped_ || engine_.quitRequested();
+}
+
+void SdlWindow::RequestScreenshot(std::filesystem::path path) {
+    screenshots_.push_back(std::move(path));
+}
+
+bool SdlWindow::SaveScreenshot(const std::filesystem::path& path) {
+    return renderer_->SaveScreenshot(path);
+}
+
+std::optional<engine::Image> SdlWindow::ReadPixels() {
+    return renderer_->ReadPixels();
+}
+
+bool SdlWindow::RunFrame() {
+    if (stopped()) return false;
+    SyncScreen();
+    PollEvents();
+    SyncScreen();
+    if (callback_) callback_(*this, engine_.frame() + 1);
+    if (stopped()) return false;
+    engine_.Step();
+    for (const std::filesystem::path& path : screenshots_) {
+        if (!renderer_->SaveScreenshot(path)) ++failedScreenshots_;
+    }
+    screenshots_.clear();
+    renderer_->Present();
+    return true;
+}
+
+int SdlWindow::Run(int maxFrames) {
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const double period = engine::Engine::kFrameDuration * double(frequency);
+    double next = double(SDL_GetPerformanceCounter());
+    int frames = 0;
+    while (maxFrames <= 0 || frames < maxFrames) {
+        if (!RunFrame()) break;
+        ++frames;
+        if (!options_.paced) continue;
+        next += period;
+        double now = double(SDL_GetPerformanceCounter());
+        if (now - next > kMaxLagSeconds * double(frequency)) {
+            next = now;
+        } else if (next > now) {
+            SDL_Delay(Uint32((next - now) * 1000.0 / double(frequency)));
+        }
+    }
+    return frames;
+}
+
+}  // namespace platform

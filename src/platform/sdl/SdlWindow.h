@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Image.h"
+#include "platform/sdl/InputTranslator.h"
+
+struct SDL_Renderer;
+struct SDL_Window;
+
+namespace engine {
+class Engine;
+}
+
+namespace platform {
+
+class SdlContext;
+class SdlRenderer;
+
+// The game window: makes the window and its renderer, keeps the engine's screen in step with
+// the window's drawable size, turns SDL's events into the engine's input and runs the frame
+// loop, paced to the engine's fixed frame duration in real time.
+//
+// The loop ends when the window is closed, on SIGINT or SIGTERM, when the engine asks to quit,
+// when the frame callback calls Stop(), or after a given number of frames.
+class SdlWindow final {
+public:
+    struct Options {
+        // Desktop windows start portrait, 3:4, made smaller to fit the display if need be.
+        int width = 720;
+        int height = 960;
+        std::string title = "Tessilo";
+        // SDL's software renderer (also chosen by TESSILO_RENDERER=software); otherwise an
+        // accelerated one, or the software one when none can be had.
+        bool softwareRenderer = SoftwareRendererRequested();
+        bool hidden = false;
+        // Waits in real time so that frames run at the engine's frame rate; tests and
+        // benchmarks run unpaced.
+        bool paced = true;
+    };
+
+    // Called before each frame is stepped, with the number the frame will have. It may push
+    // input into the engine's queue, ask for a screenshot of that frame or stop the loop.
+    using FrameCallback = std::function<void(SdlWindow& window, std::int64_t frame)>;
+
+    // Throws std::runtime_error when SDL, the window or its renderer cannot be made.
+    SdlWindow(engine::Engine& engine, Options options);
+    explicit SdlWindow(engine::Engine& engine) : SdlWindow(engine, Options{}) {}
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+    ~SdlWindow();
+
+    // Runs frames until the loop ends, at most `maxFrames` of them when above 0. Answers the
+    // number of frames stepped.
+    int Run(int maxFrames = 0);
+    // One frame, unpaced: events, callback, Step, screenshots, present. Answers false (and
+    // steps nothing) once the loop has ended.
+    bool RunFrame();
+    void Stop() { stopped_ = true; }
+    bool stopped() const;
+
+    void SetFrameCallback(FrameCallback callback) { callback_ = std::move(callback); }
+    // Writes a PNG of the coming frame once it is drawn (asked from the frame callback), or of
+    // the next frame drawn.
+    void RequestScreenshot(std::filesystem::path path);
+    // Writes a PNG of what was last drawn.
+    bool SaveScreenshot(const std::filesystem::path& path);
+    // The last frame drawn, row 0 at the top (empty before the first frame).
+    std::optional<engine::Image> ReadPixels();
+    // Screenshots asked for with RequestScreenshot that could not be written.
+    int failedScreenshots() const { return failedScreenshots_; }
+
+    // Asks the window for a new size in points; the engine's screen follows.
+    void Resize(int width, int height);
+    // Refreshes the engine's screen from the window now (the loop does so every frame).
+    void SyncScreen();
+
+    engine::Engine& engine() { return engine_; }
+    SdlRenderer& renderer() { return *renderer_; }
+    SDL_Window* window() { return window_; }
+    // SDL's name of the renderer in use ("software", "opengl", ...).
+    std::string rendererName() const;
+    // The usable area of the display the window is on, in points.
+    std::optional<std::pair<int, int>> displaySize() const;
+
+    static bool SoftwareRendererRequested();
+
+private:
+    void PollEvents();
+
+    engine::Engine& engine_;
+    Options options_;
+    std::shared_ptr<SdlContext> context_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdlRenderer_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+    InputTranslator input_;
+    FrameCallback callback_;
+    std::vector<std::filesystem::path> screenshots_;
+    int failedScreenshots_ = 0;
+    bool stopped_ = false;
+};
+
+}  // namespace platform

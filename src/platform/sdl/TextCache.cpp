@@ -1,0 +1,133 @@
+#include "platform/sdl/TextCache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? end : end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+TextCache::TextCache(SDL_Renderer* renderer, FontLibrary& fonts)
+    : renderer_(renderer), fonts_(fonts) {}
+
+TextCache::~TextCache() {
+    Clear();
+}
+
+void TextCache::Clear() {
+    for (Entry& e : entries_)
+        SDL_DestroyTexture(e.image.texture);
+    entries_.clear();
+    index_.clear();
+    bytes_ = 0;
+}
+
+void TextCache::BeginFrame() {
+    ++frame_;
+    while (!entries_.empty() && (entries_.size() > kMaxEntries || bytes_ > kMaxBytes)) {
+        Entry& last = entries_.back();
+        SDL_DestroyTexture(last.image.texture);
+        bytes_ -= last.bytes;
+        index_.erase(last.key);
+        entries_.pop_back();
+    }
+}
+
+std::optional<TextImage> TextCache::Get(const engine::Text& text, int linePixels) {
+    std::string key = text.font;
+    key += '\0';
+    key += std::to_string(linePixels);
+    key += '\0';
+    key += std::to_string(int(text.align));
+    key += '\0';
+    key += text.text;
+    auto it = index_.find(key);
+    if (it != index_.end()) {
+        entries_.splice(entries_.begin(), entries_, it->second);
+        it->second->lastFrame = frame_;
+        return it->second->image;
+    }
+    std::optional<Entry> made = Render(text, linePixels);
+    if (!made) return std::nullopt;
+    made->key = std::move(key);
+    made->lastFrame = frame_;
+    bytes_ += made->bytes;
+    entries_.push_front(std::move(*made));
+    index_[entries_.front().key] = entries_.begin();
+    return entries_.front().image;
+}
+
+std::optional<TextCache::Entry> TextCache::Render(const engine::Text& text, int linePixels) {
+    FontLibrary::Face* face = fonts_.FaceFor(text.font, text.text);
+    if (!face) return std::nullopt;
+    FontLibrary::SetLineHeight(*face, linePixels);
+    TTF_Font* font = face->font;
+    const int lineHeight = TTF_FontHeight(font);
+    const int lineSkip = std::max(1, TTF_FontLineSkip(font));
+    if (lineHeight <= 0) return std::nullopt;
+
+    std::vector<std::string> lines = SplitLines(text.text);
+    std::vector<SDL_Surface*> rendered;
+    int width = 0;
+    for (const std::string& line : lines) {
+        SDL_Surface* s = nullptr;
+        // SDL2_ttf refuses an empty line; it still takes its place.
+        if (!line.empty())
+            s = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+        rendered.push_back(s);
+        if (s) width = std::max(width, s->w);
+    }
+    const int height = lineSkip * int(lines.size() - 1) + lineHeight;
+    std::optional<Entry> result;
+    if (width > 0) {
+        SDL_Surface* block =
+            SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+        if (block) {
+            SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, 255, 255, 255, 0));
+            for (std::size_t i = 0; i < rendered.size(); ++i) {
+                SDL_Surface* s = rendered[i];
+                if (!s) continue;
+                int x = text.align == engine::TextAlign::Left    ? 0
+                        : text.align == engine::TextAlign::Right ? width - s->w
+                                                                 : (width - s->w) / 2;
+                SDL_Rect to{x, int(i) * lineSkip, s->w, s->h};
+                SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+                SDL_BlitSurface(s, nullptr, block, &to);
+            }
+            SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, block);
+            if (texture) {
+                SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+                ++renders_;
+                result = Entry{
+                    {}, {texture, width, height, lineHeight}, std::size_t(width) * height * 4, 0};
+            }
+            SDL_FreeSurface(block);
+        }
+    }
+    for (SDL_Surface* s : rendered)
+        SDL_FreeSurface(s);
+    return result;
+}
+
+}  // namespace platform

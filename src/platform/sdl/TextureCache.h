@@ -1,0 +1,46 @@
+#pragma once
+
+#include <iosfwd>
+#include <map>
+#include <set>
+#include <string>
+
+#include "engine/Image.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace platform {
+
+// The engine's pictures as SDL textures: each uploaded on first use and again when its version
+// in the library changes. An unknown name is reported once and draws as a plain quad.
+class TextureCache final {
+public:
+    TextureCache(SDL_Renderer* renderer, std::ostream& diagnostics);
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+    ~TextureCache();
+
+    // nullptr when the library has no such picture (or it is empty, or cannot be uploaded).
+    SDL_Texture* Get(const engine::TextureLibrary& library, const std::string& name);
+    void Clear();
+
+    int uploads() const { return uploads_; }
+
+private:
+    struct Entry {
+        SDL_Texture* texture = nullptr;
+        int version = 0;
+        int width = 0;
+        int height = 0;
+    };
+
+    SDL_Renderer* renderer_;
+    std::ostream& diagnostics_;
+    std::map<std::string, Entry, std::less<>> entries_;
+    std::set<std::string, std::less<>> reported_;
+    int uploads_ = 0;
+    bool software_ = false;  // SDL's software renderer, whose sampling needs help
+};
+
+}  // namespace platform
