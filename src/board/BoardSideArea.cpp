@@ -10,6 +10,7 @@
 #include "effects/SoundModule.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
+#include "input/HumanTouchControl.h"
 #include "ui/LanguageFont.h"
 
 namespace {
@@ -49,6 +50,10 @@ engine::Vec3 BoardSideArea::shift(int type) {
 
 engine::Vec3 BoardSideArea::GetShift(int) const {
     return {0, 0, 0};
+}
+
+void BoardSideArea::TouchEnable(bool state) {
+    if (touchControl) touchControl->isTouchEnable = state;
 }
 
 void BoardSideArea::Start() {

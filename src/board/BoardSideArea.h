@@ -12,6 +12,7 @@ class BlockBaseClass;
 class BlockSequence;
 class BoardController;
 class HoldButtonView;
+class HumanTouchControl;
 
 namespace engine {
 class Node;
@@ -35,6 +36,7 @@ public:
     std::array<HoldButtonView*, holdSlotCount> holdButtons{};
     engine::Node* nextLabel = nullptr;
     engine::Node* holdLabel = nullptr;
+    HumanTouchControl* touchControl = nullptr;
     // Shows the effect of a held block being destroyed, in the hold area at the slot's place.
     std::function<void(engine::Node& holdArea, engine::Vec3 position)> holdDestroyEffect;
     // Sends a hold request of a network board to the server (CmdSwapHoldItem); set by the
@@ -62,6 +64,8 @@ public:
     // Empties both slots; answers whether any held a block.
     bool DestroyHoldItem();
     engine::Vec3 GetShift(int number) const;
+    // Switches the board's touch control on or off.
+    void TouchEnable(bool state);
 
 protected:
     void Start() override;

@@ -10,6 +10,7 @@
 #include "board/support/BoardFixture.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
+#include "input/HumanTouchControl.h"
 
 namespace {
 
@@ -86,6 +87,16 @@ TEST(BoardSideArea, ShiftTableByType) {
     for (int type = 0; type < 17; ++type) {
         EXPECT_EQ(BoardSideArea::shift(type), expected[type]) << type;
     }
+}
+
+TEST_F(SideAreaFixture, TouchEnableSwitchesTheTouchControl) {
+    side.TouchEnable(false);  // without a touch control: nothing to switch
+    HumanTouchControl& touch = scene.engine().CreateNode("Touch").AddComponent<HumanTouchControl>();
+    side.touchControl = &touch;
+    side.TouchEnable(false);
+    EXPECT_FALSE(touch.isTouchEnable);
+    side.TouchEnable(true);
+    EXPECT_TRUE(touch.isTouchEnable);
 }
 
 TEST_F(SideAreaFixture, GetShiftAnswersZero) {
