@@ -1,0 +1,285 @@
+#include "net/layer/NetworkClient.h"
+
+#include <iostream>
+
+#include "net/layer/NetworkObject.h"
+#include "net/layer/NetworkServer.h"
+
+namespace netlayer {
+
+namespace {
+constexpr ConnectionId kServer = 1;
+// Scene objects the server showed before this device's scene had them.
+constexpr std::size_t kMaxPendingSceneObjects = 64;
+}  // namespace
+
+NetworkClient::NetworkClient(std::unique_ptr<Transport> transport, Settings settings)
+    : settings_(std::move(settings)), transport_(std::move(transport)) {}
+
+NetworkClient::NetworkClient(NetworkServer& server, Settings settings)
+    : settings_(std::move(settings)), server_(&server), local_(true) {
+    server.AttachLocalClient(*this);
+}
+
+NetworkClient::~NetworkClient() {
+    Close(false);
+    for (auto& [key, object] : sceneObjects_)
+        object->sceneRegistry_ = nullptr;
+}
+
+std::ostream& NetworkClient::log() const {
+    return settings_.log ? *settings_.log : std::cerr;
+}
+
+void NetworkClient::DeliverLocal(TransportEvent event, std::int64_t frame) {
+    inbox_.push_back({frame, std::move(event)});
+}
+
+void NetworkClient::ServerGone() {
+    server_ = nullptr;
+    inbox_.push_back({now(), {TransportEvent::Type::Disconnected, kServer, {}}});
+}
+
+void NetworkClient::Service() {
+    if (closed_) return;
+    if (local_) {
+        std::int64_t frame = now();
+        while (!closed_ && !inbox_.empty() && inbox_.front().frame < frame) {
+            TransportEvent event = std::move(inbox_.front().event);
+            inbox_.pop_front();
+            OnEvent(event);
+        }
+        return;
+    }
+    if (!transport_) return;
+    events_.clear();
+    transport_->Service(events_);
+    std::vector<TransportEvent> events = std::move(events_);
+    for (TransportEvent& event : events) {
+        if (closed_) break;
+        OnEvent(event);
+    }
+}
+
+void NetworkClient::OnEvent(TransportEvent& event) {
+    switch (event.type) {
+        case TransportEvent::Type::Connected:
+            connected_ = true;
+            if (onConnected) onConnected();
+            return;
+        case TransportEvent::Type::Disconnected:
+            Close(true);
+            return;
+        case TransportEvent::Type::Received:
+            if (connected_) HandleMessage(event.data);
+            return;
+    }
+}
+
+void NetworkClient::Disconnect() {
+    Close(false);
+}
+
+void NetworkClient::Close(bool notify) {
+    if (closed_) return;
+    closed_ = true;
+    connected_ = false;
+    inbox_.clear();
+    if (local_ && server_) {
+        NetworkServer* server = server_;
+        server_ = nullptr;
+        server->DetachLocalClient();
+    }
+    if (transport_) transport_->Disconnect(kServer);
+    LeaveAll();
+    if (notify && onDisconnected) onDisconnected();
+}
+
+void NetworkClient::LeaveAll() {
+    auto objects = std::move(objects_);
+    objects_.clear();
+    for (auto& [id, object] : objects) {
+        object->client_ = nullptr;
+        object->authority_ = false;
+    }
+    for (auto& [id, object] : objects) {
+        // A handler may have destroyed an earlier one: only still-known objects are told.
+        object->OnNetworkDestroy();
+    }
+}
+
+void NetworkClient::Offence(std::string_view what) {
+    log() << "netlayer: from the server: " << what << "; dropped\n";
+    if (++offences_ > settings_.offenceLimit) {
+        log() << "netlayer: the server keeps sending bad messages; disconnected\n";
+        Close(true);
+    }
+}
+
+bool NetworkClient::SendToServer(std::span<const std::uint8_t> message) {
+    if (!connected_ || closed_) return false;
+    if (local_) {
+        if (!server_) return false;
+        server_->ReceiveFromLocal(message);
+        return true;
+    }
+    return transport_ && transport_->Send(kServer, message);
+}
+
+void NetworkClient::RegisterFactory(std::string typeName, Factory factory) {
+    factories_[std::move(typeName)] = std::move(factory);
+}
+
+void NetworkClient::RegisterSceneObject(std::string key, NetworkObject& object) {
+    auto pending = pendingScene_.find(key);
+    if (pending != pendingScene_.end()) {
+        auto [id, state] = std::move(pending->second);
+        pendingScene_.erase(pending);
+        Attach(object, id, key, false, true, state);
+        return;
+    }
+    object.sceneRegistry_ = this;
+    sceneObjects_[std::move(key)] = &object;
+}
+
+NetworkObject* NetworkClient::Find(NetId id) const {
+    auto it = objects_.find(id);
+    return it == objects_.end() ? nullptr : it->second;
+}
+
+std::vector<NetworkObject*> NetworkClient::objects() const {
+    std::vector<NetworkObject*> list;
+    for (const auto& [id, object] : objects_)
+        list.push_back(object);
+    return list;
+}
+
+void NetworkClient::Forget(NetworkObject& object) {
+    if (object.client_ == this) {
+        objects_.erase(object.netId_);
+        object.client_ = nullptr;
+    }
+    if (object.sceneRegistry_ == this) {
+        std::erase_if(sceneObjects_, [&](const auto& entry) { return entry.second == &object; });
+        object.sceneRegistry_ = nullptr;
+    }
+}
+
+void NetworkClient::HandleMessage(std::span<const std::uint8_t> message) {
+    if (message.size() > kMaxMessageBytes) return Offence("oversize message");
+    NetReader reader(message);
+    MessageHeader header;
+    if (!MessageHeader::Read(reader, header)) return Offence("malformed header");
+    switch (header.kind) {
+        case MessageKind::Spawn:
+            return HandleSpawn(header, reader);
+        case MessageKind::State: {
+            NetworkObject* object = Find(header.netId);
+            if (!object || local_) return;
+            object->OnDeserialize(reader, false);
+            if (!reader.AtEndWithoutFailure()) Offence("malformed state update");
+            return;
+        }
+        case MessageKind::RemoteCall: {
+            NetworkObject* object = Find(header.netId);
+            if (!object) return;  // gone here already
+            if (!object->Dispatch(object->remoteCalls_, header.messageId, reader))
+                Offence("malformed or unknown remote call");
+            return;
+        }
+        case MessageKind::Despawn: {
+            NetworkObject* object = Find(header.netId);
+            if (!object) return;
+            objects_.erase(header.netId);
+            object->client_ = nullptr;
+            object->authority_ = false;
+            object->OnNetworkDestroy();
+            return;
+        }
+        case MessageKind::Notice: {
+            std::string text;
+            if (!reader.ReadString(text) || !reader.AtEndWithoutFailure())
+                return Offence("malformed notice");
+            if (onNotice) onNotice(header.messageId, text);
+            return;
+        }
+        case MessageKind::SceneChange:
+            if (!onLayerMessage || !onLayerMessage(header, reader))
+                Offence("malformed lobby message");
+            return;
+        default:
+            return Offence("message of a kind only clients send");
+    }
+}
+
+void NetworkClient::HandleSpawn(const MessageHeader& header, NetReader& reader) {
+    bool isScene = false;
+    bool owned = false;
+    std::string name;
+    reader.ReadBool(isScene);
+    reader.ReadString(name);
+    reader.ReadBool(owned);
+    std::span<const std::uint8_t> state = reader.ReadRest();
+    if (reader.failed() || header.netId == kNoNetId) return Offence("malformed spawn");
+    if (objects_.contains(header.netId)) return Offence("spawn of an object shown already");
+    if (local_) {
+        // The host's client shares the server's instance, state and all.
+        NetworkObject* object = server_ ? server_->Find(header.netId) : nullptr;
+        if (!object) return;
+        object->client_ = this;
+        object->authority_ = owned;
+        objects_[header.netId] = object;
+        object->OnStartClient();
+        if (owned && object->client_ == this) object->OnStartAuthority();
+        return;
+    }
+    if (isScene) {
+        auto it = sceneObjects_.find(name);
+        if (it == sceneObjects_.end()) {
+            if (pendingScene_.size() >= kMaxPendingSceneObjects && !pendingScene_.contains(name))
+                return Offence("too many unknown scene objects");
+            pendingScene_[name] = {header.netId, {state.begin(), state.end()}};
+            return;
+        }
+        NetworkObject* object = it->second;
+        sceneObjects_.erase(it);
+        object->sceneRegistry_ = nullptr;
+        if (!Attach(*object, header.netId, name, owned, true, state)) {
+            object->sceneRegistry_ = this;
+            sceneObjects_[name] = object;
+        }
+        return;
+    }
+    auto factory = factories_.find(name);
+    if (factory == factories_.end()) {
+        log() << "netlayer: no factory for spawned type " << name << "; not made\n";
+        return;
+    }
+    NetworkObject* object = factory->second();
+    if (!object) return;
+    if (!Attach(*object, header.netId, name, owned, false, state)) object->OnNetworkDestroy();
+}
+
+bool NetworkClient::Attach(NetworkObject& object, NetId id, const std::string& name, bool owned,
+                           bool isScene, std::span<const std::uint8_t> state) {
+    if (objects_.contains(id)) return false;
+    object.netId_ = id;
+    if (isScene) {
+        object.sceneKey_ = name;
+    }
+    object.typeName_ = name;
+    NetReader reader(state);
+    object.OnDeserialize(reader, true);
+    if (!reader.AtEndWithoutFailure()) {
+        Offence("malformed initial state");
+        return false;
+    }
+    object.client_ = this;
+    object.authority_ = owned;
+    objects_[id] = &object;
+    object.OnStartClient();
+    if (owned && object.client_ == this) object.OnStartAuthority();
+    return true;
+}
+
+}  // namespace netlayer

@@ -1,0 +1,189 @@
+#include "net/layer/NetworkLobby.h"
+
+#include <ostream>
+
+#include "net/layer/MessageId.h"
+
+namespace netlayer {
+
+NetworkLobby::NetworkLobby(NetworkManager& manager) : manager_(manager) {
+    SetSlots(slots_);
+    manager_.onServerConnect = [this](ConnectionId c) { OnServerConnect(c); };
+    manager_.onServerDisconnect = [this](ConnectionId c) { OnServerDisconnect(c); };
+    manager_.onServerLayerMessage = [this](ConnectionId c, const MessageHeader& h, NetReader& r) {
+        return OnServerMessage(c, h, r);
+    };
+    manager_.onClientStart = [this] {
+        roomFull_ = false;
+        orderedScene_.clear();
+    };
+    manager_.onClientDisconnect = [this] {
+        // A refused client was told why; that is not a lost connection.
+        if (!roomFull_ && onClientLostConnection) onClientLostConnection();
+    };
+    manager_.onClientNotice = [this](std::uint32_t id, const std::string&) {
+        if (id == MessageIdOf(kRoomFullNotice)) {
+            roomFull_ = true;
+            if (onClientRoomFull) onClientRoomFull();
+        }
+    };
+    manager_.onClientLayerMessage = [this](const MessageHeader& h, NetReader& r) {
+        return OnClientMessage(h, r);
+    };
+}
+
+NetworkLobby::~NetworkLobby() {
+    manager_.onServerConnect = nullptr;
+    manager_.onServerDisconnect = nullptr;
+    manager_.onServerLayerMessage = nullptr;
+    manager_.onClientStart = nullptr;
+    manager_.onClientDisconnect = nullptr;
+    manager_.onClientNotice = nullptr;
+    manager_.onClientLayerMessage = nullptr;
+}
+
+void NetworkLobby::SetSlots(std::size_t count) {
+    if (count < 1) count = 1;
+    if (count > LobbyPlayer::kMaxSlots) count = LobbyPlayer::kMaxSlots;
+    slots_ = count;
+    slotRecords_.assign(count, kNoNetId);
+    manager_.SetMaxConnections(count);
+}
+
+LobbyPlayer* NetworkLobby::RecordIn(std::size_t slot) const {
+    NetworkServer* server = manager_.server();
+    if (!server || slot >= slotRecords_.size()) return nullptr;
+    return dynamic_cast<LobbyPlayer*>(server->Find(slotRecords_[slot]));
+}
+
+std::vector<LobbyPlayer*> NetworkLobby::records() const {
+    std::vector<LobbyPlayer*> list;
+    for (std::size_t i = 0; i < slotRecords_.size(); ++i) {
+        if (LobbyPlayer* record = RecordIn(i)) list.push_back(record);
+    }
+    return list;
+}
+
+bool NetworkLobby::allPlayersReady() const {
+    for (std::size_t i = 0; i < slotRecords_.size(); ++i) {
+        LobbyPlayer* record = RecordIn(i);
+        if (!record || !record->readyToBegin()) return false;
+    }
+    return true;
+}
+
+void NetworkLobby::OnServerConnect(ConnectionId connection) {
+    NetworkServer* server = manager_.server();
+    std::size_t slot = 0;
+    while (slot < slots_ && RecordIn(slot))
+        ++slot;
+    if (slot == slots_) {
+        NetWriter notice;
+        MessageHeader{MessageKind::Notice, MessageIdOf(kRoomFullNotice), kNoNetId}.Write(notice);
+        notice.WriteString(kRoomFullNotice);
+        server->SendTo(connection, notice.bytes());
+        server->Disconnect(connection);
+        return;
+    }
+    LobbyPlayer* record = onServerCreateLobbyPlayer ? onServerCreateLobbyPlayer(connection) : nullptr;
+    if (!record) return;
+    record->SetSlot(static_cast<int>(slot));
+    slotRecords_[slot] = server->Spawn(*record, lobbyPlayerType, connection);
+    allReadyNotified_ = false;
+}
+
+void NetworkLobby::OnServerDisconnect(ConnectionId connection) {
+    loaded_.erase(connection);
+    // The departed player's record went with its connection: its slot is free again.
+    for (std::size_t i = 0; i < slotRecords_.size(); ++i) {
+        if (!RecordIn(i)) slotRecords_[i] = kNoNetId;
+    }
+    allReadyNotified_ = false;
+}
+
+bool NetworkLobby::OnServerMessage(ConnectionId from, const MessageHeader& header,
+                                   NetReader& reader) {
+    NetworkServer* server = manager_.server();
+    if (header.kind == MessageKind::LobbyReady) {
+        bool ready = false;
+        if (!reader.ReadBool(ready) || !reader.AtEndWithoutFailure()) return false;
+        auto* record = dynamic_cast<LobbyPlayer*>(server->Find(header.netId));
+        if (!record) return true;  // left meanwhile
+        if (record->ownerConnection() != from) {
+            server->log() << "netlayer: ready message for lobby record " << header.netId
+                          << " from connection " << from << ", which does not own it; rejected\n";
+            return false;
+        }
+        record->SetReadyToBegin(ready);
+        if (!ready) allReadyNotified_ = false;
+        CheckReady();
+        return true;
+    }
+    if (header.kind == MessageKind::SceneLoaded) {
+        std::string scene;
+        if (!reader.ReadString(scene) || !reader.AtEndWithoutFailure()) return false;
+        // A report of a scene ordered before the last order is stale.
+        if (scene != serverScene_ || loaded_.contains(from)) return true;
+        loaded_.insert(from);
+        server->SetReady(from, true);
+        if (scene != playScene) return true;
+        for (LobbyPlayer* record : records()) {
+            if (record->ownerConnection() != from || !onServerCreateGamePlayer) continue;
+            NetworkObject* player = onServerCreateGamePlayer(*record);
+            if (!player) continue;
+            if (onServerSceneLoadedForPlayer && !onServerSceneLoadedForPlayer(*record, *player))
+                continue;
+            server->Spawn(*player, gamePlayerType, from);
+        }
+        return true;
+    }
+    return false;
+}
+
+void NetworkLobby::CheckReady() {
+    if (allReadyNotified_ || !allPlayersReady()) return;
+    allReadyNotified_ = true;
+    if (onServerAllPlayersReady) onServerAllPlayersReady();
+}
+
+void NetworkLobby::ServerChangeScene(const std::string& scene) {
+    NetworkServer* server = manager_.server();
+    if (!server) {
+        manager_.log() << "netlayer: scene change to " << scene << " ordered where no server runs\n";
+        return;
+    }
+    serverScene_ = scene;
+    loaded_.clear();
+    server->SetAllNotReady();
+    NetWriter message;
+    MessageHeader{MessageKind::SceneChange, 0, kNoNetId}.Write(message);
+    message.WriteString(scene);
+    for (ConnectionId connection : server->connections())
+        server->SendTo(connection, message.bytes());
+    if (loadScene) loadScene(scene);
+}
+
+bool NetworkLobby::OnClientMessage(const MessageHeader& header, NetReader& reader) {
+    if (header.kind != MessageKind::SceneChange) return false;
+    std::string scene;
+    if (!reader.ReadString(scene) || !reader.AtEndWithoutFailure() || scene.empty()) return false;
+    orderedScene_ = scene;
+    NetworkClient* client = manager_.client();
+    // The host's server has changed this device's scene already.
+    if (client && !client->isLocal() && loadScene) loadScene(scene);
+    if (onClientSceneChange) onClientSceneChange(scene);
+    return true;
+}
+
+void NetworkLobby::Service() {
+    NetworkClient* client = manager_.client();
+    if (orderedScene_.empty() || !client || !client->isConnected()) return;
+    if (currentScene && currentScene() != orderedScene_) return;
+    NetWriter message;
+    MessageHeader{MessageKind::SceneLoaded, 0, kNoNetId}.Write(message);
+    message.WriteString(orderedScene_);
+    orderedScene_.clear();
+    client->SendToServer(message.bytes());
+}
+
+}  // namespace netlayer

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "net/layer/MessageHeader.h"
+#include "net/layer/NetLimits.h"
+#include "net/layer/Transport.h"
+
+namespace netlayer {
+
+class NetworkClient;
+class NetworkObject;
+
+// Text and id of the notice that refuses a connection to a full room.
+inline constexpr std::string_view kRoomFullNotice = "room full";
+
+// The server: connections with ids (the host's own client is one of them), a room limit, the
+// networked objects and who has seen them, and the checks on what clients send.
+class NetworkServer final {
+public:
+    struct Settings {
+        FrameClock clock;
+        std::ostream* log = nullptr;  // default std::cerr
+        std::size_t maxConnections = 4;
+        // Malformed or refused messages a connection may send before it is closed.
+        int offenceLimit = 16;
+    };
+
+    // `transport` may be null for a server that only serves the host's own client.
+    NetworkServer(std::unique_ptr<Transport> transport, Settings settings);
+    NetworkServer(const NetworkServer&) = delete;
+    NetworkServer& operator=(const NetworkServer&) = delete;
+    // Every object leaves the network; connections are closed.
+    ~NetworkServer();
+
+    // Receives what has arrived, then sends the change updates of dirty objects.
+    void Service();
+    void SendStateUpdates();
+
+    // Shows `object` to every ready connection; `owner` may raise its commands.
+    NetId Spawn(NetworkObject& object, std::string typeName, ConnectionId owner = kNoConnection);
+    // An object that every device's scene holds under `key`; clients match it instead of making
+    // one.
+    NetId SpawnSceneObject(NetworkObject& object, std::string key);
+    void Despawn(NetworkObject& object);
+    NetworkObject* Find(NetId id) const;
+    std::vector<NetworkObject*> objects() const;
+
+    std::vector<ConnectionId> connections() const;
+    bool IsConnected(ConnectionId connection) const { return connections_.contains(connection); }
+    bool IsLocal(ConnectionId connection) const;
+    void Disconnect(ConnectionId connection);
+    // A connection that is not ready (loading a scene) is shown new objects when it is ready.
+    void SetReady(ConnectionId connection, bool ready);
+    void SetAllNotReady();
+    bool IsReady(ConnectionId connection) const;
+    // Sends a layer message to one connection (local or remote).
+    bool SendTo(ConnectionId connection, std::span<const std::uint8_t> message);
+    // Counts one offence against `connection` and closes it past the limit.
+    void Offence(ConnectionId connection, std::string_view what);
+
+    std::function<void(ConnectionId)> onConnected;
+    std::function<void(ConnectionId)> onDisconnected;
+    // Layer messages the server does not handle itself (the lobby's); false when malformed.
+    std::function<bool(ConnectionId, const MessageHeader&, NetReader&)> onLayerMessage;
+
+    std::ostream& log() const;
+    std::int64_t now() const { return settings_.clock ? settings_.clock() : 0; }
+
+private:
+    friend class NetworkClient;
+    friend class NetworkObject;
+
+    struct Connection {
+        bool local = false;
+        ConnectionId transportId = kNoConnection;
+        bool ready = true;
+        int offences = 0;
+        std::set<NetId> observed;
+    };
+    struct LocalEvent {
+        std::int64_t frame = 0;
+        TransportEvent event;
+    };
+
+    // The host's own client; its connection is made at the server's next Service.
+    ConnectionId AttachLocalClient(NetworkClient& client);
+    void DetachLocalClient();
+    // What the host's own client sends, handled at once.
+    void ReceiveFromLocal(std::span<const std::uint8_t> message);
+
+    void OnTransportEvent(TransportEvent& event);
+    void AddConnection(ConnectionId id, bool local, ConnectionId transportId);
+    void RemoveConnection(ConnectionId id);
+    void HandleMessage(ConnectionId from, std::span<const std::uint8_t> message);
+    void SendToObservers(NetworkObject& object, std::span<const std::uint8_t> message,
+                         bool includeLocal);
+    void ShowTo(ConnectionId connection, NetworkObject& object);
+    void ShowAll(ConnectionId connection);
+    void Forget(NetworkObject& object);
+    NetId Register(NetworkObject& object);
+
+    Settings settings_;
+    std::unique_ptr<Transport> transport_;
+    std::map<ConnectionId, Connection> connections_;
+    std::map<ConnectionId, ConnectionId> byTransport_;
+    std::set<ConnectionId> refused_;  // transport ids told that the room is full
+    std::map<NetId, NetworkObject*> objects_;
+    NetId nextNetId_ = 1;
+    ConnectionId nextConnection_ = 1;
+    NetworkClient* localClient_ = nullptr;
+    ConnectionId localConnection_ = kNoConnection;
+    std::deque<LocalEvent> localEvents_;
+    std::vector<TransportEvent> events_;
+};
+
+}  // namespace netlayer

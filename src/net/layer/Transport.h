@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "net/layer/NetLimits.h"
+
+namespace netlayer {
+
+struct TransportEvent final {
+    enum class Type { Connected, Disconnected, Received };
+    Type type = Type::Received;
+    ConnectionId connection = kNoConnection;
+    std::vector<std::uint8_t> data;  // Received only
+};
+
+// One endpoint of a reliable, ordered message link: a server that accepts connections, or a
+// client with its single connection to a server. Everything runs on the main thread; Service is
+// called once a frame and hands over what has arrived, in order.
+class Transport {
+public:
+    virtual ~Transport() = default;
+
+    // Queues one message. False when the connection is unknown or the message is refused.
+    virtual bool Send(ConnectionId connection, std::span<const std::uint8_t> message) = 0;
+    // Closes the connection once what was queued for it has gone; a Disconnected event follows.
+    virtual void Disconnect(ConnectionId connection) = 0;
+    virtual void Service(std::vector<TransportEvent>& events) = 0;
+};
+
+}  // namespace netlayer
