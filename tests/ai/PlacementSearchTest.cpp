@@ -134,7 +134,7 @@ TEST_F(SearchFixture, TieBreaksAreOppositeInTheTwoRankings) {
     }
 }
 
-TEST_F(SearchFixture, LineFirstFarthestAtEqualDistanceKeepsTheRightwardOne) {
+TEST_F(SearchFixture, LineFirstGoesToTheFarthestColumn) {
     // From shift 4 the extremes are 9 (5 away) and 0 (4 away); from shift 5 they are 9 (4 away)
     // and 0 (5 away).
     SetRows({});
