@@ -82,7 +82,14 @@ std::vector<DrawVertex> DrawList::Clip(std::vector<DrawVertex> p, float x0, floa
         p, [y0](const DrawVertex& v) { return v.position.y >= y0; }, atY(y0));
     p = ClipEdge(
         p, [y1](const DrawVertex& v) { return v.position.y <= y1; }, atY(y1));
-    if (p.size() < 3) p.clear();
+    // What only touches the rectangle, or is seen edge on, covers no pixel.
+    float twiceArea = 0;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const Vec2& a = p[i].position;
+        const Vec2& b = p[(i + 1) % p.size()].position;
+        twiceArea += a.x * b.y - b.x * a.y;
+    }
+    if (p.size() < 3 || std::fabs(twiceArea) < 1e-6f) p.clear();
     return p;
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/Engine.h"
+#include "platform/sdl/FramePacer.h"
 #include "platform/sdl/SdlContext.h"
 #include "platform/sdl/SdlRenderer.h"
 
@@ -173,21 +174,17 @@ bool SdlWindow::RunFrame() {
 }
 
 int SdlWindow::Run(int maxFrames) {
-    const Uint64 frequency = SDL_GetPerformanceFrequency();
-    const double period = engine::Engine::kFrameDuration * double(frequency);
-    double next = double(SDL_GetPerformanceCounter());
+    const double frequency = double(SDL_GetPerformanceFrequency());
+    auto now = [frequency] { return double(SDL_GetPerformanceCounter()) / frequency; };
+    FramePacer pacer(engine::Engine::kFrameDuration, kMaxLagSeconds);
+    pacer.Start(now());
     int frames = 0;
     while (maxFrames <= 0 || frames < maxFrames) {
         if (!RunFrame()) break;
         ++frames;
         if (!options_.paced) continue;
-        next += period;
-        double now = double(SDL_GetPerformanceCounter());
-        if (now - next > kMaxLagSeconds * double(frequency)) {
-            next = now;
-        } else if (next > now) {
-            SDL_Delay(Uint32((next - now) * 1000.0 / double(frequency)));
-        }
+        double wait = pacer.FrameDone(now());
+        if (wait > 0) SDL_Delay(Uint32(wait * 1000.0));
     }
     return frames;
 }

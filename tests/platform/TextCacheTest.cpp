@@ -1,0 +1,79 @@
+#include "platform/sdl/TextCache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/SurfaceRenderer.h"
+
+namespace {
+
+using platform::TextCache;
+using platform::TextImage;
+
+engine::Text Label(std::string text, engine::Color color = {1, 1, 1, 1}) {
+    return engine::Text{std::move(text), "DejaVu Sans", 1, color, engine::TextAlign::Center};
+}
+
+class TextCacheTest : public ::testing::Test {
+protected:
+    platform_test::SurfaceRenderer renderer_;
+    std::ostringstream log_;
+    platform::FontLibrary fonts_{log_};
+    TextCache cache_{renderer_.get(), fonts_};
+};
+
+TEST_F(TextCacheTest, SameTextIsRenderedOnceWhateverItsColour) {
+    cache_.BeginFrame();
+    std::optional<TextImage> a = cache_.Get(Label("Score"), 24);
+    std::optional<TextImage> b = cache_.Get(Label("Score", {1, 0, 0, 1}), 24);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->texture, b->texture);
+    EXPECT_EQ(cache_.renders(), 1u);
+    std::optional<TextImage> bigger = cache_.Get(Label("Score"), 48);
+    ASSERT_TRUE(bigger);
+    EXPECT_NE(bigger->texture, a->texture);
+    EXPECT_GT(bigger->width, a->width);
+    EXPECT_NEAR(bigger->lineHeight, 48, 3);
+    EXPECT_EQ(cache_.renders(), 2u);
+}
+
+TEST_F(TextCacheTest, LinesStackAtTheFontsLineSkip) {
+    cache_.BeginFrame();
+    std::optional<TextImage> one = cache_.Get(Label("Lines"), 30);
+    std::optional<TextImage> three = cache_.Get(Label("Lines\nLines\r\nLonger lines"), 30);
+    ASSERT_TRUE(one && three);
+    EXPECT_EQ(one->height, one->lineHeight);
+    platform::FontLibrary::Face* face = fonts_.FaceFor("DejaVu Sans", "Lines");
+    platform::FontLibrary::SetLineHeight(*face, 30);
+    EXPECT_EQ(three->height, 2 * TTF_FontLineSkip(face->font) + three->lineHeight);
+    EXPECT_GT(three->width, one->width);  // as wide as its longest line
+    EXPECT_EQ(three->lineHeight, one->lineHeight);
+}
+
+TEST_F(TextCacheTest, NothingToDrawGivesNothing) {
+    cache_.BeginFrame();
+    EXPECT_FALSE(cache_.Get(Label("\n\n"), 20));
+    EXPECT_EQ(cache_.size(), 0u);
+}
+
+TEST_F(TextCacheTest, StaysWithinItsBoundButKeepsTheFramesTexts) {
+    cache_.BeginFrame();
+    const std::size_t many = TextCache::kMaxEntries + 40;
+    for (std::size_t i = 0; i < many; ++i)
+        ASSERT_TRUE(cache_.Get(Label("n" + std::to_string(i)), 10));
+    // All of this frame's texts are still there to be drawn.
+    EXPECT_EQ(cache_.size(), many);
+    cache_.BeginFrame();
+    EXPECT_EQ(cache_.size(), TextCache::kMaxEntries);
+    // The most recently used stay; the oldest went.
+    std::uint64_t before = cache_.renders();
+    cache_.Get(Label("n" + std::to_string(many - 1)), 10);
+    EXPECT_EQ(cache_.renders(), before);
+    cache_.Get(Label("n0"), 10);
+    EXPECT_EQ(cache_.renders(), before + 1);
+}
+
+}  // namespace
