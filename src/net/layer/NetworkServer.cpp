@@ -32,6 +32,7 @@ ConnectionId NetworkServer::AttachLocalClient(NetworkClient& client) {
     localClient_ = &client;
     localConnection_ = nextConnection_++;
     localEvents_.push_back({now(), {TransportEvent::Type::Connected, localConnection_, {}}});
+    client.DeliverLocal({TransportEvent::Type::Connected, 1, {}}, now());
     return localConnection_;
 }
 

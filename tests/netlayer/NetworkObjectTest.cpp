@@ -1,0 +1,371 @@
+#include <gtest/gtest.h>
+
+#include "net/layer/MessageId.h"
+#include "netlayer/NetTestSupport.h"
+
+namespace netlayer {
+namespace {
+
+using testing::Device;
+using testing::FrameCounter;
+using testing::Message;
+using testing::RemoteConnection;
+using testing::Step;
+using testing::TestObject;
+
+constexpr std::uint16_t kPort = 7777;
+
+NetWriter Int(std::int32_t v) {
+    NetWriter w;
+    w.WriteInt32(v);
+    return w;
+}
+
+// A host and one joiner over the in-memory network, connected.
+class HostAndJoiner : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(host.manager.StartHost(net.Listen(kPort, frame.clock())));
+        ASSERT_TRUE(joiner.manager.StartClient(net.Connect(kPort, frame.clock())));
+        Step(frame, {&host, &joiner});
+        ASSERT_TRUE(host.manager.client()->isConnected());
+        ASSERT_TRUE(joiner.manager.client()->isConnected());
+        joinerConnection = RemoteConnection(*server());
+        ASSERT_NE(joinerConnection, kNoConnection);
+    }
+
+    NetworkServer* server() { return host.manager.server(); }
+    ConnectionId hostConnection() {
+        for (ConnectionId c : server()->connections())
+            if (server()->IsLocal(c)) return c;
+        return kNoConnection;
+    }
+    // Spawns a fresh object on the host's server and lets it reach both clients.
+    TestObject& SpawnOwnedBy(ConnectionId owner) {
+        serverObjects.push_back(std::make_unique<TestObject>());
+        TestObject& object = *serverObjects.back();
+        server()->Spawn(object, "TestObject", owner);
+        Step(frame, {&host, &joiner});
+        return object;
+    }
+
+    FrameCounter frame;
+    MemoryNetwork net;
+    Device host{frame};
+    Device joiner{frame};
+    ConnectionId joinerConnection = kNoConnection;
+    std::vector<std::unique_ptr<TestObject>> serverObjects;
+};
+
+TEST_F(HostAndJoiner, SpawnShowsTheFullStateAndTheOwner) {
+    auto object = std::make_unique<TestObject>();
+    object->score = -5;
+    object->name = "Pixel 7";
+    object->flag = true;
+    NetId id = server()->Spawn(*object, "TestObject", joinerConnection);
+    EXPECT_EQ(host.Seen(id), nullptr) << "the host's client sees it a frame later";
+    Step(frame, {&host, &joiner});
+
+    EXPECT_EQ(host.Seen(id), object.get()) << "the host shares the server's instance";
+    EXPECT_FALSE(object->hasAuthority());
+    EXPECT_EQ(object->clientStarts, 1);
+    TestObject* copy = joiner.Seen(id);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->fullReads, 1);
+    EXPECT_EQ(copy->score, -5);
+    EXPECT_EQ(copy->name, "Pixel 7");
+    EXPECT_TRUE(copy->flag);
+    EXPECT_TRUE(copy->hasAuthority());
+    EXPECT_EQ(copy->authorityStarts, 1);
+    EXPECT_EQ(copy->typeName(), "TestObject");
+    serverObjects.push_back(std::move(object));
+}
+
+TEST_F(HostAndJoiner, RemoteCallsReachEveryClientTheHostsOwnIncludedAFrameLaterInOrder) {
+    TestObject& object = SpawnOwnedBy(joinerConnection);
+    TestObject* copy = joiner.Seen(object.netId());
+    ASSERT_NE(copy, nullptr);
+
+    for (int v : {3, 1, 2})
+        ASSERT_TRUE(object.SendRemoteCall("RpcHit", Int(v)));
+    EXPECT_TRUE(object.hits.empty()) << "not even the host's own client before the next frame";
+    EXPECT_TRUE(copy->hits.empty());
+    Step(frame, {&host, &joiner});
+    EXPECT_EQ(object.hits, (std::vector<std::int32_t>{3, 1, 2}));
+    EXPECT_EQ(copy->hits, (std::vector<std::int32_t>{3, 1, 2}));
+}
+
+TEST_F(HostAndJoiner, CommandsRunOnTheServerOnlyFromTheOwner) {
+    TestObject& joinerOwned = SpawnOwnedBy(joinerConnection);
+    TestObject& hostOwned = SpawnOwnedBy(hostConnection());
+    TestObject* copy = joiner.Seen(joinerOwned.netId());
+    ASSERT_NE(copy, nullptr);
+
+    // The owner's command travels and runs on the server a frame later.
+    ASSERT_TRUE(copy->SendCommand("CmdSetScore", Int(42)));
+    EXPECT_EQ(joinerOwned.commandsRun, 0);
+    Step(frame, {&host, &joiner});
+    EXPECT_EQ(joinerOwned.commandsRun, 1);
+    EXPECT_EQ(joinerOwned.score, 42);
+
+    // On the host the server part of its own command runs at once.
+    ASSERT_TRUE(hostOwned.SendCommand("CmdSetScore", Int(7)));
+    EXPECT_EQ(hostOwned.score, 7);
+
+    // The joiner's client does not send a command on an object it does not own.
+    TestObject* hostsCopy = joiner.Seen(hostOwned.netId());
+    ASSERT_NE(hostsCopy, nullptr);
+    EXPECT_FALSE(hostsCopy->SendCommand("CmdSetScore", Int(1)));
+    EXPECT_NE(joiner.log.str().find("does not own"), std::string::npos);
+    // Nor does the host's client on the joiner's object.
+    EXPECT_FALSE(joinerOwned.SendCommand("CmdSetScore", Int(1)));
+    EXPECT_EQ(joinerOwned.score, 42);
+}
+
+TEST_F(HostAndJoiner, TheServerRejectsAndLogsACommandFromAConnectionThatIsNotTheOwner) {
+    TestObject& hostOwned = SpawnOwnedBy(hostConnection());
+    // A client that writes its own messages claims the host's object.
+    auto rogue = net.Connect(kPort, frame.clock());
+    Step(frame, {&host, &joiner});
+    std::vector<TransportEvent> ignored;
+    rogue->Service(ignored);
+    ASSERT_TRUE(rogue->Send(1, Message(MessageKind::Command, MessageIdOf("CmdSetScore"),
+                                       hostOwned.netId(), Int(99))));
+    Step(frame, {&host, &joiner});
+    EXPECT_EQ(hostOwned.commandsRun, 0);
+    EXPECT_EQ(hostOwned.score, 0);
+    EXPECT_NE(host.log.str().find("does not own it; rejected"), std::string::npos);
+}
+
+TEST_F(HostAndJoiner, StateTravelsAsTheDirtyFieldsOnly) {
+    TestObject& object = SpawnOwnedBy(joinerConnection);
+    TestObject* copy = joiner.Seen(object.netId());
+    ASSERT_NE(copy, nullptr);
+
+    // Nothing dirty: nothing sent.
+    Step(frame, {&host, &joiner}, 3);
+    EXPECT_EQ(copy->updateReads, 0);
+
+    object.SetName("Moto G");
+    Step(frame, {&host, &joiner}, 2);  // sent by the next Service, heard a frame after
+    EXPECT_EQ(copy->updateReads, 1);
+    EXPECT_EQ(copy->lastMask, TestObject::kNameBit);
+    EXPECT_EQ(copy->name, "Moto G");
+    EXPECT_EQ(object.syncVarDirtyBits(), 0u);
+
+    object.SetScore(-1);
+    object.SetFlag(true);
+    Step(frame, {&host, &joiner}, 2);
+    EXPECT_EQ(copy->updateReads, 2);
+    EXPECT_EQ(copy->lastMask, TestObject::kScoreBit | TestObject::kFlagBit);
+    EXPECT_EQ(copy->score, -1);
+    EXPECT_TRUE(copy->flag);
+    EXPECT_EQ(copy->name, "Moto G");
+    EXPECT_EQ(object.updateReads, 0) << "the host's client shares the instance";
+}
+
+TEST_F(HostAndJoiner, RaisingOnTheWrongSideLogsAndSendsNothing) {
+    TestObject& object = SpawnOwnedBy(joinerConnection);
+    TestObject* copy = joiner.Seen(object.netId());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->SendRemoteCall("RpcHit", Int(1)));
+    EXPECT_NE(joiner.log.str().find("remote call RpcHit raised where no server runs"),
+              std::string::npos);
+    Step(frame, {&host, &joiner});
+    EXPECT_TRUE(copy->hits.empty());
+    EXPECT_TRUE(object.hits.empty());
+
+    // A server without a client of its own has nobody to raise a command.
+    FrameCounter f;
+    Device dedicated{f};
+    ASSERT_TRUE(dedicated.manager.StartServer(nullptr));
+    TestObject lone;
+    dedicated.manager.server()->Spawn(lone, "TestObject");
+    EXPECT_FALSE(lone.SendCommand("CmdSetScore", Int(1)));
+    EXPECT_NE(dedicated.log.str().find("command CmdSetScore raised where no client runs"),
+              std::string::npos);
+    EXPECT_EQ(lone.commandsRun, 0);
+}
+
+TEST_F(HostAndJoiner, ALateJoinerGetsTheCurrentFullState) {
+    TestObject& object = SpawnOwnedBy(hostConnection());
+    object.SetScore(12);
+    Step(frame, {&host, &joiner});
+    Device late{frame};
+    ASSERT_TRUE(late.manager.StartClient(net.Connect(kPort, frame.clock())));
+    Step(frame, {&host, &joiner, &late}, 2);
+    TestObject* copy = late.Seen(object.netId());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->score, 12);
+    EXPECT_EQ(copy->fullReads, 1);
+    EXPECT_FALSE(copy->hasAuthority());
+}
+
+TEST_F(HostAndJoiner, ADespawnedObjectLeavesEveryClientAFrameLater) {
+    TestObject& object = SpawnOwnedBy(joinerConnection);
+    TestObject* copy = joiner.Seen(object.netId());
+    ASSERT_NE(copy, nullptr);
+    server()->Despawn(object);
+    EXPECT_EQ(object.destroyed, 0) << "the host's client still holds it this frame";
+    Step(frame, {&host, &joiner});
+    EXPECT_EQ(object.destroyed, 1);
+    EXPECT_EQ(copy->destroyed, 1);
+    EXPECT_EQ(joiner.Seen(object.netId()), nullptr);
+    EXPECT_EQ(host.Seen(object.netId()), nullptr);
+}
+
+TEST_F(HostAndJoiner, TheObjectsOfADepartedPlayerGoWithIt) {
+    TestObject& joinerOwned = SpawnOwnedBy(joinerConnection);
+    TestObject& hostOwned = SpawnOwnedBy(hostConnection());
+    bool lost = false;
+    int serverSawLeave = 0;
+    host.manager.onServerDisconnect = [&](ConnectionId c) { serverSawLeave += c == joinerConnection; };
+    joiner.manager.onClientDisconnect = [&] { lost = true; };
+    joiner.manager.Stop();
+    EXPECT_FALSE(lost) << "leaving by choice is not a lost connection";
+    Step(frame, {&host, &joiner}, 2);
+    EXPECT_EQ(serverSawLeave, 1);
+    EXPECT_EQ(server()->Find(joinerOwned.netId()), nullptr);
+    EXPECT_EQ(joinerOwned.destroyed, 1);
+    EXPECT_NE(server()->Find(hostOwned.netId()), nullptr);
+    EXPECT_EQ(hostOwned.destroyed, 0);
+}
+
+TEST_F(HostAndJoiner, AClientHearsOfALostServer) {
+    SpawnOwnedBy(hostConnection());
+    int lost = 0;
+    joiner.manager.onClientDisconnect = [&] { ++lost; };
+    host.manager.Stop();
+    Step(frame, {&host, &joiner});
+    EXPECT_EQ(lost, 1);
+    EXPECT_EQ(joiner.manager.client()->isConnected(), false);
+    ASSERT_EQ(joiner.made.size(), 1u);
+    EXPECT_EQ(joiner.made[0]->destroyed, 1) << "its objects left the network";
+}
+
+TEST_F(HostAndJoiner, DestroyingAnObjectOnTheServerDespawnsIt) {
+    auto object = std::make_unique<TestObject>();
+    NetId id = server()->Spawn(*object, "TestObject");
+    Step(frame, {&host, &joiner});
+    ASSERT_NE(joiner.Seen(id), nullptr);
+    object.reset();
+    EXPECT_EQ(server()->Find(id), nullptr);
+    EXPECT_EQ(host.Seen(id), nullptr);
+    Step(frame, {&host, &joiner});
+    EXPECT_EQ(joiner.Seen(id), nullptr);
+}
+
+TEST_F(HostAndJoiner, AFloodOfMalformedMessagesClosesOnlyTheOffender) {
+    TestObject& object = SpawnOwnedBy(joinerConnection);
+    TestObject* copy = joiner.Seen(object.netId());
+    ASSERT_NE(copy, nullptr);
+    auto rogue = net.Connect(kPort, frame.clock());
+    Step(frame, {&host, &joiner});
+    std::vector<TransportEvent> events;
+    rogue->Service(events);
+    ASSERT_EQ(server()->connections().size(), 3u);
+
+    const std::vector<std::vector<std::uint8_t>> garbage = {
+        {},
+        {0xFF},
+        {0x01, 0x80},                                              // truncated header
+        Message(MessageKind::Command, MessageIdOf("CmdSetScore"), object.netId(),
+                NetWriter()),                                      // not the owner
+        Message(MessageKind::RemoteCall, MessageIdOf("RpcHit"), object.netId(), Int(1)),
+        Message(MessageKind::Spawn, 0, 99),
+    };
+    int frames = 0;
+    for (int round = 0; round < 4 && frames < 10; ++round, ++frames) {
+        for (const auto& g : garbage)
+            rogue->Send(1, g);
+        // Good traffic from the owner in the same frames.
+        ASSERT_TRUE(copy->SendCommand("CmdSetScore", Int(round)));
+        Step(frame, {&host, &joiner});
+    }
+    Step(frame, {&host, &joiner}, 2);
+    events.clear();
+    rogue->Service(events);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().type, TransportEvent::Type::Disconnected);
+    EXPECT_EQ(server()->connections().size(), 2u);
+    EXPECT_TRUE(server()->IsConnected(joinerConnection));
+    EXPECT_EQ(object.commandsRun, 4);
+    EXPECT_EQ(object.score, 3);
+    EXPECT_EQ(copy->score, 3);
+    EXPECT_NE(host.log.str().find("keeps sending bad messages; closed"), std::string::npos);
+}
+
+TEST_F(HostAndJoiner, AMalformedArgumentIsDroppedAndTheConnectionKeptBelowTheLimit) {
+    TestObject& object = SpawnOwnedBy(joinerConnection);
+    TestObject* copy = joiner.Seen(object.netId());
+    ASSERT_NE(copy, nullptr);
+    NetWriter truncated;
+    truncated.WriteByte(0x80);  // a packed int that never ends
+    ASSERT_TRUE(copy->SendCommand("CmdSetScore", truncated));
+    NetWriter extra = Int(5);
+    extra.WriteByte(0);  // one byte too many
+    ASSERT_TRUE(copy->SendCommand("CmdSetScore", extra));
+    ASSERT_TRUE(copy->SendCommand("CmdUnknown"));
+    ASSERT_TRUE(copy->SendCommand("CmdSetScore", Int(8)));
+    Step(frame, {&host, &joiner});
+    EXPECT_EQ(object.score, 8);
+    EXPECT_TRUE(server()->IsConnected(joinerConnection));
+    EXPECT_NE(host.log.str().find("malformed or unknown command"), std::string::npos);
+}
+
+TEST(NetworkServer, ARoomLimitRefusesTheExtraConnectionWithANotice) {
+    FrameCounter frame;
+    MemoryNetwork net;
+    Device host{frame, 2};
+    Device first{frame, 2};
+    Device extra{frame, 2};
+    ASSERT_TRUE(host.manager.StartHost(net.Listen(kPort, frame.clock())));
+    ASSERT_TRUE(first.manager.StartClient(net.Connect(kPort, frame.clock())));
+    Step(frame, {&host, &first});
+    ASSERT_TRUE(extra.manager.StartClient(net.Connect(kPort, frame.clock())));
+    std::string notice;
+    int lost = 0;
+    extra.manager.onClientNotice = [&](std::uint32_t id, const std::string& text) {
+        EXPECT_EQ(id, MessageIdOf(kRoomFullNotice));
+        notice = text;
+    };
+    extra.manager.onClientDisconnect = [&] { ++lost; };
+    Step(frame, {&host, &first, &extra}, 3);
+    EXPECT_EQ(notice, "room full");
+    EXPECT_EQ(lost, 1) << "the transport closes it after the notice";
+    EXPECT_FALSE(extra.manager.client()->isConnected());
+    EXPECT_EQ(host.manager.server()->connections().size(), 2u);
+    EXPECT_TRUE(first.manager.client()->isConnected());
+}
+
+TEST(NetworkManager, StartsOneRoleAtATime) {
+    FrameCounter frame;
+    MemoryNetwork net;
+    Device d{frame};
+    EXPECT_FALSE(d.manager.isNetworkActive());
+    ASSERT_TRUE(d.manager.StartHost(net.Listen(kPort, frame.clock())));
+    EXPECT_TRUE(d.manager.isNetworkActive());
+    EXPECT_FALSE(d.manager.StartClient(net.Connect(kPort, frame.clock())));
+    EXPECT_FALSE(d.manager.StartServer(nullptr));
+    d.manager.Stop();
+    EXPECT_FALSE(d.manager.isNetworkActive());
+    // The port is free again.
+    EXPECT_TRUE(d.manager.StartHost(net.Listen(kPort, frame.clock())));
+}
+
+TEST(NetworkManager, StoppingFromANoticeWaitsForTheServiceToEnd) {
+    FrameCounter frame;
+    MemoryNetwork net;
+    Device host{frame};
+    Device joiner{frame};
+    ASSERT_TRUE(host.manager.StartHost(net.Listen(kPort, frame.clock())));
+    ASSERT_TRUE(joiner.manager.StartClient(net.Connect(kPort, frame.clock())));
+    Step(frame, {&host, &joiner});
+    joiner.manager.onClientDisconnect = [&] { joiner.manager.Stop(); };
+    host.manager.Stop();
+    Step(frame, {&host, &joiner});
+    EXPECT_FALSE(joiner.manager.isNetworkActive());
+}
+
+}  // namespace
+}  // namespace netlayer
