@@ -95,7 +95,13 @@ void InGameGUIControl::OnClickOptionKey() {
     if (controlKeys) controlKeys->GoDown();
     SetShown(optionButton, false);
     SetBoardsPaused(true);
-    Invoke([this] { DelayPopupViewButton(); }, panelDelay);
+    pendingPanelCall_.Stop();
+    pendingPanelCall_ = Later(&InGameGUIControl::DelayPopupViewButton);
+}
+
+engine::Routine InGameGUIControl::Later(void (InGameGUIControl::*operation)()) {
+    co_await engine::Seconds(panelDelay);
+    (this->*operation)();
 }
 
 void InGameGUIControl::DelayPopupViewButton() {
@@ -106,7 +112,8 @@ void InGameGUIControl::OnClickBackFromOptionMenu() {
     if (controlKeys) controlKeys->Popup();
     if (optionMenu) optionMenu->GoDown();
     SetViewButtonsActive(false);
-    Invoke([this] { DelayPopupOptionButton(); }, panelDelay);
+    pendingPanelCall_.Stop();
+    pendingPanelCall_ = Later(&InGameGUIControl::DelayPopupOptionButton);
 }
 
 void InGameGUIControl::DelayPopupOptionButton() {
@@ -127,6 +134,7 @@ void InGameGUIControl::OnClickMainMenu() {
 }
 
 void InGameGUIControl::Gameover() {
+    pendingPanelCall_.Stop();
     if (controlKeys) controlKeys->node().SetActive(false);
     if (optionMenu) optionMenu->node().SetActive(false);
     SetViewButtonsActive(false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/Routine.h"
 
 class BoardController;
 class InterfaceRoot;
@@ -70,6 +71,11 @@ protected:
     void Start() override;
 
 private:
+    engine::Routine Later(void (InGameGUIControl::*operation)());
     void SetBoardsPaused(bool paused);
     void SetViewButtonsActive(bool active);
+
+    // The delayed half of the last panel change; a new change cancels it, so a quick second
+    // press can neither unpause under an open panel nor leave view buttons over the game.
+    engine::Routine pendingPanelCall_;
 };

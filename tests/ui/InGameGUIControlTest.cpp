@@ -210,6 +210,35 @@ TEST(InGameGUIControlTest, TheBackKeyTogglesThePausePanel) {
     EXPECT_TRUE(scene.pauseShown());
 }
 
+TEST(InGameGUIControlTest, AQuickSecondPressCancelsTheFirstPressesDelayedHalf) {
+    GuiScene scene({1000, 1777, 2});
+    scene.Start();
+    InGameGUIControl& gui = *scene.gui;
+    gui.OnClickOptionKey();
+    scene.Step(10);
+    // Back and at once into the panel again: the boards must not resume under it.
+    gui.OnClickBackFromOptionMenu();
+    scene.Step(2);
+    gui.OnClickOptionKey();
+    scene.Step(20);
+    EXPECT_TRUE(scene.board1->isPause);
+    EXPECT_TRUE(scene.board2->isPause);
+    EXPECT_FALSE(scene.shown(gui.optionButton));
+    EXPECT_TRUE(scene.pauseShown());
+    // Into the panel and straight out: no view buttons left over the game.
+    gui.OnClickBackFromOptionMenu();
+    scene.Step(20);
+    gui.OnClickOptionKey();
+    scene.Step(2);
+    gui.OnClickBackFromOptionMenu();
+    scene.Step(20);
+    EXPECT_FALSE(scene.shown(gui.viewButton1));
+    EXPECT_FALSE(scene.shown(gui.viewButton2));
+    EXPECT_FALSE(scene.board1->isPause);
+    EXPECT_TRUE(scene.shown(gui.optionButton));
+    EXPECT_FALSE(scene.pauseShown());
+}
+
 TEST(InGameGUIControlTest, ANetworkBattleIsNeverPaused) {
     GuiScene scene({1000, 1777, 2});
     scene.Start();
@@ -248,7 +277,9 @@ TEST(InGameGUIControlTest, GameoverHidesEveryControl) {
     scene.Start();
     scene.gui->OnClickOptionKey();
     scene.Step(10);
+    scene.gui->OnClickBackFromOptionMenu();
     scene.gui->Gameover();
+    scene.Step(10);  // the panel's delayed half is void after the end
     EXPECT_FALSE(scene.keysShown());
     EXPECT_FALSE(scene.pauseShown());
     EXPECT_FALSE(scene.shown(scene.gui->viewButton1));
