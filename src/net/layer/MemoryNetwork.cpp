@@ -29,8 +29,8 @@ public:
         auto peers = std::move(peers_);
         for (auto& [id, peer] : peers) {
             peer.other->peers_.erase(peer.otherId);
-            peer.other->Deliver(TransportEvent{TransportEvent::Type::Disconnected, peer.otherId, {}},
-                                Now());
+            peer.other->Deliver(
+                TransportEvent{TransportEvent::Type::Disconnected, peer.otherId, {}});
         }
         if (listenPort_ != 0) state_->listeners.erase(listenPort_);
     }
@@ -45,8 +45,7 @@ public:
             return false;
         }
         peer.other->Deliver(TransportEvent{TransportEvent::Type::Received, peer.otherId,
-                                           std::vector<std::uint8_t>(message.begin(), message.end())},
-                            Now());
+                                           std::vector<std::uint8_t>(message.begin(), message.end())});
         return true;
     }
 
@@ -56,9 +55,8 @@ public:
         Peer peer = it->second;
         peers_.erase(it);
         peer.other->peers_.erase(peer.otherId);
-        std::int64_t now = Now();
-        peer.other->Deliver(TransportEvent{TransportEvent::Type::Disconnected, peer.otherId, {}}, now);
-        Deliver(TransportEvent{TransportEvent::Type::Disconnected, connection, {}}, now);
+        peer.other->Deliver(TransportEvent{TransportEvent::Type::Disconnected, peer.otherId, {}});
+        Deliver(TransportEvent{TransportEvent::Type::Disconnected, connection, {}});
     }
 
     void Service(std::vector<TransportEvent>& events) override {
@@ -75,12 +73,11 @@ public:
         constexpr ConnectionId kClientSide = 1;
         peers_[serverSide] = Peer{&client, kClientSide};
         client.peers_[kClientSide] = Peer{this, serverSide};
-        std::int64_t now = client.Now();
-        client.Deliver(TransportEvent{TransportEvent::Type::Connected, kClientSide, {}}, now);
-        Deliver(TransportEvent{TransportEvent::Type::Connected, serverSide, {}}, now);
+        client.Deliver(TransportEvent{TransportEvent::Type::Connected, kClientSide, {}});
+        Deliver(TransportEvent{TransportEvent::Type::Connected, serverSide, {}});
     }
 
-    void Refuse() { Deliver(TransportEvent{TransportEvent::Type::Disconnected, 1, {}}, Now()); }
+    void Refuse() { Deliver(TransportEvent{TransportEvent::Type::Disconnected, 1, {}}); }
 
 private:
     struct Peer {
@@ -93,9 +90,9 @@ private:
     };
 
     std::int64_t Now() const { return clock_ ? clock_() : 0; }
-    void Deliver(TransportEvent event, std::int64_t frame) {
-        inbox_.push_back(Pending{frame, std::move(event)});
-    }
+    // Stamped with the receiver's own frame, so that engines whose frame counts differ (one
+    // started later) still hand over what is sent in a later frame of their own.
+    void Deliver(TransportEvent event) { inbox_.push_back(Pending{Now(), std::move(event)}); }
 
     std::shared_ptr<MemoryNetwork::State> state_;
     FrameClock clock_;

@@ -8,9 +8,9 @@
 
 namespace netlayer {
 
-// Links endpoints inside one process, without sockets, deterministically: a message sent in
-// frame f (on the sender's clock) is handed over by the receiver's first Service in a frame
-// after f, in the order sent. Two engines in one test play a match through it, and so do the
+// Links endpoints inside one process, without sockets, deterministically: a message sent while
+// the receiver is in its frame f is handed over by the receiver's first Service in a frame after
+// f, in the order sent. Two engines in one test play a match through it, and so do the
 // tests of everything above the transport.
 class MemoryNetwork final {
 public:

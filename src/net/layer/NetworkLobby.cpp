@@ -85,6 +85,13 @@ void NetworkLobby::OnServerConnect(ConnectionId connection) {
         server->Disconnect(connection);
         return;
     }
+    if (!serverScene_.empty()) {
+        // A late joiner loads the scene the others are in before it is shown anything.
+        NetWriter message;
+        MessageHeader{MessageKind::SceneChange, 0, kNoNetId}.Write(message);
+        message.WriteString(serverScene_);
+        server->SendTo(connection, message.bytes());
+    }
     LobbyPlayer* record = onServerCreateLobbyPlayer ? onServerCreateLobbyPlayer(connection) : nullptr;
     if (!record) return;
     record->SetSlot(static_cast<int>(slot));
@@ -155,6 +162,7 @@ void NetworkLobby::ServerChangeScene(const std::string& scene) {
     serverScene_ = scene;
     loaded_.clear();
     server->SetAllNotReady();
+    server->SetNewConnectionsReady(false);
     NetWriter message;
     MessageHeader{MessageKind::SceneChange, 0, kNoNetId}.Write(message);
     message.WriteString(scene);

@@ -60,8 +60,9 @@ void NetworkServer::AddConnection(ConnectionId id, bool local, ConnectionId tran
     Connection& c = connections_[id];
     c.local = local;
     c.transportId = transportId;
+    c.ready = newConnectionsReady_;
     if (!local) byTransport_[transportId] = id;
-    ShowAll(id);
+    if (c.ready) ShowAll(id);
     if (onConnected) onConnected(id);
 }
 

@@ -62,6 +62,9 @@ public:
     // A connection that is not ready (loading a scene) is shown new objects when it is ready.
     void SetReady(ConnectionId connection, bool ready);
     void SetAllNotReady();
+    // Whether a new connection starts ready; not once a scene has been ordered that it must
+    // load first.
+    void SetNewConnectionsReady(bool ready) { newConnectionsReady_ = ready; }
     bool IsReady(ConnectionId connection) const;
     // Sends a layer message to one connection (local or remote).
     bool SendTo(ConnectionId connection, std::span<const std::uint8_t> message);
@@ -117,6 +120,7 @@ private:
     std::map<NetId, NetworkObject*> objects_;
     NetId nextNetId_ = 1;
     ConnectionId nextConnection_ = 1;
+    bool newConnectionsReady_ = true;
     NetworkClient* localClient_ = nullptr;
     ConnectionId localConnection_ = kNoConnection;
     std::deque<LocalEvent> localEvents_;
