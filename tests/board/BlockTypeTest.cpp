@@ -103,6 +103,38 @@ TEST(BlockType, SingleCellTurnsWithoutChange) {
     EXPECT_EQ(block.current.rotation(), 0);
 }
 
+TEST(BlockType, KickOffsetsAreTriedInOrder) {
+    struct Case {
+        std::initializer_list<Cell> blockers;
+        bool turns;
+        int offset;
+    };
+    // The line of four lying in columns 4..7 at row 5 stands up in column 5 + offset; blockers
+    // at row 7 rule columns out one by one.
+    const Case cases[] = {
+        {{}, true, 0},
+        {{{5, 7}}, true, +1},
+        {{{5, 7}, {6, 7}}, true, -1},
+        {{{5, 7}, {6, 7}, {4, 7}}, true, -2},
+        {{{5, 7}, {6, 7}, {4, 7}, {3, 7}}, false, 0},
+    };
+    for (const Case& c : cases) {
+        BoardScene scene;
+        Fill(scene, c.blockers);
+        BlockType& block = scene.Spawn(4, 0, 4, 5);
+        EXPECT_EQ(block.RotateRight(), c.turns) << c.blockers.size();
+        EXPECT_EQ(block.current.locationOffset, c.offset) << c.blockers.size();
+        EXPECT_EQ(block.current.rotation(), c.turns ? 1 : 0) << c.blockers.size();
+    }
+    // Only the line of four tries -2: the line of three standing in column 5 would lie in
+    // columns 2..4 with it, but is refused.
+    BoardScene scene;
+    Fill(scene, {{6, 5}, {3, 5}});
+    BlockType& block = scene.Spawn(2, 1, 4, 5);
+    EXPECT_FALSE(block.RotateRight());
+    EXPECT_EQ(block.current.rotation(), 1);
+}
+
 TEST(BlockType, BlockedClearancePrefersALaterClearOffset) {
     struct Case {
         std::initializer_list<Cell> blockers;

@@ -77,7 +77,13 @@ TEST(BoardController, DoubleClearScoresAndClosesBothGaps) {
     engine::Node* line5 = scene.board->lineNode(5);
     scene.board->bonus = 2;
 
+    // One row flash per cleared row, top row first, 0.1 s apart.
+    std::vector<float> flashes;
+    scene.board->lineDestroyEffect = [&](BoardController&, int, int row) {
+        flashes.push_back(float(row));
+    };
     const RowCheckResult result = RunRowCheck(scene);
+    EXPECT_EQ(flashes, (std::vector<float>{5, 3}));
 
     EXPECT_EQ(scene.score->score, 25 * 2);
     EXPECT_EQ(result.flyingText, "25 x 2");
@@ -180,6 +186,24 @@ TEST(BoardController, ScoreByRowsClearedAtOnce) {
         EXPECT_GE(result.flyingY, 0.0f) << "shown at row 0";
         EXPECT_LT(result.flyingY, 1.0f) << "shown at row 0";
     }
+}
+
+TEST(BoardController, RowFlashesLiveOverTheBoardImage) {
+    BoardScene scene;
+    scene.Step();
+    scene.SetRows({kFull, kFull});
+    engine::Routine check = scene.board->CheckBoardRule();
+    scene.Step(3);
+    std::vector<float> heights;
+    engine::Node* boardImage = scene.board->boardImage();
+    for (std::size_t i = 0; i < boardImage->childCount(); ++i) {
+        if (boardImage->child(i)->name() == "LineDestroyEffect") {
+            heights.push_back(boardImage->child(i)->localPosition.y);
+        }
+    }
+    EXPECT_EQ(heights, (std::vector<float>{1, 0}));
+    while (!check.done())
+        scene.Step();
 }
 
 TEST(BoardController, StandingLineOfFourClearsFourRows) {

@@ -85,17 +85,23 @@ TEST(GameStateManager, ConfiguresItselfFromTheSettings) {
 TEST(GameStateManager, LevelWriteRules) {
     struct Case {
         int start, written, stored;
+        bool shown;  // an accepted write shows the level
     };
     const Case cases[] = {
-        {10, 0, 0},   {10, -3, 0},  {10, 5, 10},  {10, 10, 10},
-        {10, 11, 11}, {10, 75, 60}, {60, 61, 60}, {0, 1, 1},
+        {10, 0, 0, true},    {10, -3, 0, true},  {10, 5, 10, false},
+        {10, 10, 10, false}, {10, 11, 11, true}, {10, 75, 60, true},
+        {60, 61, 60, false}, {60, 0, 0, true},   {0, 1, 1, true},
     };
     for (const Case& c : cases) {
         BoardScene scene;
         scene.state->SetLevel(0);
         scene.state->SetLevel(c.start);
+        engine::Node* label = scene.message->levelLabel;
+        label->text->text = "unchanged";
         scene.state->SetLevel(c.written);
         EXPECT_EQ(scene.state->level(), c.stored) << c.start << " <- " << c.written;
+        EXPECT_EQ(label->text->text, c.shown ? "L" + std::to_string(c.stored) : "unchanged")
+            << c.start << " <- " << c.written;
     }
     BoardScene scene;
     for (const auto& [written, stored] : {std::pair{0, 1}, {-4, 1}, {1, 1}, {7, 7}}) {

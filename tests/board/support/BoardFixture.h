@@ -18,6 +18,7 @@
 #include "board/BoardSideScore.h"
 #include "board/GameStateManager.h"
 #include "effects/FlyingScore.h"
+#include "effects/LineDestroyEffect.h"
 #include "effects/SoundModule.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
@@ -65,6 +66,9 @@ public:
         board->sideScore = score;
         board->sound = sound;
         board->flyingScore = flyingScore;
+        board->lineDestroyEffect = [](BoardController& b, int, int row) {
+            LineDestroyEffect::Create(b.engine(), b.boardImage(), float(row));
+        };
         state->board1 = board;
 
         if (options.withSide) {
