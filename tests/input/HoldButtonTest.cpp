@@ -144,23 +144,53 @@ TEST_F(HoldButtonBoardTest, HoldsFlashGreenWhenDoneAndRedWhenRefused) {
     EXPECT_EQ(scene.SoundCount(9), refusals + 1);
 }
 
-TEST_F(HoldButtonBoardTest, AFingerHeldOnAHoldButtonSwapsOnce) {
-    engine::Node& cameraNode = scene.engine().CreateNode("Camera");
-    cameraNode.localPosition = {0, 0, -10};
-    auto& camera = cameraNode.AddComponent<engine::Camera>();
-    camera.orthographicSize = 8;
-    auto& touch = scene.engine().CreateNode("Touch").AddComponent<HumanTouchControl>();
-    touch.main = &camera;
-    ASSERT_TRUE(scene.StepUntilBlock());
+class HoldButtonTouchTest : public HoldButtonBoardTest {
+protected:
+    void SetUp() override {
+        HoldButtonBoardTest::SetUp();
+        engine::Node& cameraNode = scene.engine().CreateNode("Camera");
+        cameraNode.localPosition = {0, 0, -10};
+        camera = &cameraNode.AddComponent<engine::Camera>();
+        camera->orthographicSize = 8;
+        touch = &scene.engine().CreateNode("Touch").AddComponent<HumanTouchControl>();
+        touch->main = camera;
+        scene.side->touchControl = touch;
+        ASSERT_TRUE(scene.StepUntilBlock());
+    }
+    void TouchSlot(int slot) {
+        const engine::Vec3 at =
+            camera->WorldToScreenPoint(scene.holdButtons[slot]->node().worldPosition());
+        scene.engine().inputQueue().TouchBegan({0, {at.x, at.y}});
+    }
+    engine::Camera* camera = nullptr;
+    HumanTouchControl* touch = nullptr;
+};
 
+TEST_F(HoldButtonTouchTest, AFingerHeldOnAHoldButtonSwapsOnce) {
     BlockBaseClass* first = scene.board->activeBlock();
-    const engine::Vec3 at = camera.WorldToScreenPoint(scene.holdButtons[1]->node().worldPosition());
-    scene.engine().inputQueue().TouchBegan({0, {at.x, at.y}});
+    TouchSlot(1);
     scene.Step(20);
     EXPECT_EQ(scene.side->holdBlockInfo[1].get(), first);
     EXPECT_EQ(scene.side->holdBlockInfo[0].get(), nullptr);
     EXPECT_NE(scene.board->activeBlock(), first);
     EXPECT_NE(scene.board->activeBlock(), nullptr);
+}
+
+TEST_F(HoldButtonTouchTest, WithTouchesSwitchedOffTheButtonsIgnoreTouchesButKeysStillWork) {
+    BlockBaseClass* first = scene.board->activeBlock();
+    scene.side->TouchEnable(false);
+    TouchSlot(0);
+    scene.Step(10);
+    EXPECT_EQ(scene.side->holdBlockInfo[0].get(), nullptr);
+    EXPECT_EQ(scene.board->activeBlock(), first);
+    scene.engine().inputQueue().PressKey(engine::Key::Num1);
+    scene.Step();
+    EXPECT_EQ(scene.side->holdBlockInfo[0].get(), first);
+    scene.side->TouchEnable(true);
+    scene.Step(30);
+    TouchSlot(1);
+    scene.Step();
+    EXPECT_NE(scene.side->holdBlockInfo[1].get(), nullptr);
 }
 
 TEST_F(HoldButtonBoardTest, TheSlotPositionIsTheButtonsPlaceInTheHoldArea) {
