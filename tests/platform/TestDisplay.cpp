@@ -1,5 +1,6 @@
 #include "platform/TestDisplay.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -127,6 +128,29 @@ private:
     std::string reason_;
     pid_t pid_ = -1;
 };
+
+// SDL loads the X libraries (and OpenGL) itself and unloads them when its video stops. What
+// they keep to the end of the process then belongs to no known module, and LeakSanitizer can
+// neither name nor suppress it; held here, they stay loaded and named.
+const bool gLibrariesHeld = [] {
+    for (const char* library : {"libX11.so.6", "libX11-xcb.so.1", "libXext.so.6", "libXcursor.so.1",
+                                "libXi.so.6", "libXfixes.so.3", "libXrandr.so.2", "libXss.so.1",
+                                "libxkbcommon.so.0", "libGL.so.1", "libEGL.so.1"}) {
+        dlopen(library, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);  // absent ones do not matter
+    }
+    // Mesa's software OpenGL driver, which libGL loads from beside itself and unloads too.
+    if (void* gl = dlopen("libGL.so.1", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD)) {
+        Dl_info info{};
+        void* symbol = dlsym(gl, "glXGetProcAddress");
+        if (symbol && dladdr(symbol, &info) && info.dli_fname) {
+            std::filesystem::path dri =
+                std::filesystem::path(info.dli_fname).parent_path() / "dri" / "swrast_dri.so";
+            dlopen(dri.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        }
+        dlclose(gl);
+    }
+    return true;
+}();
 
 // gtest owns and tears down its environments after the last test.
 XvfbServer* const gServer =

@@ -13,6 +13,13 @@ namespace {
 using platform::TextCache;
 using platform::TextImage;
 
+// "n" and a number, built without string operator+ (which gcc 12 warns about wrongly).
+std::string Numbered(std::size_t i) {
+    std::string name = std::to_string(i);
+    name.insert(0, 1, 'n');
+    return name;
+}
+
 engine::Text Label(std::string text, engine::Color color = {1, 1, 1, 1}) {
     return engine::Text{std::move(text), "DejaVu Sans", 1, color, engine::TextAlign::Center};
 }
@@ -63,16 +70,16 @@ TEST_F(TextCacheTest, StaysWithinItsBoundButKeepsTheFramesTexts) {
     cache_.BeginFrame();
     const std::size_t many = TextCache::kMaxEntries + 40;
     for (std::size_t i = 0; i < many; ++i)
-        ASSERT_TRUE(cache_.Get(Label("n" + std::to_string(i)), 10));
+        ASSERT_TRUE(cache_.Get(Label(Numbered(i)), 10));
     // All of this frame's texts are still there to be drawn.
     EXPECT_EQ(cache_.size(), many);
     cache_.BeginFrame();
     EXPECT_EQ(cache_.size(), TextCache::kMaxEntries);
     // The most recently used stay; the oldest went.
     std::uint64_t before = cache_.renders();
-    cache_.Get(Label("n" + std::to_string(many - 1)), 10);
+    cache_.Get(Label(Numbered(many - 1)), 10);
     EXPECT_EQ(cache_.renders(), before);
-    cache_.Get(Label("n0"), 10);
+    cache_.Get(Label(Numbered(0)), 10);
     EXPECT_EQ(cache_.renders(), before + 1);
 }
 

@@ -72,6 +72,9 @@ SdlWindow::SdlWindow(engine::Engine& engine, Options options)
         }
     }
     if (!sdlRenderer_) {
+        // Software all the way: the window's own buffer too, not a texture of an OpenGL
+        // renderer that SDL would otherwise slip underneath.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!sdlRenderer_) {
