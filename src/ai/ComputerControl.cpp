@@ -132,14 +132,66 @@ void ComputerControl::AddDocking(const DockingInfo& info) {
     if (dockingCount_ < maxDockingCount) dockingList_[std::size_t(dockingCount_++)] = info;
 }
 
+void ComputerControl::PrepareTarget() {
+    targetFullRows_ = 0;
+    for (int y = 0; y < boardSizeY; ++y) {
+        if (targetBoardMap[std::size_t(y)] == fullLine) targetFullRows_ |= 1u << y;
+    }
+    targetTop_ = TopOfMap(targetBoardMap);
+    targetColumnTop_.fill(-1);
+    targetSpace_ = 0;
+    targetLowestEmpty_ = targetTop_ + 1;
+    int covered = 0;
+    for (int row = targetTop_; row >= 0; --row) {
+        const int word = targetBoardMap[std::size_t(row)];
+        targetSpace_ += std::popcount(unsigned(covered & ~word));
+        int fresh = word & kCellBits & ~covered;
+        while (fresh != 0) {
+            const int column = std::countr_zero(unsigned(fresh));
+            targetColumnTop_[std::size_t(column)] = row;
+            fresh &= fresh - 1;
+        }
+        covered |= word & kCellBits;
+        if (word == emptyLine) targetLowestEmpty_ = row;
+    }
+}
+
 bool ComputerControl::CanDock(int locationX, int rotation) {
     sample.locationX = locationX;
     sample.locationY = targetY;
     sample.rotation = rotation;
     sample.elementMap = BlockInfo::map(targetBlockType, rotation);
-
     const ShiftedMasks masks = Shift(sample.elementMap, locationX);
-    const int a = LandingRow(targetBoardMap, masks, targetY);
+
+    // From above the stack the block lands where its lowest cell in some column meets that
+    // column's top; its cells then cover exactly the gaps between those tops and themselves.
+    // Lower down, overhangs can matter, so the block is lowered row by row.
+    const bool fromAbove = targetY > targetTop_;
+    int a = -1;
+    int addedSpace = 0;
+    if (Overlaps(targetBoardMap, masks, targetY)) {
+        a = -1;
+    } else if (fromAbove && !masks.outside) {
+        a = 0;
+        for (int column = 1; column <= boardSizeX; ++column) {
+            int lowest = -1;
+            int highest = -1;
+            int cells = 0;
+            for (int i = 0; i < 4; ++i) {
+                if ((masks.rows[std::size_t(i)] & (1 << column)) == 0) continue;
+                if (lowest < 0) lowest = i;
+                highest = i;
+                ++cells;
+            }
+            if (cells == 0) continue;
+            const int top = targetColumnTop_[std::size_t(column)];
+            a = std::max(a, top + 1 - lowest);
+            // The gap in this column is (a + highest) - top - cells; a is added at the end.
+            addedSpace += highest - top - cells;
+        }
+    } else {
+        a = LandingRow(targetBoardMap, masks, targetY);
+    }
     sample.locationY = a;
     if (a == -1) {
         if (canPrint) PrintInfo("cannot stand at its height");
@@ -149,6 +201,7 @@ bool ComputerControl::CanDock(int locationX, int rotation) {
     testMap = targetBoardMap;
     std::uint32_t fullRows = targetFullRows_;
     int top = targetTop_;
+    const int blockColumns = masks.rows[0] | masks.rows[1] | masks.rows[2] | masks.rows[3];
     for (int i = 0; i < 4; ++i) {
         const int mask = masks.rows[std::size_t(i)];
         const int row = a + i;
@@ -187,14 +240,22 @@ bool ComputerControl::CanDock(int locationX, int rotation) {
         return true;
     }
 
-    int covered = 0;
     int numberOfSpace = 0;
-    int lowestEmpty = top + 1;
-    for (int row = top; row >= 0; --row) {
-        const int word = testMap[std::size_t(row)];
-        numberOfSpace += std::popcount(unsigned(covered & ~word));
-        covered |= word & kCellBits;
-        if (word == emptyLine) lowestEmpty = row;
+    int lowestEmpty = 0;
+    if (numberOfLine == 0 && fromAbove) {
+        numberOfSpace = targetSpace_ + addedSpace + a * std::popcount(unsigned(blockColumns));
+        lowestEmpty = targetLowestEmpty_;
+        while (testMap[std::size_t(lowestEmpty)] != emptyLine)
+            ++lowestEmpty;
+    } else {
+        int covered = 0;
+        lowestEmpty = top + 1;
+        for (int row = top; row >= 0; --row) {
+            const int word = testMap[std::size_t(row)];
+            numberOfSpace += std::popcount(unsigned(covered & ~word));
+            covered |= word & kCellBits;
+            if (word == emptyLine) lowestEmpty = row;
+        }
     }
 
     DockingInfo info;
@@ -224,11 +285,7 @@ ComputerControl::DockingInfo ComputerControl::FindTargetPosition(int type, int c
     targetX = currentX;
     targetY = currentY;
 
-    targetFullRows_ = 0;
-    for (int y = 0; y < boardSizeY; ++y) {
-        if (targetBoardMap[std::size_t(y)] == fullLine) targetFullRows_ |= 1u << y;
-    }
-    targetTop_ = TopOfMap(targetBoardMap);
+    PrepareTarget();
 
     for (int rotation = 0; rotation < BlockShapes::numberOfRotation; ++rotation) {
         for (int x = targetX; x <= maxX; ++x) {
@@ -271,6 +328,19 @@ bool ComputerControl::isBetter(const DockingInfo& current, const DockingInfo& ne
     if (next.numberOfSpace != current.numberOfSpace)
         return next.numberOfSpace < current.numberOfSpace;
     return Distance(next.locationX, targetX) > Distance(current.locationX, targetX);
+}
+
+int ComputerControl::ChooseSolution(const SolutionSet& solutions, DockingInfo& best) const {
+    int winner = -1;
+    for (int key = 0; key < int(solutions.size()); ++key) {
+        const std::optional<DockingInfo>& candidate = solutions[std::size_t(key)];
+        if (!candidate) continue;
+        if (winner == -1 || isBetter(best, *candidate)) {
+            best = *candidate;
+            winner = key;
+        }
+    }
+    return winner;
 }
 
 // --- item search ---
@@ -486,7 +556,7 @@ engine::Routine ComputerControl::AI_FindSolution() {
     CopyBoardMap();
     methodOfSearching = engine().random().Range(0, 3);
     // Keyed 0: the falling block, 1 and 2: the blocks in hold slots 0 and 1.
-    std::array<std::optional<DockingInfo>, 3> solutions;
+    SolutionSet solutions;
 
     const DockingInfo own = FindTargetPosition(falling);
     if (own.locationY != -1) solutions[0] = own;
@@ -512,15 +582,8 @@ engine::Routine ComputerControl::AI_FindSolution() {
         }
     }
 
-    int winner = -1;
     DockingInfo best;
-    for (int key = 0; key < 3; ++key) {
-        if (!solutions[std::size_t(key)]) continue;
-        if (winner == -1 || isBetter(best, *solutions[std::size_t(key)])) {
-            best = *solutions[std::size_t(key)];
-            winner = key;
-        }
-    }
+    const int winner = ChooseSolution(solutions, best);
     co_await engine::NextFrame();
 
     BlockBaseClass* current = board->activeBlock();

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -112,6 +113,10 @@ public:
     int FindDockingPosition(const SampleBlock& trial) const;
     bool CheckOverlap(const SampleBlock& trial) const;
     bool isBetter(const DockingInfo& current, const DockingInfo& next) const;
+    // The best of the results kept for the falling block (key 0) and the held blocks (keys 1
+    // and 2), in key order; answers the winning key, -1 when none was kept.
+    using SolutionSet = std::array<std::optional<DockingInfo>, 3>;
+    int ChooseSolution(const SolutionSet& solutions, DockingInfo& best) const;
 
     // --- item search ---
     void FindSpecialDockingList(const BlockBaseClass& testTarget);
@@ -156,7 +161,13 @@ private:
     std::array<SpecialDockingInfo, maxSpecialDockingCount> specialDockingList_{};
     int specialDockingCount_ = 0;
     BlockShapes::RowMasks specialMap_{0, 0, 0, 0};
-    // Rows of targetBoardMap that are already complete (bit r for row r), and its top row.
+    // Facts of targetBoardMap taken once per search: its complete rows (bit r for row r), its
+    // top row, the top row of each column (-1: empty; index = column), its covered holes and
+    // its lowest empty row. A block that starts above the stack lands and scores from these.
+    void PrepareTarget();
     std::uint32_t targetFullRows_ = 0;
     int targetTop_ = -1;
+    std::array<int, boardSizeX + 2> targetColumnTop_{};
+    int targetSpace_ = 0;
+    int targetLowestEmpty_ = 0;
 };

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "ai/ComputerControl.h"
+#include "board/BlockInfo.h"
 #include "engine/Engine.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Node.h"
+#include "engine/Random.h"
 
 namespace {
 
@@ -374,6 +376,132 @@ TEST_F(SearchFixture, PrintDataLogRepeatsOneTrialAndPrintsIt) {
     EXPECT_NE(log.str().find("landing row " + std::to_string(result.locationY)), std::string::npos);
     EXPECT_NE(log.str().find("--------------------"), std::string::npos);
     EXPECT_FALSE(ai.canPrint);
+}
+
+}  // namespace
+
+namespace {
+
+// The rules of one trial written out plainly, cell by cell, to check the word-and-mask search
+// against on random stacks.
+struct PlainTrial {
+    bool stands = false;
+    bool candidate = false;
+    Docking info;
+};
+
+PlainTrial PlainCanDock(const ComputerControl::BoardMap& board, int type, int x, int y,
+                        int rotation) {
+    const BlockShapes::RowMasks& masks = BlockInfo::map(type, rotation);
+    auto filled = [](const ComputerControl::BoardMap& map, int column, int row) {
+        if (column < 1 || column > 10 || row < 0) return true;
+        if (row >= ComputerControl::boardSizeY) return false;
+        return (map[std::size_t(row)] >> column & 1) != 0;
+    };
+    auto overlaps = [&](int atY) {
+        for (int i = 0; i < 4; ++i)
+            for (int g = 0; g < 4; ++g)
+                if ((masks[std::size_t(i)] >> g & 1) && filled(board, x + g, atY + i)) return true;
+        return false;
+    };
+    PlainTrial t;
+    if (overlaps(y)) return t;
+    t.stands = true;
+    int a = y <= 0 ? 0 : -1;
+    for (int at = y; a < 0 && at >= 1; --at)
+        if (overlaps(at - 1)) a = at;
+    if (a < 0) a = 0;
+    ComputerControl::BoardMap map = board;
+    for (int i = 0; i < 4; ++i)
+        for (int g = 0; g < 4; ++g)
+            if ((masks[std::size_t(i)] >> g & 1) && a + i < 25)
+                map[std::size_t(a + i)] |= 1 << (x + g);
+    int lines = 0;
+    for (int row = 24; row >= 0; --row) {
+        if (map[std::size_t(row)] == ComputerControl::fullLine) {
+            map[std::size_t(row)] = kEmpty;
+            ++lines;
+        }
+    }
+    if (lines) {
+        for (int r = 0; r < 24; ++r) {
+            if (map[std::size_t(r)] != kEmpty) continue;
+            for (int above = r + 1; above < 25; ++above) {
+                if (map[std::size_t(above)] != kEmpty) {
+                    map[std::size_t(r)] = map[std::size_t(above)];
+                    map[std::size_t(above)] = kEmpty;
+                    break;
+                }
+            }
+        }
+    }
+    for (int row = 20; row < 25; ++row)
+        if (map[std::size_t(row)] != kEmpty) return t;
+    int space = 0;
+    for (int column = 1; column <= 10; ++column) {
+        bool seen = false;
+        for (int row = 24; row >= 0; --row) {
+            if (filled(map, column, row)) {
+                seen = true;
+            } else if (seen) {
+                ++space;
+            }
+        }
+    }
+    int lowest = 0;
+    while (map[std::size_t(lowest)] != kEmpty)
+        ++lowest;
+    t.candidate = true;
+    t.info = {0, x, a, rotation, space, lines, lowest - 1};
+    return t;
+}
+
+TEST_F(SearchFixture, AgreesWithThePlainRulesOnRandomStacks) {
+    engine::Random random(99);
+    for (int round = 0; round < 400; ++round) {
+        // A stack of random height with random holes, sometimes an emptied row inside it.
+        ComputerControl::BoardMap board;
+        board.fill(kEmpty);
+        const int height = random.Range(0, 20);
+        for (int row = 0; row < height; ++row) {
+            int word = kEmpty;
+            for (int column = 1; column <= 10; ++column)
+                if (random.Range(0, 100) < 75) word |= 1 << column;
+            if (word == ComputerControl::fullLine) word &= ~(1 << random.Range(1, 11));
+            if (random.Range(0, 10) == 0) word = kEmpty;
+            board[std::size_t(row)] = word;
+        }
+        ai.targetBoardMap = board;
+        const int type = random.Range(0, 17);
+        const int startX = random.Range(0, 10);
+        const int startY = random.Range(0, 10) < 7 ? 21 : random.Range(0, 22);
+        ai.FindTargetPosition(type, startX, startY, 0);
+
+        std::vector<Docking> expected;
+        for (int rotation = 0; rotation < 4; ++rotation) {
+            for (int x = startX; x <= 9; ++x) {
+                PlainTrial t = PlainCanDock(board, type, x, startY, rotation);
+                if (t.candidate) expected.push_back(t.info);
+                if (!t.stands) break;
+            }
+            for (int x = startX - 1; x >= 0; --x) {
+                PlainTrial t = PlainCanDock(board, type, x, startY, rotation);
+                if (t.candidate) expected.push_back(t.info);
+                if (!t.stands) break;
+            }
+        }
+        ASSERT_EQ(ai.dockingList().size(), expected.size()) << "round " << round;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const Docking& got = ai.dockingList()[i];
+            const Docking& want = expected[i];
+            EXPECT_EQ(got.locationX, want.locationX) << "round " << round << " #" << i;
+            EXPECT_EQ(got.locationY, want.locationY) << "round " << round << " #" << i;
+            EXPECT_EQ(got.rotation, want.rotation) << "round " << round << " #" << i;
+            EXPECT_EQ(got.numberOfSpace, want.numberOfSpace) << "round " << round << " #" << i;
+            EXPECT_EQ(got.numberOfLine, want.numberOfLine) << "round " << round << " #" << i;
+            EXPECT_EQ(got.overallHeight, want.overallHeight) << "round " << round << " #" << i;
+        }
+    }
 }
 
 }  // namespace
