@@ -118,6 +118,8 @@ void SdlWindow::SyncScreen() {
         pw = w;
         ph = h;
     }
+    // A minimised window has no size; the game keeps the shape it last had.
+    if (pw <= 0 || ph <= 0) return;
     input_.SetSizes(w, h, pw, ph);
     engine::Screen& screen = engine_.screen();
     screen.width = pw;
