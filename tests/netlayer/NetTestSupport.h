@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -88,7 +89,10 @@ public:
 
     void OnStartClient() override { ++clientStarts; }
     void OnStartAuthority() override { ++authorityStarts; }
-    void OnNetworkDestroy() override { ++destroyed; }
+    void OnNetworkDestroy() override {
+        ++destroyed;
+        if (onDestroy) onDestroy();
+    }
 
     std::int32_t score = 0;
     std::string name;
@@ -101,6 +105,7 @@ public:
     int clientStarts = 0;
     int authorityStarts = 0;
     int destroyed = 0;
+    std::function<void()> onDestroy;
 };
 
 // One device: its log, its network manager and the objects its client made.

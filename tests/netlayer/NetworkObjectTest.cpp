@@ -243,6 +243,31 @@ TEST_F(HostAndJoiner, AClientHearsOfALostServer) {
     EXPECT_EQ(joiner.made[0]->destroyed, 1) << "its objects left the network";
 }
 
+TEST_F(HostAndJoiner, AnObjectMayDestroyAnotherWhenTheNetworkGoes) {
+    SpawnOwnedBy(hostConnection());
+    SpawnOwnedBy(joinerConnection);
+    ASSERT_EQ(joiner.made.size(), 2u);
+    // Whichever is told first destroys the other, as a game's object may take its partner along.
+    joiner.made[0]->onDestroy = [&] { joiner.made[1].reset(); };
+    joiner.made[1]->onDestroy = [&] { joiner.made[0].reset(); };
+    host.manager.Stop();
+    Step(frame, {&host, &joiner});
+    EXPECT_EQ(joiner.manager.client()->objects().size(), 0u);
+    EXPECT_NE(!joiner.made[0], !joiner.made[1]) << "exactly one was destroyed by the other";
+    // The same on the server, whose objects leave when it stops.
+    auto a = std::make_unique<TestObject>();
+    auto b = std::make_unique<TestObject>();
+    FrameCounter f;
+    Device dedicated{f};
+    ASSERT_TRUE(dedicated.manager.StartServer(nullptr));
+    dedicated.manager.server()->Spawn(*a, "TestObject");
+    dedicated.manager.server()->Spawn(*b, "TestObject");
+    a->onDestroy = [&] { b.reset(); };
+    b->onDestroy = [&] { a.reset(); };
+    dedicated.manager.Stop();
+    EXPECT_NE(!a, !b);
+}
+
 TEST_F(HostAndJoiner, DestroyingAnObjectOnTheServerDespawnsIt) {
     auto object = std::make_unique<TestObject>();
     NetId id = server()->Spawn(*object, "TestObject");

@@ -96,14 +96,14 @@ void NetworkClient::Close(bool notify) {
 }
 
 void NetworkClient::LeaveAll() {
-    auto objects = std::move(objects_);
+    // One at a time: a handler may destroy objects not yet told, which then drop out of leaving_.
+    leaving_ = std::move(objects_);
     objects_.clear();
-    for (auto& [id, object] : objects) {
+    while (!leaving_.empty()) {
+        NetworkObject* object = leaving_.begin()->second;
+        leaving_.erase(leaving_.begin());
         object->client_ = nullptr;
         object->authority_ = false;
-    }
-    for (auto& [id, object] : objects) {
-        // A handler may have destroyed an earlier one: only still-known objects are told.
         object->OnNetworkDestroy();
     }
 }
@@ -157,6 +157,7 @@ std::vector<NetworkObject*> NetworkClient::objects() const {
 void NetworkClient::Forget(NetworkObject& object) {
     if (object.client_ == this) {
         objects_.erase(object.netId_);
+        leaving_.erase(object.netId_);
         object.client_ = nullptr;
     }
     if (object.sceneRegistry_ == this) {

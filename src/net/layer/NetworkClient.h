@@ -97,6 +97,7 @@ private:
     std::deque<Pending> inbox_;  // the host's own client
     std::vector<TransportEvent> events_;
     std::map<NetId, NetworkObject*> objects_;
+    std::map<NetId, NetworkObject*> leaving_;
     std::map<std::string, Factory> factories_;
     std::map<std::string, NetworkObject*> sceneObjects_;
     std::map<std::string, std::pair<NetId, std::vector<std::uint8_t>>> pendingScene_;

@@ -98,6 +98,12 @@ void NetworkManager::Stop() {
 
 void NetworkManager::TearDown() {
     stopRequested_ = false;
+    // Stopping by choice tells nobody: the game knows, and may be going away itself.
+    if (server_) {
+        server_->onConnected = nullptr;
+        server_->onDisconnected = nullptr;
+        server_->onLayerMessage = nullptr;
+    }
     // The client first: on the host it shares objects with the server.
     client_.reset();
     server_.reset();

@@ -12,12 +12,14 @@ NetworkServer::NetworkServer(std::unique_ptr<Transport> transport, Settings sett
     : settings_(std::move(settings)), transport_(std::move(transport)) {}
 
 NetworkServer::~NetworkServer() {
-    for (auto& [id, object] : std::map<NetId, NetworkObject*>(objects_)) {
+    // One at a time: a handler may destroy objects not yet told, which then leave objects_.
+    while (!objects_.empty()) {
+        NetworkObject* object = objects_.begin()->second;
+        objects_.erase(objects_.begin());
         object->server_ = nullptr;
         object->owner_ = kNoConnection;
         if (!object->client_) object->OnNetworkDestroy();
     }
-    objects_.clear();
     if (localClient_) localClient_->ServerGone();
     // The transport's destruction tells the remote clients.
 }
