@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <ostream>
@@ -61,6 +62,39 @@ int LandingRow(const ComputerControl::BoardMap& map, const ShiftedMasks& masks, 
         if (Overlaps(map, masks, y - 1)) return y;
     }
     return 0;
+}
+
+// Per shape, rotation and grid column: the lowest and highest grid row holding a cell, and the
+// cell count (0: the column is empty). Derived once from the shape tables.
+struct ColumnProfile {
+    std::array<std::int8_t, 4> lowest{};
+    std::array<std::int8_t, 4> highest{};
+    std::array<std::int8_t, 4> cells{};
+};
+
+const ColumnProfile& ProfileOf(int type, int rotation) {
+    using Table = std::array<std::array<ColumnProfile, BlockShapes::numberOfRotation>,
+                             BlockShapes::numberOfType>;
+    static const Table table = [] {
+        Table built{};
+        for (int t = 0; t < BlockShapes::numberOfType; ++t) {
+            for (int r = 0; r < BlockShapes::numberOfRotation; ++r) {
+                const BlockShapes::RowMasks& masks = BlockInfo::map(t, r);
+                ColumnProfile& profile = built[std::size_t(t)][std::size_t(r)];
+                for (int g = 0; g < 4; ++g) {
+                    for (int i = 0; i < 4; ++i) {
+                        if ((masks[std::size_t(i)] & (1 << g)) == 0) continue;
+                        if (profile.cells[std::size_t(g)] == 0)
+                            profile.lowest[std::size_t(g)] = std::int8_t(i);
+                        profile.highest[std::size_t(g)] = std::int8_t(i);
+                        ++profile.cells[std::size_t(g)];
+                    }
+                }
+            }
+        }
+        return built;
+    }();
+    return table[std::size_t(BlockShapes::ValidType(type) ? type : 0)][std::size_t(rotation & 3)];
 }
 
 int Distance(int locationX, int targetX) {
@@ -173,21 +207,15 @@ bool ComputerControl::CanDock(int locationX, int rotation) {
         a = -1;
     } else if (fromAbove && !masks.outside) {
         a = 0;
-        for (int column = 1; column <= boardSizeX; ++column) {
-            int lowest = -1;
-            int highest = -1;
-            int cells = 0;
-            for (int i = 0; i < 4; ++i) {
-                if ((masks.rows[std::size_t(i)] & (1 << column)) == 0) continue;
-                if (lowest < 0) lowest = i;
-                highest = i;
-                ++cells;
-            }
+        const ColumnProfile& profile = ProfileOf(targetBlockType, rotation);
+        for (int g = 0; g < 4; ++g) {
+            const int cells = profile.cells[std::size_t(g)];
             if (cells == 0) continue;
-            const int top = targetColumnTop_[std::size_t(column)];
-            a = std::max(a, top + 1 - lowest);
+            // The start test has kept every cell inside columns 1..10.
+            const int top = targetColumnTop_[std::size_t(locationX + g)];
+            a = std::max(a, top + 1 - profile.lowest[std::size_t(g)]);
             // The gap in this column is (a + highest) - top - cells; a is added at the end.
-            addedSpace += highest - top - cells;
+            addedSpace += profile.highest[std::size_t(g)] - top - cells;
         }
     } else {
         a = LandingRow(targetBoardMap, masks, targetY);
