@@ -113,6 +113,7 @@ TEST(SpecialType, HoldIsRefused) {
     EXPECT_FALSE(item.canSwap());
     EXPECT_FALSE(items.scene.side->CanSwapHoldItem(0));
     EXPECT_FALSE(items.scene.side->SwapHoldItem(0));
+    EXPECT_EQ(items.SoundCount(BoardSideArea::refusedSound), 1);
     EXPECT_EQ(items.board().activeBlock(), &item);
     EXPECT_FALSE(items.scene.side->holdBlockInfo[0]);
     EXPECT_EQ(item.node().parent(), &items.board().node());
