@@ -257,6 +257,40 @@ TEST(BlockType, StepDownWhileTheRowsRise) {
     EXPECT_FALSE(block.CanMoveDown());
 }
 
+TEST(BlockType, MovesAndTurnsTestOneRowLowerWhileTheRowsRise) {
+    BoardScene scene;
+    // A cell left of the block one row below it, and one where the turned shape would be.
+    scene.board->AddElementData(1, 3, 9);
+    scene.board->AddElementData(1, 6, 10);
+    BlockType& block = scene.Spawn(2, 1, 3, 10);  // upright in column 4, rows 10..12
+    EXPECT_TRUE(block.MoveLeft());
+    EXPECT_TRUE(block.MoveRight());
+    scene.board->boardIsMoving = true;
+    EXPECT_FALSE(block.MoveLeft());
+    EXPECT_EQ(block.current.locationX, 3);
+    // Lying at row 9 (one lower): columns 3..5 collide with (3, 9); +1 gives 4..6, free at
+    // row 9 though (6, 10) blocks it at the block's own row.
+    EXPECT_TRUE(block.RotateRight());
+    EXPECT_EQ(block.current.locationOffset, 1);
+    EXPECT_EQ(block.current.locationY, 10);  // the row itself stays
+}
+
+TEST(BlockType, HardDropWaitsForTheRowsToRise) {
+    BoardScene scene;
+    scene.Step();
+    scene.Spawn(2, 0, 4, 3);
+    scene.board->boardIsMoving = true;
+    ASSERT_TRUE(scene.board->Docking());
+    scene.Step(5);
+    EXPECT_EQ(scene.board->GetBoardData(0), BoardController::emptyLine);
+    // The rows rose meanwhile: the landing row is taken only now.
+    scene.board->boardElement[0] = BoardScene::Row({5});
+    scene.board->boardIsMoving = false;
+    scene.Step(2);  // the wait ends at this frame's end, the cells settle at the next one's
+    EXPECT_EQ(scene.board->GetBoardData(0), BoardScene::Row({5}));
+    EXPECT_EQ(scene.board->GetBoardData(1), BoardScene::Row({4, 5, 6}));
+}
+
 TEST(BlockType, HardDropSlideTime) {
     struct Case {
         int fromRow;

@@ -442,6 +442,49 @@ TEST(BoardController, LostConnectionMessage) {
     EXPECT_EQ(label.text->text, scene.engine().localization().Get("k_connectionLost"));
 }
 
+TEST(BoardController, RowCheckWaitsWhileTheRowsRise) {
+    BoardScene scene;
+    scene.Step();
+    scene.SetRows({kFull});
+    scene.board->boardIsMoving = true;
+    engine::Routine process = scene.board->CheckBoardRuleProcess();
+    scene.Step(20);
+    EXPECT_EQ(scene.board->GetBoardData(0), kFull);
+    scene.board->boardIsMoving = false;
+    scene.Step();
+    EXPECT_EQ(scene.board->GetBoardData(0), kEmpty);
+    while (!process.done())
+        scene.Step();
+    EXPECT_EQ(scene.score->score, 10);
+    EXPECT_EQ(scene.board->activeBlock(), nullptr);  // an item's check makes no block
+}
+
+TEST(BoardController, RemoteOperationsActLikeTheLocalOnes) {
+    BoardScene scene;
+    scene.Step();
+    BlockType& block = scene.Spawn(4, 0, 4, 1);
+    scene.board->RemoteMoveLeft();
+    EXPECT_EQ(block.current.locationX, 3);
+    scene.board->RemoteMoveRight();
+    scene.board->RemoteMoveRight();
+    EXPECT_EQ(block.current.locationX, 5);
+    scene.board->RemoteRotateRight();
+    EXPECT_EQ(block.current.rotation(), 1);
+    scene.board->RemoteRotateLeft();
+    EXPECT_EQ(block.current.rotation(), 0);
+    EXPECT_EQ(scene.SoundCount(0), 2);
+    scene.board->RemoteAutoMoveDown();
+    EXPECT_EQ(block.current.locationY, 0);
+    EXPECT_FALSE(scene.board->isManualDown);  // a gravity step is no manual step
+    scene.board->RemoteAutoMoveDown();        // resting: docks
+    EXPECT_EQ(scene.board->activeBlock(), nullptr);
+    scene.Step(2);
+    EXPECT_EQ(scene.board->GetBoardData(0), BoardScene::Row({5, 6, 7, 8}));
+    scene.board->RemoteDocking();  // no block: nothing
+    scene.board->RemoteMoveDown();
+    EXPECT_FALSE(scene.board->isManualDown);
+}
+
 TEST(BoardController, GarbageRowsAreCounted) {
     BoardScene scene;
     scene.board->AddLine(2);

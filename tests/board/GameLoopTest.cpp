@@ -138,3 +138,28 @@ TEST(GameLoopSpeed, GravityDocksARestingBlockAndPlayGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameLoop, HoldSwapCancelsTheNextGravityStep) {
+    ASSERT_EQ(scene.StepUntilBlock(), 31);
+    BlockBaseClass* first = scene.board->activeBlock();
+    StepTo(60);
+    ASSERT_TRUE(scene.side->SwapHoldItem(0));
+    BlockBaseClass* second = scene.board->activeBlock();
+    ASSERT_NE(second, first);
+    EXPECT_EQ(Row(), 21);
+    StepTo(91);
+    EXPECT_EQ(Row(), 21);
+    StepTo(151);
+    EXPECT_EQ(Row(), 20);
+    // The held block comes back at the start position when swapped again.
+    ASSERT_TRUE(scene.side->SwapHoldItem(0));
+    EXPECT_EQ(scene.board->activeBlock(), first);
+    EXPECT_EQ(Row(), 21);
+    EXPECT_EQ(first->currentX(), 4);
+    EXPECT_EQ(scene.SoundCount(5), 1);
+    EXPECT_FALSE(scene.side->SwapHoldItem(1));  // it has been held once already
+}
+
+}  // namespace
