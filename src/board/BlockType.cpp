@@ -3,6 +3,7 @@
 #include "board/BoardController.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
+#include "items/SpecialElement.h"
 
 namespace {
 
@@ -94,6 +95,8 @@ void BlockType::SetBonus(int bonusTypeNumber, int location) {
                                        engine(), image, "Item-" + std::to_string(bonusTypeNumber),
                                        "item-" + std::to_string(bonusTypeNumber));
     label.localPosition = {0, 0.02f, -0.51f};
+    // The mark travels on the cell image; the element keeps the number for the board's rules.
+    SpecialElement::Attach(*image, bonusTypeNumber, &label);
     element.itemNumber = bonusTypeNumber;
     element.itemLabel = label;
 }

@@ -9,6 +9,7 @@
 #include "effects/SoundModule.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
+#include "items/SpecialElement.h"
 #include "ui/GameMessageLabel.h"
 
 namespace {
@@ -461,7 +462,11 @@ void BoardController::DestroyBoardSpecialElementLabel() {
             BlockInfo::Element& cell = elements_[std::size_t(x - 1)][std::size_t(row)];
             if (cell.itemNumber < 0) continue;
             if (removeSpecialEffect) removeSpecialEffect(*this, x, row);
-            if (engine::Node* label = cell.itemLabel.get()) engine().Destroy(*label);
+            if (SpecialElement* mark = SpecialElement::Of(cell.image.get())) {
+                mark->Remove();
+            } else if (engine::Node* label = cell.itemLabel.get()) {
+                engine().Destroy(*label);
+            }
             cell.itemNumber = -1;
             cell.itemLabel.reset();
             removed = true;

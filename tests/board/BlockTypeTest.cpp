@@ -3,6 +3,7 @@
 #include <set>
 #include <utility>
 
+#include "items/SpecialElement.h"
 #include "support/BoardFixture.h"
 
 namespace {
@@ -335,6 +336,10 @@ TEST(BlockType, DockedCellsBecomeSettledCellsWithTheirMark) {
     EXPECT_EQ(image->parent(), scene.board->lineNode(0));
     ASSERT_EQ(image->childCount(), 1u);
     EXPECT_EQ(image->child(0)->name(), "Item-3");
+    const SpecialElement* mark = SpecialElement::Of(image);
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->itemNumber, 3);
+    EXPECT_EQ(mark->image.get(), image->child(0));
     EXPECT_EQ(image->localPosition.x, 4.0f);
     EXPECT_EQ(scene.SoundCount(1), 1);
 }

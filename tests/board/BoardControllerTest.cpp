@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "items/SpecialElement.h"
 #include "support/BoardFixture.h"
 
 namespace {
@@ -323,14 +324,16 @@ TEST(BoardController, AttackOnItemMarks) {
     };
     scene.board->DestroyBoardSpecialElementLabel();
     EXPECT_EQ(scene.SoundCount(4), 0);
-    engine::Node& label =
-        scene.board->CreateSpecialItemLabel(0, scene.board->element(3, 0).image.get());
+    engine::Node* cell = scene.board->element(3, 0).image.get();
+    engine::Node& label = scene.board->CreateSpecialItemLabel(0, cell);
+    SpecialElement::Attach(*cell, 0, &label);
     scene.board->SetElementItem(3, 0, 0, &label);
     scene.board->DestroyBoardSpecialElementLabel();
     EXPECT_EQ(effects, (std::vector<std::pair<int, int>>{{3, 0}}));
     EXPECT_EQ(scene.board->element(3, 0).itemNumber, -1);
     EXPECT_NE(scene.board->element(3, 0).image.get(), nullptr);  // the cell stays
     EXPECT_EQ(scene.SoundCount(4), 1);
+    EXPECT_EQ(SpecialElement::Of(cell), nullptr);
     scene.Step();
     EXPECT_EQ(scene.board->element(3, 0).image->childCount(), 0u);
 }
