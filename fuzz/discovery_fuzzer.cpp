@@ -12,9 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::span<const std::uint8_t> bytes(data, size);
     constexpr std::uint32_t key = netlayer::BroadcastDiscovery::kDefaultKey;
     // Also take the input's own credentials, so that the fuzzer gets past the key check.
-    std::uint32_t ownKey = size >= 4 ? (std::uint32_t(data[0]) << 24 | std::uint32_t(data[1]) << 16 |
-                                        std::uint32_t(data[2]) << 8 | data[3])
-                                     : key;
+    std::uint32_t ownKey = size >= 4
+                               ? (std::uint32_t(data[0]) << 24 | std::uint32_t(data[1]) << 16 |
+                                  std::uint32_t(data[2]) << 8 | data[3])
+                               : key;
     for (std::uint32_t k : {key, ownKey}) {
         auto payload = DiscoveryPacket::Decode(bytes, k, 3000, 0);
         if (!payload) continue;

@@ -60,8 +60,8 @@ TEST(DiscoveryPacket, DecodesOnlyItsOwnWellFormedPackets) {
     DiscoveryPacket tooLong{kKey, 3000, 0, std::string(257, 'a')};
     EXPECT_EQ(DiscoveryPacket::Decode(longest.Encode(), kKey, 3000, 0), longest.payload);
     EXPECT_TRUE(tooLong.Encode().empty());
-    EXPECT_FALSE(DiscoveryPacket::Decode(DiscoveryPacket{kKey, 3000, 0, "12345"}.Encode(), kKey,
-                                         3000, 0, 4))
+    EXPECT_FALSE(
+        DiscoveryPacket::Decode(DiscoveryPacket{kKey, 3000, 0, "12345"}.Encode(), kKey, 3000, 0, 4))
         << "a listener's smaller bound";
 }
 
@@ -153,7 +153,8 @@ TEST_F(Discovery, TheListenerIgnoresOtherGamesVersionsAndOversizePackets) {
     send(DiscoveryPacket{kKey ^ 1, 3000, 0, "other game"}.Encode());
     send(DiscoveryPacket{kKey, 3001, 0, "newer"}.Encode());
     send(DiscoveryPacket{kKey, 3000, 7, "other subversion"}.Encode());
-    std::vector<std::uint8_t> oversize = DiscoveryPacket{kKey, 3000, 0, std::string(256, 'a')}.Encode();
+    std::vector<std::uint8_t> oversize =
+        DiscoveryPacket{kKey, 3000, 0, std::string(256, 'a')}.Encode();
     oversize[12] = 0x04;  // claims 1024 bytes, and carries them
     oversize[13] = 0x00;
     oversize.resize(DiscoveryPacket::kHeaderBytes + 1024, 'a');

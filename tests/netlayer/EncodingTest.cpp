@@ -24,9 +24,9 @@ TEST(NetEncoding, PackedIntegersRoundTripAtEveryLengthBoundary) {
         std::uint32_t value;
         std::size_t bytes;
     };
-    const Case cases[] = {{0, 1},          {1, 1},          {127, 1},        {128, 2},
-                          {16383, 2},      {16384, 3},      {2097151, 3},    {2097152, 4},
-                          {268435455, 4},  {268435456, 5},  {0xFFFFFFFFu, 5}};
+    const Case cases[] = {{0, 1},         {1, 1},         {127, 1},        {128, 2},
+                          {16383, 2},     {16384, 3},     {2097151, 3},    {2097152, 4},
+                          {268435455, 4}, {268435456, 5}, {0xFFFFFFFFu, 5}};
     for (const Case& c : cases) {
         NetWriter w;
         w.WritePackedUInt32(c.value);
@@ -87,7 +87,10 @@ TEST(NetEncoding, WriterKeepsStringsReadableWhenTooLongOrBroken) {
     text += "中";
     NetWriter w;
     w.WriteString(text);
-    w.WriteString(std::string("ab\xFF" "c", 4));
+    w.WriteString(
+        std::string("ab\xFF"
+                    "c",
+                    4));
     NetReader r(w.bytes());
     std::string cut, fixed;
     ASSERT_TRUE(r.ReadString(cut));

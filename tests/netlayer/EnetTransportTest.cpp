@@ -51,7 +51,8 @@ TEST(EnetTransport, AHostAndAJoinerPlayOverLoopback) {
     auto listening = EnetTransport::Listen("127.0.0.1", port, Quiet(host.log));
     ASSERT_NE(listening, nullptr);
     ASSERT_TRUE(host.manager.StartHost(std::move(listening)));
-    ASSERT_TRUE(joiner.manager.StartClient(EnetTransport::Connect("127.0.0.1", port, Quiet(joiner.log))));
+    ASSERT_TRUE(
+        joiner.manager.StartClient(EnetTransport::Connect("127.0.0.1", port, Quiet(joiner.log))));
     NetworkServer& server = *host.manager.server();
     ASSERT_TRUE(RunUntil(frame, {&host, &joiner}, [&] {
         return joiner.manager.client()->isConnected() && server.connections().size() == 2;
@@ -88,7 +89,8 @@ TEST(EnetTransport, AHostAndAJoinerPlayOverLoopback) {
     Device extra{frame, 2};
     std::string notice;
     extra.manager.onClientNotice = [&](std::uint32_t, const std::string& text) { notice = text; };
-    ASSERT_TRUE(extra.manager.StartClient(EnetTransport::Connect("127.0.0.1", port, Quiet(extra.log))));
+    ASSERT_TRUE(
+        extra.manager.StartClient(EnetTransport::Connect("127.0.0.1", port, Quiet(extra.log))));
     ASSERT_TRUE(RunUntil(frame, {&host, &joiner, &extra}, [&] {
         return !notice.empty() && !extra.manager.client()->isConnected();
     }));
@@ -109,7 +111,8 @@ TEST(EnetTransport, AFloodOfGarbageClosesTheSenderAndSparesTheOthers) {
     Device joiner{frame, 4};
     const std::uint16_t port = testing::FreeLoopbackPort();
     ASSERT_TRUE(host.manager.StartHost(EnetTransport::Listen("127.0.0.1", port, Quiet(host.log))));
-    ASSERT_TRUE(joiner.manager.StartClient(EnetTransport::Connect("127.0.0.1", port, Quiet(joiner.log))));
+    ASSERT_TRUE(
+        joiner.manager.StartClient(EnetTransport::Connect("127.0.0.1", port, Quiet(joiner.log))));
     std::ostringstream rogueLog;
     auto rogue = EnetTransport::Connect("127.0.0.1", port, Quiet(rogueLog));
     std::vector<TransportEvent> rogueEvents;

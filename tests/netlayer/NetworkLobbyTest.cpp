@@ -68,7 +68,8 @@ public:
 // Services the device's network once a frame, first thing, as the game's runner does.
 class NetworkTicker final : public engine::Component {
 public:
-    NetworkTicker(NetworkManager& manager, NetworkLobby& lobby) : manager_(manager), lobby_(lobby) {}
+    NetworkTicker(NetworkManager& manager, NetworkLobby& lobby)
+        : manager_(manager), lobby_(lobby) {}
     void Update() override {
         manager_.Service();
         lobby_.Service();
@@ -162,7 +163,8 @@ void StepAll(std::initializer_list<LobbyDevice*> devices, int frames = 1) {
 class Lobby : public ::testing::Test {
 protected:
     void Join() {
-        ASSERT_TRUE(host.manager.StartHost(net.Listen(kPort, [this] { return host.engine.frame(); })));
+        ASSERT_TRUE(
+            host.manager.StartHost(net.Listen(kPort, [this] { return host.engine.frame(); })));
         ASSERT_TRUE(joiner.manager.StartClient(
             net.Connect(kPort, [this] { return joiner.engine.frame(); })));
     }
@@ -184,7 +186,7 @@ TEST_F(Lobby, TwoPlayersFillTheRoomGetReadyAndMoveToThePlayScene) {
             seen.emplace_back(r->slot(), r->playerName);
         std::sort(seen.begin(), seen.end());
         EXPECT_EQ(seen, (std::vector<std::pair<int, std::string>>{{0, "Host phone"},
-                                                                   {1, "Joiner phone"}}))
+                                                                  {1, "Joiner phone"}}))
             << d->deviceName;
     }
     EXPECT_EQ(host.allReady, 1);
@@ -224,7 +226,8 @@ TEST_F(Lobby, AThirdPlayerIsToldTheRoomIsFullNotThatTheConnectionWasLost) {
     Join();
     StepAll({&host, &joiner}, 2);
     LobbyDevice third{"Third phone"};
-    ASSERT_TRUE(third.manager.StartClient(net.Connect(kPort, [&] { return third.engine.frame(); })));
+    ASSERT_TRUE(
+        third.manager.StartClient(net.Connect(kPort, [&] { return third.engine.frame(); })));
     StepAll({&host, &joiner, &third}, 4);
     EXPECT_EQ(third.roomFull, 1);
     EXPECT_EQ(third.lostConnection, 0);

@@ -129,8 +129,8 @@ TEST_F(HostAndJoiner, TheServerRejectsAndLogsACommandFromAConnectionThatIsNotThe
     Step(frame, {&host, &joiner});
     std::vector<TransportEvent> ignored;
     rogue->Service(ignored);
-    ASSERT_TRUE(rogue->Send(1, Message(MessageKind::Command, MessageIdOf("CmdSetScore"),
-                                       hostOwned.netId(), Int(99))));
+    ASSERT_TRUE(rogue->Send(
+        1, Message(MessageKind::Command, MessageIdOf("CmdSetScore"), hostOwned.netId(), Int(99))));
     Step(frame, {&host, &joiner});
     EXPECT_EQ(hostOwned.commandsRun, 0);
     EXPECT_EQ(hostOwned.score, 0);
@@ -219,7 +219,9 @@ TEST_F(HostAndJoiner, TheObjectsOfADepartedPlayerGoWithIt) {
     TestObject& hostOwned = SpawnOwnedBy(hostConnection());
     bool lost = false;
     int serverSawLeave = 0;
-    host.manager.onServerDisconnect = [&](ConnectionId c) { serverSawLeave += c == joinerConnection; };
+    host.manager.onServerDisconnect = [&](ConnectionId c) {
+        serverSawLeave += c == joinerConnection;
+    };
     joiner.manager.onClientDisconnect = [&] { lost = true; };
     joiner.manager.Stop();
     EXPECT_FALSE(lost) << "leaving by choice is not a lost connection";
@@ -293,9 +295,9 @@ TEST_F(HostAndJoiner, AFloodOfMalformedMessagesClosesOnlyTheOffender) {
     const std::vector<std::vector<std::uint8_t>> garbage = {
         {},
         {0xFF},
-        {0x01, 0x80},                                              // truncated header
+        {0x01, 0x80},  // truncated header
         Message(MessageKind::Command, MessageIdOf("CmdSetScore"), object.netId(),
-                NetWriter()),                                      // not the owner
+                NetWriter()),  // not the owner
         Message(MessageKind::RemoteCall, MessageIdOf("RpcHit"), object.netId(), Int(1)),
         Message(MessageKind::Spawn, 0, 99),
     };

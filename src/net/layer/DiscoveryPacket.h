@@ -25,9 +25,8 @@ struct DiscoveryPacket final {
     std::vector<std::uint8_t> Encode() const;
     // The payload of a packet with exactly these credentials, a payload within `maxPayload`
     // bytes, valid UTF-8 and no byte more or less; nothing otherwise.
-    static std::optional<std::string> Decode(std::span<const std::uint8_t> bytes,
-                                             std::uint32_t key, std::uint32_t version,
-                                             std::uint32_t subversion,
+    static std::optional<std::string> Decode(std::span<const std::uint8_t> bytes, std::uint32_t key,
+                                             std::uint32_t version, std::uint32_t subversion,
                                              std::size_t maxPayload = kMaxPayloadBytes);
 };
 

@@ -146,8 +146,9 @@ void EnetTransport::Service(std::vector<TransportEvent>& events) {
                 ConnectionId id = IdOf(event.peer);
                 if (id != kNoConnection && event.channelID == kChannel) {
                     const auto* data = static_cast<const std::uint8_t*>(event.packet->data);
-                    events.push_back({TransportEvent::Type::Received, id,
-                                      std::vector<std::uint8_t>(data, data + event.packet->dataLength)});
+                    events.push_back(
+                        {TransportEvent::Type::Received, id,
+                         std::vector<std::uint8_t>(data, data + event.packet->dataLength)});
                 }
                 enet_packet_destroy(event.packet);
                 break;

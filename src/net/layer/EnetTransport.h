@@ -28,8 +28,8 @@ public:
     };
 
     // A server on `port` of `bindAddress` ("0.0.0.0" for every interface, "127.0.0.1" here).
-    static std::unique_ptr<EnetTransport> Listen(const std::string& bindAddress,
-                                                 std::uint16_t port, Settings settings);
+    static std::unique_ptr<EnetTransport> Listen(const std::string& bindAddress, std::uint16_t port,
+                                                 Settings settings);
     // A client connecting to `address`:`port`; its connection (id 1) reports Connected, or
     // Disconnected when the server can't be reached.
     static std::unique_ptr<EnetTransport> Connect(const std::string& address, std::uint16_t port,

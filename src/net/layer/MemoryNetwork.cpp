@@ -44,8 +44,9 @@ public:
             Disconnect(connection);
             return false;
         }
-        peer.other->Deliver(TransportEvent{TransportEvent::Type::Received, peer.otherId,
-                                           std::vector<std::uint8_t>(message.begin(), message.end())});
+        peer.other->Deliver(
+            TransportEvent{TransportEvent::Type::Received, peer.otherId,
+                           std::vector<std::uint8_t>(message.begin(), message.end())});
         return true;
     }
 

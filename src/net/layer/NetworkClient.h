@@ -80,8 +80,8 @@ private:
     void OnEvent(TransportEvent& event);
     void HandleMessage(std::span<const std::uint8_t> message);
     void HandleSpawn(const MessageHeader& header, NetReader& reader);
-    bool Attach(NetworkObject& object, NetId id, const std::string& name, bool owned,
-                bool isScene, std::span<const std::uint8_t> state);
+    bool Attach(NetworkObject& object, NetId id, const std::string& name, bool owned, bool isScene,
+                std::span<const std::uint8_t> state);
     void Offence(std::string_view what);
     void Close(bool notify);
     void LeaveAll();

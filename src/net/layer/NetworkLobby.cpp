@@ -92,7 +92,8 @@ void NetworkLobby::OnServerConnect(ConnectionId connection) {
         message.WriteString(serverScene_);
         server->SendTo(connection, message.bytes());
     }
-    LobbyPlayer* record = onServerCreateLobbyPlayer ? onServerCreateLobbyPlayer(connection) : nullptr;
+    LobbyPlayer* record =
+        onServerCreateLobbyPlayer ? onServerCreateLobbyPlayer(connection) : nullptr;
     if (!record) return;
     record->SetSlot(static_cast<int>(slot));
     slotRecords_[slot] = server->Spawn(*record, lobbyPlayerType, connection);
@@ -156,7 +157,8 @@ void NetworkLobby::CheckReady() {
 void NetworkLobby::ServerChangeScene(const std::string& scene) {
     NetworkServer* server = manager_.server();
     if (!server) {
-        manager_.log() << "netlayer: scene change to " << scene << " ordered where no server runs\n";
+        manager_.log() << "netlayer: scene change to " << scene
+                       << " ordered where no server runs\n";
         return;
     }
     serverScene_ = scene;

@@ -68,9 +68,9 @@ bool NetworkManager::StartServer(std::unique_ptr<Transport> transport) {
     if (isNetworkActive()) return false;
     stopRequested_ = false;
     server_ = std::make_unique<NetworkServer>(
-        std::move(transport), NetworkServer::Settings{settings_.clock, settings_.log,
-                                                      settings_.maxConnections,
-                                                      settings_.offenceLimit});
+        std::move(transport),
+        NetworkServer::Settings{settings_.clock, settings_.log, settings_.maxConnections,
+                                settings_.offenceLimit});
     WireServer();
     return true;
 }

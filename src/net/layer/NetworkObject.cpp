@@ -52,8 +52,8 @@ void NetworkObject::RegisterRemoteCall(std::string_view name, Handler handler) {
     Register(remoteCalls_, "remote call", name, std::move(handler));
 }
 
-bool NetworkObject::Dispatch(const std::map<std::uint32_t, Handler>& table,
-                             std::uint32_t messageId, NetReader& reader) {
+bool NetworkObject::Dispatch(const std::map<std::uint32_t, Handler>& table, std::uint32_t messageId,
+                             NetReader& reader) {
     auto it = table.find(messageId);
     if (it == table.end()) return false;
     // The handler may despawn or destroy this object: run a copy.

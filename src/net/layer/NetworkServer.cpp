@@ -149,7 +149,8 @@ void NetworkServer::Service() {
                     notice);
                 notice.WriteString(kRoomFullNotice);
                 if (client) {
-                    client->DeliverLocal({TransportEvent::Type::Received, 1,
+                    client->DeliverLocal({TransportEvent::Type::Received,
+                                          1,
                                           {notice.bytes().begin(), notice.bytes().end()}},
                                          frame);
                     client->DeliverLocal({TransportEvent::Type::Disconnected, 1, {}}, frame);
