@@ -12,6 +12,7 @@
 #include "board/BlockInfo.h"
 #include "board/BoardSideArea.h"
 #include "engine/Engine.h"
+#include "items/SpecialType.h"
 #include "ui/GameDetailConfig.h"
 
 namespace {
@@ -374,9 +375,9 @@ int ComputerControl::ChooseSolution(const SolutionSet& solutions, DockingInfo& b
 // --- item search ---
 
 void ComputerControl::FindSpecialDockingList(const BlockBaseClass& testTarget) {
-    // An item block answers its own fixed row masks whatever the rotation.
-    FindSpecialDockingList(testTarget.type(), testTarget.map(0), testTarget.currentX(),
-                           testTarget.currentY());
+    const SpecialType::ItemMap itemMap = SpecialType::FixedMap(testTarget.type());
+    const BlockShapes::RowMasks masks{itemMap[0], itemMap[1], itemMap[2], 0};
+    FindSpecialDockingList(testTarget.type(), masks, testTarget.currentX(), testTarget.currentY());
 }
 
 void ComputerControl::FindSpecialDockingList(int type, const BlockShapes::RowMasks& masks,

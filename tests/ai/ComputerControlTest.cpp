@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "ai/ComputerControl.h"
-#include "ai/FakeItemBlock.h"
 #include "board/support/BoardFixture.h"
 #include "engine/Routine.h"
+#include "items/SpecialBlockFactory.h"
+#include "items/SpecialType.h"
 #include "ui/GameDetailConfig.h"
 
 namespace {
 
-using ai_test::FakeItemBlock;
 using board_test::BoardScene;
 using board_test::BoardSceneOptions;
 using Action = ComputerControl::AI_Action_Type;
@@ -185,36 +185,62 @@ TEST(ComputerControlHold, FirstTwoNonClearingBlocksGoIntoTheEmptySlots) {
 
 // --- items ---
 
+// The board gets its item blocks from the item factory; the test watches the item frame by frame.
 struct ItemScene : ComputerScene {
+    struct Event {
+        std::int64_t frame;
+        int x;
+    };
+
     explicit ItemScene(int level) : ComputerScene(level) {
-        scene.board->specialBlockTemplate = &FakeItemBlock::Make;
+        scene.board->specialBlockTemplate = SpecialBlockFactory{};
     }
     // Makes an item of a kind the board's falling block.
     void Give(int kind) {
         scene.board->specialBlockIndex = kind;
         scene.board->CreateBlock();
-        auto* item = dynamic_cast<FakeItemBlock*>(scene.board->activeBlock());
+        BlockBaseClass* item = scene.board->activeBlock();
         ASSERT_NE(item, nullptr);
-        item->log = &log;
+        ASSERT_TRUE(item->isSpecial());
+        lastX = item->currentX();
     }
-    void StepWhileItem(int limit) {
-        for (int i = 0; i < limit && scene.board->activeBlock(); ++i)
+    // Steps until the item has gone (or `shotLimit` shots were fired), noting its steps, its
+    // shots and the frame in which the board let go of it.
+    void Watch(int frameLimit, std::size_t shotLimit = 1000) {
+        for (int i = 0; i < frameLimit && landed < 0 && shots.size() < shotLimit; ++i) {
             scene.Step();
+            const std::int64_t frame = scene.engine().frame();
+            BlockBaseClass* item = scene.board->activeBlock();
+            if (!item) {
+                landed = frame;
+                break;
+            }
+            if (item->currentX() != lastX) {
+                lastX = item->currentX();
+                moves.push_back({frame, lastX});
+            }
+            if (item->isFire() && !firing) shots.push_back({frame, lastX});
+            firing = item->isFire();
+        }
     }
-    FakeItemBlock::Log log;
+
+    std::vector<Event> moves;
+    std::vector<Event> shots;
+    std::int64_t landed = -1;
+    int lastX = 0;
+    bool firing = false;
 };
 
 TEST(ComputerControlItems, ItemOnAnEmptyBoardIsDroppedWithoutMoving) {
-    for (int kind = 0; kind <= 3; ++kind) {
+    for (int kind = SpecialType::fillingGun; kind <= SpecialType::bomb; ++kind) {
         ItemScene s(5);
         s.PassStart();
         s.Give(kind);
-        s.StepWhileItem(30);
-        EXPECT_EQ(s.scene.board->activeBlock(), nullptr) << kind;
-        EXPECT_TRUE(s.log.moves.empty()) << kind;
-        EXPECT_TRUE(s.log.shots.empty()) << kind;
-        ASSERT_EQ(s.log.landings.size(), 1u) << kind;
-        EXPECT_EQ(s.log.landings[0].x, 4) << kind;
+        s.Watch(30);
+        EXPECT_GE(s.landed, 0) << kind;
+        EXPECT_TRUE(s.moves.empty()) << kind;
+        EXPECT_TRUE(s.shots.empty()) << kind;
+        EXPECT_EQ(s.ai->AI_Action, Action::None) << kind;
     }
 }
 
@@ -224,26 +250,23 @@ TEST(ComputerControlItems, FillingGunMovesToTheLowestColumnAndFiresAgainThere) {
     // Column 8 is the lowest; column 1 has a covered hole, so its top is row 2.
     s.scene.SetRows({BoardScene::RowWithHoles({1, 8}), BoardScene::RowWithHoles({8}),
                      BoardScene::RowWithHoles({8})});
-    s.Give(FakeItemBlock::fillingGun);
-    for (int i = 0; i < 200 && s.log.shots.size() < 2; ++i)
-        s.scene.Step();
+    s.Give(SpecialType::fillingGun);
+    s.Watch(300, 2);
 
-    const auto& moves = s.log.moves;
-    const auto& shots = s.log.shots;
-    ASSERT_EQ(moves.size(), 3u);
-    EXPECT_EQ(moves[0].x, 5);
-    EXPECT_EQ(moves[1].x, 6);
-    EXPECT_EQ(moves[2].x, 7);
-    EXPECT_EQ(moves[1].frame - moves[0].frame, 9);
-    EXPECT_EQ(moves[2].frame - moves[1].frame, 9);
-    ASSERT_EQ(shots.size(), 2u);
-    EXPECT_EQ(shots[0].frame, moves[2].frame + 1) << "fires one frame after arriving";
-    EXPECT_EQ(shots[0].x, 7);
-    EXPECT_EQ(shots[1].x, 7) << "fires again without moving";
-    EXPECT_GT(shots[1].frame, shots[0].frame + 9);
+    ASSERT_EQ(s.moves.size(), 3u);
+    EXPECT_EQ(s.moves[0].x, 5);
+    EXPECT_EQ(s.moves[1].x, 6);
+    EXPECT_EQ(s.moves[2].x, 7);
+    EXPECT_EQ(s.moves[1].frame - s.moves[0].frame, 9);
+    EXPECT_EQ(s.moves[2].frame - s.moves[1].frame, 9);
+    ASSERT_EQ(s.shots.size(), 2u);
+    EXPECT_EQ(s.shots[0].frame, s.moves[2].frame + 1) << "fires one frame after arriving";
+    EXPECT_EQ(s.shots[0].x, 7);
+    EXPECT_EQ(s.shots[1].x, 7) << "fires again without moving";
+    EXPECT_GT(s.shots[1].frame, s.shots[0].frame + 9);
     // The first shot filled the well's bottom cell.
     EXPECT_NE(s.scene.board->GetBoardData(0) & (1 << 8), 0);
-    EXPECT_TRUE(s.log.landings.empty());
+    EXPECT_LT(s.landed, 0);
 }
 
 TEST(ComputerControlItems, DrillMovesToTheHighestColumnsAndDrops) {
@@ -251,28 +274,29 @@ TEST(ComputerControlItems, DrillMovesToTheHighestColumnsAndDrops) {
     s.PassStart();
     // Columns 2 and 3 stand highest.
     s.scene.SetRows({BoardScene::Row({2, 3, 6}), BoardScene::Row({2, 3}), BoardScene::Row({2})});
-    s.Give(FakeItemBlock::drill);
-    s.StepWhileItem(60);
-    EXPECT_EQ(s.scene.board->activeBlock(), nullptr);
-    ASSERT_EQ(s.log.moves.size(), 3u);
-    EXPECT_EQ(s.log.moves.back().x, 1);
-    ASSERT_EQ(s.log.landings.size(), 1u);
-    EXPECT_EQ(s.log.landings[0].x, 1);
-    EXPECT_EQ(s.log.landings[0].frame, s.log.moves.back().frame + 2)
-        << "one frame to act, one to drop";
+    s.Give(SpecialType::drill);
+    s.Watch(60);
+    ASSERT_GE(s.landed, 0);
+    ASSERT_EQ(s.moves.size(), 3u);
+    EXPECT_EQ(s.moves.back().x, 1);
+    EXPECT_EQ(s.landed, s.moves.back().frame + 2) << "one frame to act, one to drop";
     EXPECT_EQ(s.ai->specialSolution.locationY, 3);
     EXPECT_EQ(s.ai->specialSolution.numberOfDestroy, 5);
+    // The drill bores its two columns down to row 0.
+    s.scene.Step(30);
+    for (int y = 0; y < 3; ++y)
+        EXPECT_EQ(s.scene.board->GetBoardData(y) & 0b1100, 0) << "row " << y;
 }
 
 TEST(ComputerControlItems, EndsWhenTheItemHasGoneAndPlaysTheNextBlock) {
     BoardSceneOptions options;
     options.withSide = true;
     ComputerScene s(5, options);
-    s.scene.board->specialBlockTemplate = &FakeItemBlock::Make;
+    s.scene.board->specialBlockTemplate = SpecialBlockFactory{};
     ASSERT_GT(s.scene.StepUntilBlock(), 0);
     s.scene.Step(20);  // the two holds
     // The next block the board makes is an item.
-    s.scene.board->specialBlockIndex = FakeItemBlock::bomb;
+    s.scene.board->specialBlockIndex = SpecialType::bomb;
     const int before = s.scene.side->currentBlockIndexID;
     bool sawItem = false;
     for (int i = 0; i < 400 && s.scene.side->currentBlockIndexID < before + 3; ++i) {

@@ -4,9 +4,9 @@
 #include <sstream>
 
 #include "ai/ComputerControl.h"
-#include "ai/FakeItemBlock.h"
 #include "board/support/BoardFixture.h"
 #include "engine/Routine.h"
+#include "items/SpecialBlockFactory.h"
 #include "ui/GameDetailConfig.h"
 
 namespace {
@@ -36,7 +36,7 @@ GameReport PlayAlone(int level, int frameLimit, int gameSpeed, int dropTime = 0)
     options.gameSpeed = gameSpeed;
     BoardScene scene(options);
     GameDetailConfig::share(scene.engine()).SetAILevel(level);
-    scene.board->specialBlockTemplate = &ai_test::FakeItemBlock::Make;
+    scene.board->specialBlockTemplate = SpecialBlockFactory{};
     std::ostringstream log;
     ComputerControl& ai = scene.engine().CreateNode("Computer").AddComponent<ComputerControl>();
     ai.board = scene.board;
