@@ -162,14 +162,13 @@ TEST(ItemLanding, GunLeavesNothingOnTheBoard) {
         ASSERT_TRUE(items.board().Docking());
         const int frames = items.StepUntil([&] { return items.SoundCount(1) > 0; });
         EXPECT_EQ(frames, 3 + 1) << kind;  // 19 rows slide 0.09 s, then one frame
-        EXPECT_EQ(gun.currentY(), 2);
+        EXPECT_FALSE(alive);               // gone at the end of its landing frame
         EXPECT_EQ(items.Rows(4),
                   (std::vector<int>{BoardScene::Row({2}), BoardScene::Row({2}), kEmpty, kEmpty}));
+        // The landing puff at (x + 1, y - 0.5) of its landing row 2.
         ASSERT_EQ(items.EffectsOf(0).size(), 1u);
         EXPECT_EQ(items.EffectsOf(0)[0].node->localPosition, (engine::Vec3{2, 1.5f, 0}));
         EXPECT_EQ(items.SoundCount(8), 0);
-        items.Step();
-        EXPECT_FALSE(alive);
     }
 }
 
