@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
+#include "net/layer/EnetTransport.h"
 #include "net/layer/MessageId.h"
 #include "net/layer/NetworkLobby.h"
+#include "netlayer/LoopbackPort.h"
 #include "netlayer/NetTestSupport.h"
 
 namespace netlayer {
@@ -299,6 +304,43 @@ TEST_F(Lobby, AReadyMessageForSomeoneElsesRecordIsRejected) {
     StepAll({&host, &joiner}, 2);
     EXPECT_TRUE(hostRecord->readyToBegin());
     EXPECT_NE(host.log.str().find("which does not own it; rejected"), std::string::npos);
+}
+
+// Over real sockets the frames need real time in between; the number of frames is bounded.
+bool StepUntil(std::initializer_list<LobbyDevice*> devices, const std::function<bool()>& done,
+               int maxFrames = 3000) {
+    for (int i = 0; i < maxFrames; ++i) {
+        StepAll(devices);
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+TEST(LobbyOverEnet, TwoPlayersReachThePlaySceneOverLoopback) {
+    LobbyDevice host{"Host phone"};
+    LobbyDevice joiner{"Joiner phone"};
+    const std::uint16_t port = testing::FreeLoopbackPort();
+    EnetTransport::Settings settings;
+    settings.log = &host.log;
+    ASSERT_TRUE(host.manager.StartHost(EnetTransport::Listen("127.0.0.1", port, settings)));
+    settings.log = &joiner.log;
+    ASSERT_TRUE(joiner.manager.StartClient(EnetTransport::Connect("127.0.0.1", port, settings)));
+    ASSERT_TRUE(StepUntil({&host, &joiner}, [&] {
+        return joiner.engine.sceneName() == "Play" && joiner.Seen<TestObject>().size() == 2 &&
+               host.Seen<TestObject>().size() == 2 && joiner.match && joiner.match->isClient();
+    }));
+    EXPECT_EQ(host.allReady, 1);
+    for (LobbyDevice* d : {&host, &joiner}) {
+        for (TestObject* p : d->Seen<TestObject>()) {
+            EXPECT_EQ(p->score, p->name == "Host phone" ? 0 : 1) << d->deviceName;
+            EXPECT_EQ(p->hasAuthority(), p->name == d->deviceName);
+        }
+    }
+    // The host leaves: the joiner hears of a lost connection.
+    host.manager.Stop();
+    ASSERT_TRUE(StepUntil({&joiner}, [&] { return joiner.lostConnection == 1; }));
+    EXPECT_EQ(joiner.roomFull, 0);
 }
 
 }  // namespace

@@ -41,7 +41,14 @@ void NetworkClient::ServerGone() {
 }
 
 void NetworkClient::Service() {
-    if (closed_) return;
+    if (closed_) {
+        // Keeps the transport going so that our goodbye leaves; what arrives is not heard.
+        if (transport_) {
+            events_.clear();
+            transport_->Service(events_);
+        }
+        return;
+    }
     if (local_) {
         std::int64_t frame = now();
         while (!closed_ && !inbox_.empty() && inbox_.front().frame < frame) {
