@@ -497,8 +497,8 @@ engine::Routine BoardController::GameLoop() {
     co_await engine::Seconds(0.2);
     GameMessageLabel* message = state ? state->messageLabel : nullptr;
     if (netManager) {
-        // The match object's handshake gates the start; until the network exists nothing
-        // can be waited for here.
+        while (allPlayersInitialized && !allPlayersInitialized())
+            co_await engine::EndOfFrame();
         co_await engine::Seconds(0.2);
         if (side) side->Initial();
         co_await engine::Seconds(0.5);
@@ -526,6 +526,8 @@ engine::Routine BoardController::GameLoop() {
         }
         if (isManualDown) {
             isManualDown = false;
+        } else if (netManager && isNetworkMaster) {
+            if (cmdRemoteAutoMoveDown) cmdRemoteAutoMoveDown();
         } else {
             RemoteAutoMoveDown();
         }

@@ -134,8 +134,14 @@ public:
     BoardSideScore* sideScore = nullptr;
     FlyingScore* flyingScore = nullptr;
     SoundModule* sound = nullptr;
-    NetPlayerManager* netManager = nullptr;  // null until the network exists
+    NetPlayerManager* netManager = nullptr;  // set in a network match: the board has a match object
     NetPlayerData* netPlayer = nullptr;
+    // What the board asks of the network, set by the match when it binds the board.
+    // Whether every player of the match has initialised (the start waits for it).
+    std::function<bool()> allPlayersInitialized;
+    // The gravity step of the network master board goes out as a command; its remote call
+    // comes back to every device as RemoteAutoMoveDown.
+    std::function<void()> cmdRemoteAutoMoveDown;
     engine::Ref<engine::Node> lossMessage;
     std::array<std::string, numberOfBlockTexture> BlockTexture;
     std::array<std::string, numberOfSpecialTexture> SpecialTexture;

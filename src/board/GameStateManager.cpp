@@ -78,7 +78,11 @@ BoardController* GameStateManager::OtherBoard(BoardController* board) const {
 void GameStateManager::SendAttack(int type, BoardController* board) {
     if (!isAttackOn) return;
     // In a network match the attack travels as a command of the master board's player.
-    if (netManager) return;
+    if (netManager) {
+        if (board && board->isNetworkMaster && cmdSendAttackByType)
+            cmdSendAttackByType(board, type);
+        return;
+    }
     BoardController* other = OtherBoard(board);
     if (!other) return;
     if (type == 4) {
@@ -90,7 +94,12 @@ void GameStateManager::SendAttack(int type, BoardController* board) {
 
 void GameStateManager::AddLine(int numberOfLine, BoardController* board) {
     if (numberOfLine < 2 || !isAttackOn) return;
-    if (netManager) return;
+    if (netManager) {
+        if (board && board->isNetworkMaster && cmdSendAttackAddLine) {
+            cmdSendAttackAddLine(board, numberOfLine);
+        }
+        return;
+    }
     if (BoardController* other = OtherBoard(board)) other->AddLine(numberOfLine);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/Component.h"
 
 class BoardController;
@@ -57,7 +59,11 @@ public:
     GameMessageLabel* messageLabel = nullptr;
     GameoverMenu* gameoverMenu = nullptr;
     NetworkGameoverMenu* networkGameoverMenu = nullptr;
-    NetPlayerManager* netManager = nullptr;  // null until the network exists
+    NetPlayerManager* netManager = nullptr;  // set in a network match
+    // The attacks of a network match go out as commands of the master board's player, set by
+    // the match: the rows cleared, resp. the item number.
+    std::function<void(BoardController* board, int numberOfLine)> cmdSendAttackAddLine;
+    std::function<void(BoardController* board, int type)> cmdSendAttackByType;
 
 protected:
     void Start() override;

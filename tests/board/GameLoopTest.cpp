@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "support/BoardFixture.h"
 
 namespace {
@@ -160,6 +163,73 @@ TEST_F(GameLoop, HoldSwapCancelsTheNextGravityStep) {
     EXPECT_EQ(first->currentX(), 4);
     EXPECT_EQ(scene.SoundCount(5), 1);
     EXPECT_FALSE(scene.side->SwapHoldItem(1));  // it has been held once already
+}
+
+}  // namespace
+
+namespace {
+
+// The board only asks whether it has a match object; it never touches the object itself, so
+// any address marks a network match here.
+NetPlayerManager* MatchMarker() {
+    static int marker = 0;
+    return reinterpret_cast<NetPlayerManager*>(&marker);
+}
+
+TEST(GameLoopNetwork, MasterBoardSendsItsGravityStepAsACommand) {
+    BoardScene scene(Gravity(4));
+    bool initialized = false;
+    int commands = 0;
+    scene.board->netManager = MatchMarker();
+    scene.board->isNetworkMaster = true;
+    scene.board->allPlayersInitialized = [&] { return initialized; };
+    scene.board->cmdRemoteAutoMoveDown = [&] { ++commands; };
+    scene.Step(100);
+    EXPECT_EQ(scene.board->activeBlock(), nullptr);  // waits for every player
+    initialized = true;
+    // Then 0.2 s, the next area fills, 0.5 s and 0.1 s.
+    ASSERT_EQ(scene.StepUntilBlock(), 1 + 6 + 15 + 3);
+    EXPECT_EQ(commands, 1);
+    EXPECT_EQ(scene.board->activeBlock()->currentY(), 21);  // moves only when the call comes back
+    scene.board->RemoteAutoMoveDown();
+    EXPECT_EQ(scene.board->activeBlock()->currentY(), 20);
+    scene.Step(60);
+    EXPECT_EQ(commands, 2);
+}
+
+TEST(GameLoopNetwork, OtherPlayersBoardHasNoGravityOfItsOwn) {
+    BoardScene scene(Gravity(4));
+    int commands = 0;
+    scene.board->netManager = MatchMarker();
+    scene.board->isNetworkMaster = false;
+    scene.board->cmdRemoteAutoMoveDown = [&] { ++commands; };
+    ASSERT_EQ(scene.StepUntilBlock(), 31);
+    scene.Step(200);
+    EXPECT_EQ(scene.board->activeBlock()->currentY(), 21);
+    EXPECT_EQ(commands, 0);
+}
+
+TEST(GameLoopNetwork, AttacksGoOutFromTheMasterBoardOnly) {
+    BoardScene scene;
+    BoardController& other = scene.engine().CreateNode("Board2").AddComponent<BoardController>();
+    scene.state->board2 = &other;
+    scene.state->ConfigState(0, true);
+    scene.state->netManager = MatchMarker();
+    std::vector<std::string> sent;
+    scene.state->cmdSendAttackAddLine = [&](BoardController*, int n) {
+        sent.push_back("rows " + std::to_string(n));
+    };
+    scene.state->cmdSendAttackByType = [&](BoardController*, int type) {
+        sent.push_back("item " + std::to_string(type));
+    };
+    scene.board->isNetworkMaster = true;
+    scene.state->AddLine(3, scene.board);
+    scene.state->AddLine(1, scene.board);
+    scene.state->SendAttack(6, scene.board);
+    scene.state->AddLine(4, &other);  // the other device's board: its own device sends
+    scene.state->SendAttack(4, &other);
+    EXPECT_EQ(sent, (std::vector<std::string>{"rows 3", "item 6"}));
+    EXPECT_EQ(other.remainLine, 0);  // rows arrive through the remote call, not directly
 }
 
 }  // namespace
