@@ -314,6 +314,28 @@ TEST(BoardController, ClearedItemMarkBecomesThePendingItem) {
     EXPECT_EQ(scene.board->specialBlockIndex, -1);
 }
 
+TEST(BoardController, PendingItemBlockReplacesTheNextBlock) {
+    BoardScene scene;
+    std::vector<int> made;
+    scene.board->specialBlockTemplate = [&](BoardController& board, int number) {
+        made.push_back(number);
+        BlockType& stand = BlockType::Create(board.engine(), &board.node());
+        stand.CreateBlock(0, 0);
+        return static_cast<BlockBaseClass*>(&stand);
+    };
+    scene.board->specialBlockIndex = 2;
+    scene.board->CreateBlock();
+    EXPECT_EQ(made, (std::vector<int>{2}));
+    EXPECT_EQ(scene.board->specialBlockIndex, -1);
+    ASSERT_NE(scene.board->activeBlock(), nullptr);
+    EXPECT_EQ(scene.board->activeBlock()->currentY(), 21);  // at its start position
+    // Attack numbers make no item block.
+    scene.board->specialBlockIndex = 4;
+    scene.board->CreateBlock();
+    EXPECT_EQ(made, (std::vector<int>{2}));
+    EXPECT_EQ(scene.board->specialBlockIndex, -1);
+}
+
 TEST(BoardController, AttackOnItemMarks) {
     BoardScene scene;
     scene.Step();
