@@ -340,6 +340,16 @@ TEST_F(HostAndJoiner, AMalformedArgumentIsDroppedAndTheConnectionKeptBelowTheLim
     EXPECT_NE(host.log.str().find("malformed or unknown command"), std::string::npos);
 }
 
+TEST_F(HostAndJoiner, TheHostsOwnClientIsNeverClosedForItsMistakes) {
+    TestObject& object = SpawnOwnedBy(hostConnection());
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(object.SendCommand("CmdNobodyKnows"));
+    Step(frame, {&host, &joiner});
+    EXPECT_TRUE(host.manager.client()->isConnected());
+    EXPECT_TRUE(server()->IsConnected(hostConnection()));
+    EXPECT_NE(host.log.str().find("malformed or unknown command"), std::string::npos);
+}
+
 TEST(NetworkServer, ARoomLimitRefusesTheExtraConnectionWithANotice) {
     FrameCounter frame;
     MemoryNetwork net;

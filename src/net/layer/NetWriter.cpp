@@ -1,5 +1,6 @@
 #include "net/layer/NetWriter.h"
 
+#include <algorithm>
 #include <string>
 
 #include "net/layer/NetLimits.h"

@@ -259,10 +259,7 @@ void NetworkClient::HandleSpawn(const MessageHeader& header, NetReader& reader) 
         return;
     }
     auto factory = factories_.find(name);
-    if (factory == factories_.end()) {
-        log() << "netlayer: no factory for spawned type " << name << "; not made\n";
-        return;
-    }
+    if (factory == factories_.end()) return Offence("spawn of a type with no factory: " + name);
     NetworkObject* object = factory->second();
     if (!object) return;
     if (!Attach(*object, header.netId, name, owned, false, state)) object->OnNetworkDestroy();

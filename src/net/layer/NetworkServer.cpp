@@ -128,7 +128,8 @@ void NetworkServer::Offence(ConnectionId connection, std::string_view what) {
     auto it = connections_.find(connection);
     if (it == connections_.end()) return;
     log() << "netlayer: connection " << connection << ": " << what << "; dropped\n";
-    if (++it->second.offences > settings_.offenceLimit) {
+    // The host's own client is this program: its mistakes are logged, not punished.
+    if (!it->second.local && ++it->second.offences > settings_.offenceLimit) {
         log() << "netlayer: connection " << connection << " keeps sending bad messages; closed\n";
         Disconnect(connection);
     }
