@@ -164,11 +164,7 @@ void BlockType::DockImmediately() {
 void BlockType::RelocateProjectedItem() {
     if (!board_) return;
     projected.CopyState(current);
-    for (std::size_t i = 0; i < projected.elements.size(); ++i) {
-        if (engine::Node* image = projected.elements[i].image.get()) {
-            image->localPosition = GridPosition(projected.elementLocation[i]);
-        }
-    }
+    PlaceElements(projected);
     projected.locationY = FindDockingPosition(projected);
     if (engine::Node* node = board_->ProjectedObject()) {
         node->localPosition = {float(projected.locationX + projected.locationOffset),
@@ -180,11 +176,7 @@ void BlockType::Swap(engine::Vec3 position) {
     StopMoving();
     RemoveProjectedImages();
     Reset();
-    for (std::size_t i = 0; i < current.elements.size(); ++i) {
-        if (engine::Node* image = current.elements[i].image.get()) {
-            image->localPosition = GridPosition(current.elementLocation[i]);
-        }
-    }
+    PlaceElements(current);
     node().localScale = {0.5f, 0.5f, 0.5f};
     node().localPosition = position;
 }
@@ -256,11 +248,7 @@ bool BlockType::Rotate(int direction) {
 
     current.locationOffset = tmp.locationOffset;
     current.SetRotation(tmp.rotation());
-    for (std::size_t i = 0; i < current.elements.size(); ++i) {
-        if (engine::Node* image = current.elements[i].image.get()) {
-            image->localPosition = GridPosition(current.elementLocation[i]);
-        }
-    }
+    PlaceElements(current);
     RelocatePosition(0);
     RelocateProjectedItem();
     return true;
