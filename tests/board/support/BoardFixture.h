@@ -107,7 +107,8 @@ public:
         return more < 0 ? -1 : frames + more;
     }
 
-    // Sets the rows from the bottom up, with a cell image for every cell.
+    // Settles the cells of the given row words, from row 0 up, each with its cell image; a 0
+    // (or an empty row word) adds nothing to its row.
     void SetRows(const std::vector<int>& rows) {
         for (std::size_t y = 0; y < rows.size(); ++y) {
             for (int x = 1; x <= BoardController::boardSizeX; ++x) {
