@@ -23,5 +23,10 @@ void BulletAction::ReachLocation() {
     isFlying_ = false;
     if (hasReached_) return;
     hasReached_ = true;
-    if (SpecialType* gun = messageTo.get()) gun->BulletReached();
+    if (SpecialType* gun = messageTo.get()) {
+        gun->BulletReached();
+    } else {
+        // Nobody is left to turn the shot into anything.
+        engine().Destroy(node());
+    }
 }

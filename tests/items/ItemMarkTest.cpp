@@ -104,6 +104,24 @@ TEST(PendingItem, ClearingAMarkedCellMakesTheNextBlockThatItem) {
     }
 }
 
+TEST(SpecialElement, DockedMarkedCellKeepsItsMark) {
+    ItemScene items;
+    BlockType& domino = items.scene.Spawn(1, 1, 6, 5);
+    domino.SetBonus(4, 0);  // the upper cell
+    ASSERT_TRUE(items.board().Docking());
+    items.Step(3);
+    engine::Node* cell = items.board().element(7, 1).image.get();
+    ASSERT_NE(cell, nullptr);
+    SpecialElement* mark = SpecialElement::Of(cell);
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->itemNumber, 4);
+    ASSERT_TRUE(mark->image);
+    EXPECT_EQ(mark->image->name(), "Item-4");
+    EXPECT_EQ(mark->image->parent(), cell);
+    EXPECT_EQ(items.board().element(7, 1).itemNumber, 4);
+    EXPECT_EQ(SpecialElement::Of(items.board().element(7, 0).image.get()), nullptr);
+}
+
 TEST(PendingItem, ItemBlockLandingAfterAClearTakesThePendingItem) {
     // A filling shot completes a marked row; the gun's own landing then brings the item block.
     ItemScene items;
@@ -150,6 +168,8 @@ TEST(ItemMarkAttack, DestroyBoardSpecialElementLabelRemovesEveryMark) {
     EXPECT_FALSE(label1);
     EXPECT_EQ(items.board().element(2, 0).itemNumber, -1);
     EXPECT_EQ(items.board().element(10, 1).itemNumber, -1);
+    EXPECT_EQ(SpecialElement::Of(items.board().element(2, 0).image.get()), nullptr);
+    EXPECT_EQ(SpecialElement::Of(items.board().element(10, 1).image.get()), nullptr);
     EXPECT_NE(items.board().element(2, 0).image.get(), nullptr);  // the cells stay
 
     // Nothing left to remove: no sound.

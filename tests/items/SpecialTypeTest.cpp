@@ -229,3 +229,37 @@ TEST(SpecialType, BoardControlsDriveTheItem) {
 }
 
 }  // namespace
+
+namespace {
+
+using items_test::ItemScene;
+
+TEST(SpecialType, RemovedMidShotLeavesTheBoardsLandingImageShown) {
+    ItemScene items;
+    SpecialType& gun = items.Make(SpecialType::breakingGun);
+    engine::Ref<SpecialType> alive = gun;
+    engine::Ref<engine::Node> projected = gun.projectedImage();
+    ASSERT_TRUE(gun.Fire(1));  // 21 rows: the shot is still out
+    EXPECT_FALSE(items.board().ProjectedObject()->activeSelf());
+    gun.RemoveGameobject();
+    items.Step();
+    EXPECT_FALSE(alive);
+    EXPECT_FALSE(projected);
+    EXPECT_TRUE(items.board().ProjectedObject()->activeSelf());
+    // The shot arrives at a gun that is gone, does nothing and goes too.
+    EXPECT_EQ(items.BulletCount(), 1);
+    items.Step(5);
+    EXPECT_EQ(items.SoundCount(7), 0);
+    EXPECT_EQ(items.BulletCount(), 0);
+}
+
+TEST(SpecialType, ReparentsItsImage) {
+    ItemScene items;
+    SpecialType& bomb = items.Make(SpecialType::bomb, 2, 9);
+    engine::Node& elsewhere = items.engine().CreateNode("Elsewhere");
+    bomb.SetParent(&elsewhere);
+    EXPECT_EQ(bomb.node().parent(), &elsewhere);
+    EXPECT_EQ(bomb.node().localPosition, (engine::Vec3{2, 9, 0}));
+}
+
+}  // namespace
