@@ -306,6 +306,66 @@ TEST_F(Lobby, AReadyMessageForSomeoneElsesRecordIsRejected) {
     EXPECT_NE(host.log.str().find("which does not own it; rejected"), std::string::npos);
 }
 
+TEST(LobbyDeterminism, TheSameMatchRunsTheSameWayTwice) {
+    // What each device saw, frame by frame: identical runs mean a match can be replayed.
+    auto run = [] {
+        MemoryNetwork net;
+        LobbyDevice host{"Host phone"};
+        LobbyDevice joiner{"Joiner phone"};
+        host.manager.StartHost(net.Listen(kPort, [&] { return host.engine.frame(); }));
+        joiner.manager.StartClient(net.Connect(kPort, [&] { return joiner.engine.frame(); }));
+        std::vector<std::string> trace;
+        for (int frame = 0; frame < 15; ++frame) {
+            StepAll({&host, &joiner});
+            for (LobbyDevice* d : {&host, &joiner}) {
+                std::string line = d->deviceName + " " + d->engine.sceneName();
+                for (RoomRecord* r : d->Seen<RoomRecord>())
+                    line += " r" + std::to_string(r->slot()) + r->playerName +
+                            (r->readyToBegin() ? "+" : "-");
+                for (TestObject* p : d->Seen<TestObject>())
+                    line += " p" + std::to_string(p->netId()) + ":" + std::to_string(p->score);
+                trace.push_back(line);
+            }
+        }
+        return trace;
+    };
+    auto first = run();
+    EXPECT_EQ(first, run());
+    EXPECT_NE(first.back().find("Play"), std::string::npos);
+}
+
+TEST_F(Lobby, AllReadyIsToldAgainAfterAPlayerWasNoLongerReady) {
+    host.lobby.onServerAllPlayersReady = [&] { ++host.allReady; };  // stay in the room
+    Join();
+    StepAll({&host, &joiner}, 4);
+    ASSERT_EQ(host.allReady, 1);
+    RoomRecord* mine = nullptr;
+    for (RoomRecord* r : joiner.Seen<RoomRecord>())
+        if (r->hasAuthority()) mine = r;
+    ASSERT_NE(mine, nullptr);
+    ASSERT_TRUE(mine->SendNotReady());
+    StepAll({&host, &joiner}, 3);
+    EXPECT_FALSE(host.lobby.allPlayersReady());
+    EXPECT_FALSE(mine->readyToBegin()) << "the server's word came back";
+    ASSERT_TRUE(mine->SendReadyToBegin());
+    StepAll({&host, &joiner}, 3);
+    EXPECT_EQ(host.allReady, 2);
+    EXPECT_TRUE(mine->readyToBegin());
+}
+
+TEST(LobbyPlayer, ASlotOutOfRangeIsMalformed) {
+    RoomRecord record;
+    NetWriter w;
+    w.WritePackedUInt32(LobbyPlayer::kMaxSlots);
+    w.WriteBool(true);
+    w.WriteString("x");
+    NetReader r(w.bytes());
+    record.OnDeserialize(r, true);
+    EXPECT_TRUE(r.failed());
+    EXPECT_EQ(record.slot(), -1);
+    EXPECT_FALSE(record.readyToBegin());
+}
+
 // Over real sockets the frames need real time in between; the number of frames is bounded.
 bool StepUntil(std::initializer_list<LobbyDevice*> devices, const std::function<bool()>& done,
                int maxFrames = 3000) {

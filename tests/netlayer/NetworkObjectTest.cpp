@@ -350,6 +350,40 @@ TEST_F(HostAndJoiner, TheHostsOwnClientIsNeverClosedForItsMistakes) {
     EXPECT_NE(host.log.str().find("malformed or unknown command"), std::string::npos);
 }
 
+TEST_F(HostAndJoiner, ASpawnWithABrokenStateIsNotMade) {
+    // A server that writes one field short: the client drops the object it began to make.
+    class Short final : public NetworkObject {
+        bool OnSerialize(NetWriter& w, bool) override {
+            w.WriteInt32(1);
+            return true;
+        }
+    } broken;
+    server()->Spawn(broken, "TestObject");
+    Step(frame, {&host, &joiner});
+    EXPECT_EQ(joiner.manager.client()->Find(broken.netId()), nullptr);
+    ASSERT_EQ(joiner.made.size(), 1u);
+    EXPECT_EQ(joiner.made[0]->destroyed, 1);
+    EXPECT_NE(joiner.log.str().find("malformed initial state"), std::string::npos);
+    EXPECT_TRUE(joiner.manager.client()->isConnected());
+}
+
+TEST_F(HostAndJoiner, ASceneObjectShownBeforeTheClientsSceneHasItIsMatchedLater) {
+    TestObject hostMatch;
+    hostMatch.score = 77;
+    host.manager.RegisterSceneObject("NetPlayerManager", hostMatch);
+    Step(frame, {&host, &joiner});
+    TestObject joinerMatch;
+    joiner.manager.RegisterSceneObject("NetPlayerManager", joinerMatch);
+    EXPECT_EQ(joinerMatch.netId(), hostMatch.netId());
+    EXPECT_EQ(joinerMatch.score, 77);
+    EXPECT_TRUE(joinerMatch.isClient());
+    EXPECT_TRUE(joiner.made.empty()) << "matched, not made";
+    ASSERT_TRUE(hostMatch.SendRemoteCall("RpcHit", Int(4)));
+    Step(frame, {&host, &joiner});
+    EXPECT_EQ(joinerMatch.hits, std::vector<std::int32_t>{4});
+    EXPECT_EQ(hostMatch.hits, std::vector<std::int32_t>{4});
+}
+
 TEST(NetworkServer, ARoomLimitRefusesTheExtraConnectionWithANotice) {
     FrameCounter frame;
     MemoryNetwork net;
