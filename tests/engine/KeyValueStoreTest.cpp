@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,7 +28,7 @@ namespace fs = std::filesystem;
 
 // A fresh folder per test, removed with everything in it afterwards.
 class TempFolder final {
-  public:
+public:
     TempFolder() {
         static int made = 0;
         std::random_device random;
@@ -45,7 +46,7 @@ class TempFolder final {
     const fs::path& path() const { return path_; }
     fs::path operator/(const std::string& name) const { return path_ / name; }
 
-  private:
+private:
     fs::path path_;
 };
 
@@ -138,7 +139,7 @@ void PrintTo(const StoreKind& kind, std::ostream* out) {
 }
 
 class AnyStoreTest : public ::testing::TestWithParam<StoreKind> {
-  protected:
+protected:
     TempFolder folder_;
     std::ostringstream diagnostics_;
     std::unique_ptr<KeyValueStore> store_ = GetParam().open(folder_ / "prefs.sqlite", diagnostics_);
@@ -450,8 +451,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct Unusable {
     const char* name;
-    // Makes the obstacle and answers the store path, or nothing when it cannot work here.
+    // Makes the obstacle and answers the store path.
     std::function<std::optional<fs::path>(const TempFolder&)> prepare;
+    bool unprivileged = false;  // the obstacle only stops a user who is not root
 };
 
 void PrintTo(const Unusable& place, std::ostream* out) {
@@ -460,26 +462,53 @@ void PrintTo(const Unusable& place, std::ostream* out) {
 
 class UnusablePlaceTest : public ::testing::TestWithParam<Unusable> {};
 
-TEST_P(UnusablePlaceTest, FallsBackToMemoryWithOneMessage) {
-    const TempFolder folder;
-    const std::optional<fs::path> file = GetParam().prepare(folder);
-    if (!file) GTEST_SKIP() << "root writes regardless of permissions; ParentIsAFile covers it";
-    const bool existedBefore = fs::exists(*file);
-
+// The checks of one unusable place, as a list of what went wrong (empty: all well), so that they
+// can also run in a child process that has given up root.
+std::string FallBackProblems(const fs::path& file) {
+    std::ostringstream problems;
+    const bool existedBefore = fs::exists(file);
     std::ostringstream diagnostics;
-    auto store = OpenSqliteStore(*file, diagnostics);
-    EXPECT_EQ(Lines(diagnostics).size(), 1u) << diagnostics.str();
-    EXPECT_NE(diagnostics.str().find(file->string()), std::string::npos) << diagnostics.str();
-
-    EXPECT_EQ(store->GetInt("GameSpeed"), 0);
+    auto store = OpenSqliteStore(file, diagnostics);
+    if (Lines(diagnostics).size() != 1u)
+        problems << "not one message: " << diagnostics.str() << "\n";
+    if (diagnostics.str().find(file.string()) == std::string::npos) {
+        problems << "the message does not name the file: " << diagnostics.str() << "\n";
+    }
+    if (store->GetInt("GameSpeed") != 0) problems << "absent key did not read 0\n";
     store->SetInt("GameSpeed", 3);
     store->SetString("GameLanguage", "Chinese-S");
     store->Save();
-    EXPECT_EQ(store->GetInt("GameSpeed"), 3);
-    EXPECT_EQ(store->GetString("GameLanguage"), "Chinese-S");
-    EXPECT_EQ(Lines(diagnostics).size(), 1u) << diagnostics.str();
-    EXPECT_FALSE(fs::is_regular_file(*file));
-    EXPECT_EQ(fs::exists(*file), existedBefore);
+    if (store->GetInt("GameSpeed") != 3) problems << "integer not kept in memory\n";
+    if (store->GetString("GameLanguage") != "Chinese-S") problems << "text not kept in memory\n";
+    if (Lines(diagnostics).size() != 1u)
+        problems << "more messages later: " << diagnostics.str() << "\n";
+    if (fs::is_regular_file(file)) problems << "a file was made\n";
+    if (fs::exists(file) != existedBefore) problems << "the place was changed\n";
+    return problems.str();
+}
+
+TEST_P(UnusablePlaceTest, FallsBackToMemoryWithOneMessage) {
+    const TempFolder folder;
+    const std::optional<fs::path> file = GetParam().prepare(folder);
+    ASSERT_TRUE(file);
+    if (GetParam().unprivileged && geteuid() == 0) {
+        // Root writes regardless of permissions: check as the unprivileged "nobody" instead.
+        fs::permissions(folder.path(),
+                        fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+        EXPECT_EXIT(
+            {
+                if (setgid(65534) != 0 || setuid(65534) != 0) {
+                    std::fputs("cannot become nobody\n", stderr);
+                    std::_Exit(2);
+                }
+                std::string problems = FallBackProblems(*file);
+                std::fputs(problems.c_str(), stderr);
+                std::_Exit(problems.empty() ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+        return;
+    }
+    EXPECT_EQ(FallBackProblems(*file), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -496,12 +525,14 @@ INSTANTIATE_TEST_SUITE_P(
                                }},
                       Unusable{"ReadOnlyFolder",
                                [](const TempFolder& folder) -> std::optional<fs::path> {
-                                   if (geteuid() == 0) return std::nullopt;
                                    fs::create_directory(folder / "locked");
-                                   fs::permissions(folder / "locked",
-                                                   fs::perms::owner_read | fs::perms::owner_exec);
+                                   fs::permissions(folder / "locked", fs::perms::owner_read |
+                                                                          fs::perms::owner_exec |
+                                                                          fs::perms::others_read |
+                                                                          fs::perms::others_exec);
                                    return folder / "locked" / "prefs.sqlite";
-                               }}),
+                               },
+                               true}),
     [](const ::testing::TestParamInfo<Unusable>& info) { return std::string(info.param.name); });
 
 // --- Writes that fail while running --------------------------------------------------------
@@ -569,7 +600,7 @@ TEST(SqliteStoreTest, WriteBlockedByALockIsKeptAndSavedLater) {
 
 // Sets or clears one environment variable for a scope.
 class ScopedEnvironment final {
-  public:
+public:
     ScopedEnvironment(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         if (value != nullptr) {
@@ -588,7 +619,7 @@ class ScopedEnvironment final {
         }
     }
 
-  private:
+private:
     const char* name_;
     std::optional<std::string> old_;
 };
