@@ -238,7 +238,8 @@ void NetworkClient::HandleSpawn(const MessageHeader& header, NetReader& reader) 
         object->authority_ = owned;
         objects_[header.netId] = object;
         object->OnStartClient();
-        if (owned && object->client_ == this) object->OnStartAuthority();
+        // OnStartClient may have destroyed it.
+        if (owned && Find(header.netId) == object) object->OnStartAuthority();
         return;
     }
     if (isScene) {
@@ -283,7 +284,7 @@ bool NetworkClient::Attach(NetworkObject& object, NetId id, const std::string& n
     object.authority_ = owned;
     objects_[id] = &object;
     object.OnStartClient();
-    if (owned && object.client_ == this) object.OnStartAuthority();
+    if (owned && Find(id) == &object) object.OnStartAuthority();
     return true;
 }
 
