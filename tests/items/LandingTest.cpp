@@ -234,3 +234,41 @@ TEST(ItemLanding, NextBlockComesAfterTheLanding) {
 }
 
 }  // namespace
+
+namespace {
+
+using items_test::ItemScene;
+
+TEST(ItemLanding, GravityCarriesAPendingItemDownAndPlayGoesOn) {
+    items_test::BoardSceneOptions options;
+    options.withSide = true;
+    options.gameSpeed = 2;  // 0.7 s a row
+    ItemScene items(options);
+    BlockBaseClass* first = items.board().activeBlock();
+    ASSERT_NE(first, nullptr);
+    ASSERT_FALSE(first->isSpecial());
+
+    items.board().specialBlockIndex = SpecialType::bomb;
+    ASSERT_TRUE(items.board().Docking());
+    ASSERT_GT(items.scene.StepUntilBlock(), 0);
+    auto* bomb = dynamic_cast<SpecialType*>(items.board().activeBlock());
+    ASSERT_NE(bomb, nullptr);
+    EXPECT_EQ(bomb->type(), SpecialType::bomb);
+    const std::vector<int> stack = items.Rows(25);
+    ASSERT_NE(stack[0], items_test::kEmpty);  // the first block lies there
+
+    // Gravity steps it down row by row, then docks it where it rests and the blast follows.
+    const int rest = bomb->projected.locationY;
+    const int frames = items.StepUntil([&] { return items.SoundCount(6) > 0; }, 2000);
+    ASSERT_GT(frames, 0);
+    EXPECT_GE(frames, (21 - rest) * 21);
+    EXPECT_EQ(items.board().specialBlockIndex, -1);
+    ASSERT_GT(items.scene.StepUntilBlock(), 0);
+    EXPECT_FALSE(items.board().activeBlock()->isSpecial());
+    // The row it rested on lost the first block's cells under it.
+    ASSERT_GT(rest, 0);
+    EXPECT_NE(stack[std::size_t(rest - 1)] & ((1 << 5) | (1 << 6)), 0);
+    EXPECT_EQ(items.board().GetBoardData(rest - 1) & ((1 << 5) | (1 << 6)), 0);
+}
+
+}  // namespace
