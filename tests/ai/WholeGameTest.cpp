@@ -104,6 +104,7 @@ GameReport PlayAlone(int level, int frameLimit, int gameSpeed, int dropTime = 0)
 }
 
 TEST(ComputerControlGame, PlaysAloneAtEveryLevelWithoutGettingStuck) {
+    int items = 0;
     for (int level = 0; level <= 7; ++level) {
         // The fastest speed setting: one row every 21 frames.
         const GameReport r = PlayAlone(level, 6000, 2);
@@ -118,7 +119,9 @@ TEST(ComputerControlGame, PlaysAloneAtEveryLevelWithoutGettingStuck) {
         EXPECT_GT(r.droppedByAi, 4 * r.landedByGravity);
         EXPECT_GT(r.lines, 0);
         EXPECT_FALSE(r.gameOver) << "at this fall speed every level keeps up";
+        items += r.items;
     }
+    EXPECT_GT(items, 0) << "item blocks came up and were played";
 }
 
 // A board that falls one row every 3 frames: the slow levels cannot steer in time, blocks land
