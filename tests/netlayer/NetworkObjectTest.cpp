@@ -384,6 +384,28 @@ TEST_F(HostAndJoiner, ASceneObjectShownBeforeTheClientsSceneHasItIsMatchedLater)
     EXPECT_EQ(hostMatch.hits, std::vector<std::int32_t>{4});
 }
 
+TEST(NetworkServer, TheHostsCommandsCanWaitAFrameLikeARemoteClients) {
+    FrameCounter frame;
+    Device host{frame};
+    NetworkManager::Settings settings{frame.clock(), &host.log, 4, 3, false};
+    NetworkManager manager(settings);
+    ASSERT_TRUE(manager.StartHost(nullptr));
+    ++frame.value;
+    manager.Service();
+    TestObject object;
+    manager.server()->Spawn(object, "TestObject", manager.server()->connections().front());
+    ++frame.value;
+    manager.Service();
+    ASSERT_TRUE(object.hasAuthority());
+    ASSERT_TRUE(object.SendCommand("CmdSetScore", Int(3)));
+    ASSERT_TRUE(object.SendCommand("CmdSetScore", Int(4)));
+    EXPECT_EQ(object.commandsRun, 0);
+    ++frame.value;
+    manager.Service();
+    EXPECT_EQ(object.commandsRun, 2);
+    EXPECT_EQ(object.score, 4);
+}
+
 TEST(NetworkServer, ARoomLimitRefusesTheExtraConnectionWithANotice) {
     FrameCounter frame;
     MemoryNetwork net;

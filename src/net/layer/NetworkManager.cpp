@@ -70,7 +70,7 @@ bool NetworkManager::StartServer(std::unique_ptr<Transport> transport) {
     server_ = std::make_unique<NetworkServer>(
         std::move(transport),
         NetworkServer::Settings{settings_.clock, settings_.log, settings_.maxConnections,
-                                settings_.offenceLimit});
+                                settings_.offenceLimit, settings_.hostCommandsAtOnce});
     WireServer();
     return true;
 }

@@ -21,6 +21,7 @@ public:
         std::ostream* log = nullptr;  // default std::cerr
         std::size_t maxConnections = 4;
         int offenceLimit = 16;
+        bool hostCommandsAtOnce = true;  // see NetworkServer::Settings
     };
 
     explicit NetworkManager(Settings settings);

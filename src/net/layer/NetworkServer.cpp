@@ -159,6 +159,9 @@ void NetworkServer::Service() {
                 continue;
             }
             AddConnection(event.connection, true, kNoConnection);
+        } else if (event.type == TransportEvent::Type::Received) {
+            if (connections_.contains(event.connection))
+                HandleMessage(event.connection, event.data);
         }
     }
     if (transport_) {
@@ -206,7 +209,14 @@ void NetworkServer::OnTransportEvent(TransportEvent& event) {
 }
 
 void NetworkServer::ReceiveFromLocal(std::span<const std::uint8_t> message) {
-    if (connections_.contains(localConnection_)) HandleMessage(localConnection_, message);
+    if (!connections_.contains(localConnection_)) return;
+    if (settings_.hostCommandsAtOnce) {
+        HandleMessage(localConnection_, message);
+    } else {
+        localEvents_.push_back(
+            {now(),
+             {TransportEvent::Type::Received, localConnection_, {message.begin(), message.end()}}});
+    }
 }
 
 void NetworkServer::HandleMessage(ConnectionId from, std::span<const std::uint8_t> message) {

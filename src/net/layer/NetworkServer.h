@@ -33,6 +33,9 @@ public:
         std::size_t maxConnections = 4;
         // Malformed or refused messages a connection may send before it is closed.
         int offenceLimit = 16;
+        // The host's own commands run on the server at once, as the game's flows expect;
+        // otherwise they wait for the next frame like a remote client's.
+        bool hostCommandsAtOnce = true;
     };
 
     // `transport` may be null for a server that only serves the host's own client.
@@ -98,7 +101,7 @@ private:
     // The host's own client; its connection is made at the server's next Service.
     ConnectionId AttachLocalClient(NetworkClient& client);
     void DetachLocalClient();
-    // What the host's own client sends, handled at once.
+    // What the host's own client sends: handled at once, or queued for the next frame.
     void ReceiveFromLocal(std::span<const std::uint8_t> message);
 
     void OnTransportEvent(TransportEvent& event);
