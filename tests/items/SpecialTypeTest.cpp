@@ -263,3 +263,41 @@ TEST(SpecialType, ReparentsItsImage) {
 }
 
 }  // namespace
+
+namespace {
+
+using items_test::ItemScene;
+
+TEST(SpecialType, StaysAsItIsAtGameOver) {
+    ItemScene items;
+    items.SetCell(3, 20);  // a settled cell on the dead line
+    SpecialType& gun = items.Make(SpecialType::breakingGun, 6, 15);
+    engine::Node* image = gun.node().Find("Image");
+    ASSERT_NE(image, nullptr);
+    engine::Routine check = items.board().CheckBoardRule();
+    items.StepUntil([&] { return check.done(); });
+    items.Step(30);  // the grey-out runs row by row
+    EXPECT_TRUE(items.board().isGameOver);
+    EXPECT_EQ(image->sprite->texture, "item-1");
+    EXPECT_EQ(gun.current, (SpecialType::Location{6, 15}));
+    EXPECT_EQ(gun.node().localPosition, (engine::Vec3{6, 15, 0}));
+    EXPECT_EQ(items.board().element(3, 20).image->sprite->texture, "block-dead");
+}
+
+TEST(SpecialType, BlockOperationsWithoutMeaningForItemsChangeNothing) {
+    ItemScene items;
+    SpecialType& drill = items.Make(SpecialType::drill, 3, 12);
+    const std::size_t children = drill.node().childCount();
+    drill.CreateBlock(4, 1);
+    drill.SetBonus(2, 0);
+    drill.Swap({-3, 2, 0});
+    drill.Disable();
+    EXPECT_EQ(drill.type(), SpecialType::drill);
+    EXPECT_EQ(drill.current, (SpecialType::Location{3, 12}));
+    EXPECT_EQ(drill.node().localPosition, (engine::Vec3{3, 12, 0}));
+    EXPECT_EQ(drill.node().localScale, (engine::Vec3{1, 1, 1}));
+    EXPECT_EQ(drill.node().childCount(), children);
+    EXPECT_EQ(drill.elementMap, SpecialType::FixedMap(SpecialType::drill));
+}
+
+}  // namespace
