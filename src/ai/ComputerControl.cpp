@@ -482,6 +482,8 @@ std::ostream& ComputerControl::out() {
 }
 
 void ComputerControl::PrintDataLog(const DockingInfo& data) {
+    // The trial reads the facts of the current targetBoardMap, which the caller may have set.
+    PrepareTarget();
     canPrint = true;
     CanDock(data.locationX, data.rotation);
     canPrint = false;

@@ -109,6 +109,7 @@ public:
     DockingInfo FindTargetPosition(const BlockBaseClass& testTarget);
     // The same search for a block given by its type, column, row and number.
     DockingInfo FindTargetPosition(int type, int currentX, int currentY, int indexID);
+    // One trial of the block of the current search (targetBlockType at targetY).
     bool CanDock(int locationX, int rotation);
     int FindDockingPosition(const SampleBlock& trial) const;
     bool CheckOverlap(const SampleBlock& trial) const;
