@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ai/ComputerControl.h"
+#include "board/BlockType.h"
 #include "board/support/BoardFixture.h"
 #include "engine/Routine.h"
 #include "items/SpecialBlockFactory.h"
@@ -181,6 +182,44 @@ TEST(ComputerControlHold, FirstTwoNonClearingBlocksGoIntoTheEmptySlots) {
     for (int i = 0; i < 120 && s.scene.board->GetBoardData(0) == BoardController::emptyLine; ++i)
         s.scene.Step();
     EXPECT_NE(s.scene.board->GetBoardData(0), BoardController::emptyLine);
+}
+
+// A line of four waits in hold slot 0 and a square in slot 1; only the line can fill the well in
+// column 10, which clears four rows. The computer swaps it in, steers it there and drops it.
+TEST(ComputerControlHold, HeldBlockThatScoresBestIsSwappedInAndPlaced) {
+    BoardSceneOptions options;
+    options.withSide = true;
+    ComputerScene scene(6, options);  // 54 frames per tick: time to fill the slots first
+    BoardScene& board = scene.scene;
+    ASSERT_GT(board.StepUntilBlock(), 0);
+    BlockBaseClass* falling = board.board->activeBlock();
+    ASSERT_NE(falling->type(), 4) << "the sequence's first block must not be a line itself";
+    const int fallingID = falling->indexID();
+
+    auto park = [&](int slot, int type, int indexID) {
+        BlockType& block = BlockType::Create(board.engine(), board.side->holdArea);
+        block.SetBoard(board.board);
+        block.CreateBlock(type, 0);
+        block.Reset();
+        block.SetIndexID(indexID);
+        block.SetCanSwap(false);
+        board.side->holdBlockInfo[std::size_t(slot)] = &block;
+    };
+    park(0, 4, 77);
+    park(1, 5, 78);
+    board.SetRows(std::vector<int>(4, BoardScene::RowWithHoles({10})));
+
+    for (int i = 0; i < 600 && board.board->GetBoardData(0) != BoardController::emptyLine; ++i)
+        board.Step();
+    for (int y = 0; y < 4; ++y)
+        EXPECT_EQ(board.board->GetBoardData(y), BoardController::emptyLine) << "row " << y;
+    EXPECT_EQ(scene.ai->bestSolution.indexID, 77);
+    EXPECT_EQ(scene.ai->bestSolution.locationX, 9);
+    EXPECT_EQ(scene.ai->bestSolution.numberOfLine, 4);
+    ASSERT_TRUE(board.side->holdBlockInfo[0]);
+    EXPECT_EQ(board.side->holdBlockInfo[0]->indexID(), fallingID) << "the falling block is held";
+    ASSERT_TRUE(board.side->holdBlockInfo[1]);
+    EXPECT_EQ(board.side->holdBlockInfo[1]->indexID(), 78);
 }
 
 // --- items ---
