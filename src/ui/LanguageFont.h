@@ -6,6 +6,6 @@ namespace engine {
 class Engine;
 }
 
-// The text font of the interface language now in use. The device services take this over once
-// they exist; until then it follows the localisation's current language.
+// The text font of the interface language now in use, as the device services have it (made on
+// first use). Empty while that font cannot be loaded: the platform's default font then.
 std::string LanguageFont(engine::Engine& engine);
