@@ -1,6 +1,9 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <cmath>
+
+#include "engine/Engine.h"
 
 CommandLine CommandLine::Parse(int argc, const char* const* argv) {
     std::vector<std::string_view> arguments;
@@ -33,13 +36,18 @@ CommandLine CommandLine::Parse(const std::vector<std::string_view>& arguments) {
             value = arguments[++i];
             return true;
         };
+        auto flag = [&](std::string_view option) -> bool {
+            if (!inlineValue) return true;
+            fail("option " + std::string(option) + " takes no value");
+            return false;
+        };
         if (name == "--help" || name == "-h") {
-            if (inlineValue) return fail("option --help takes no value");
+            if (!flag("--help")) return result;
             result.action = Action::Help;
             return result;
         }
         if (name == "--version") {
-            if (inlineValue) return fail("option --version takes no value");
+            if (!flag("--version")) return result;
             result.action = Action::Version;
             return result;
         }
@@ -52,6 +60,46 @@ CommandLine CommandLine::Parse(const std::vector<std::string_view>& arguments) {
                             std::string(value) + "\"");
             }
             result.frames = frames;
+        } else if (name == "--seconds") {
+            if (!takeValue()) return fail("option --seconds needs a number of seconds");
+            double seconds = 0;
+            auto [end, status] =
+                std::from_chars(value.data(), value.data() + value.size(), seconds);
+            // A day of game time is far more than any run needs and keeps the frames in range.
+            if (status != std::errc() || end != value.data() + value.size() ||
+                !std::isfinite(seconds) || seconds <= 0 || seconds > 86400) {
+                return fail(
+                    "option --seconds needs a number of seconds above 0 (at most 86400), "
+                    "not \"" +
+                    std::string(value) + "\"");
+            }
+            result.seconds = seconds;
+        } else if (name == "--seed") {
+            if (!takeValue()) return fail("option --seed needs a number");
+            std::uint64_t seed = 0;
+            auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), seed);
+            if (status != std::errc() || end != value.data() + value.size() || value.empty()) {
+                return fail(
+                    "option --seed needs a whole number from 0 to 18446744073709551615, "
+                    "not \"" +
+                    std::string(value) + "\"");
+            }
+            result.seed = seed;
+        } else if (name == "--scene") {
+            if (!takeValue() || value.empty()) return fail("option --scene needs a scene name");
+            result.scene = std::string(value);
+        } else if (name == "--prefs") {
+            if (!takeValue() || value.empty()) return fail("option --prefs needs a file name");
+            result.prefs = std::filesystem::path(std::string(value));
+        } else if (name == "--script") {
+            if (!takeValue() || value.empty()) return fail("option --script needs a file name");
+            result.script = std::filesystem::path(std::string(value));
+        } else if (name == "--headless") {
+            if (!flag("--headless")) return result;
+            result.headless = true;
+        } else if (name == "--timing") {
+            if (!flag("--timing")) return result;
+            result.timing = true;
         } else if (name == "--screenshot") {
             if (!takeValue() || value.empty()) return fail("option --screenshot needs a file name");
             result.screenshot = std::filesystem::path(std::string(value));
@@ -59,19 +107,53 @@ CommandLine CommandLine::Parse(const std::vector<std::string_view>& arguments) {
             return fail("unknown argument \"" + std::string(argument) + "\"");
         }
     }
+    if (result.headless && !result.screenshot.empty()) {
+        return fail("option --screenshot needs the window; it cannot be used with --headless");
+    }
+    if (result.headless && result.frames == 0 && result.seconds == 0 && result.script.empty()) {
+        return fail("option --headless needs --frames, --seconds or --script, to know when to end");
+    }
+    if (result.headless && result.timing) {
+        return fail("option --timing measures the window; it cannot be used with --headless");
+    }
     return result;
+}
+
+int CommandLine::frameLimit() const {
+    int limit = frames;
+    if (seconds > 0) {
+        // Whole frames, with the same tolerance as the game's own waits.
+        const int bySeconds = std::max(1, engine::FramesFor(seconds));
+        limit = limit > 0 ? std::min(limit, bySeconds) : bySeconds;
+    }
+    return limit;
 }
 
 std::string CommandLine::HelpText() {
     return "Usage: tessilo [options]\n"
            "\n"
-           "Tessilo, a falling-block puzzle game. For now the window shows the \"WindowTest\"\n"
-           "scene, which proves the window, its drawing and its texts; the game's scenes\n"
-           "follow.\n"
+           "Tessilo, a falling-block puzzle game. Arrow keys move and drop, Up turns, Space\n"
+           "drops, 1 and 2 hold, Escape or P pauses.\n"
            "\n"
            "Options:\n"
+           "  --scene NAME       start in scene NAME (default \"ClassicMode\"; also "
+           "\"WindowTest\")\n"
+           "  --headless         run without window or sound and print a JSON summary of the\n"
+           "                     boards at the end (needs --frames or --seconds, or a script\n"
+           "                     that quits)\n"
            "  --frames N         quit after N frames (30 frames a second)\n"
+           "  --seconds S        quit after S seconds of game time\n"
+           "  --seed N           seed the random source (a whole number), for repeatable games\n"
+           "  --prefs FILE       keep settings and records in FILE (an SQLite file); default\n"
+           "                     the user's data folder, or memory only with --headless\n"
+           "  --script FILE      scripted input, one command a line: \"FRAME key NAME\",\n"
+           "                     \"FRAME click X Y\" (pixels from the top left),\n"
+           "                     \"FRAME resize W H\", \"FRAME screenshot PATH\", \"FRAME quit\",\n"
+           "                     and, as a test aid, \"FRAME test-fill ROW PATTERN\" (settles\n"
+           "                     cells in a board row, PATTERN of 10 '#' or '.' from column 1)\n"
            "  --screenshot FILE  save a PNG picture of the window after the last frame\n"
+           "  --timing           print the CPU time per frame (median, 99th percentile) at the "
+           "end\n"
            "  --help             show this help and quit\n"
            "  --version          show the version and quit\n"
            "\n"

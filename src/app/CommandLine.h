@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,16 @@ public:
 
     Action action = Action::Play;
     std::string error;  // for Action::Error
-    int frames = 0;     // quit after this many frames; 0 = run until the window closes
-    std::filesystem::path screenshot;  // PNG written after the last frame, when not empty
+    std::string scene = "ClassicMode";
+    bool headless = false;
+    int frames = 0;      // quit after this many frames; 0 = run until the window closes
+    double seconds = 0;  // quit after this much game time; 0 = no limit
+    std::optional<std::uint64_t> seed;           // the engine's random source
+    std::optional<std::filesystem::path> prefs;  // the store; none: the default one
+    std::filesystem::path script;                // scripted input, when not empty
+    std::filesystem::path screenshot;            // PNG written after the last frame, when not empty
+    bool timing = false;                         // report CPU time per frame at the end
+
+    // The frame limit from --frames and --seconds (the smaller when both are given); 0: none.
+    int frameLimit() const;
 };

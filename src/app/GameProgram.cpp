@@ -1,0 +1,221 @@
+#include "app/GameProgram.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <exception>
+#include <memory>
+#include <ostream>
+#include <thread>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/GameSummary.h"
+#include "app/InputScript.h"
+#include "app/RegisterScenes.h"
+#include "board/BoardController.h"
+#include "engine/Assets.h"
+#include "engine/Engine.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Node.h"
+#include "platform/sdl/FramePacer.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlWindow.h"
+
+namespace {
+
+// The language the player chose ("GameLanguage": 0 English, 1 and 2 Chinese), English when the
+// store holds nothing sensible.
+void ChooseLanguage(engine::Engine& engine) {
+    const int stored = engine.store().GetInt("GameLanguage");
+    const int index =
+        stored >= 0 && stored < int(engine::Localization::languages.size()) ? stored : 0;
+    engine.localization().SetLanguage(engine::Localization::languages[std::size_t(index)]);
+}
+
+// A test aid of the scripts: settles cells in a row of the player's board, as if blocks had
+// been played there, so a test can reach a clear or a top-out in a few frames.
+void TestFill(engine::Engine& engine, int row, const std::string& pattern, std::ostream& err) {
+    engine::Node* node = engine.Find("/MainBoard/PlayerBoard");
+    BoardController* board = node ? node->GetComponent<BoardController>() : nullptr;
+    if (!board) {
+        err << "tessilo: test-fill: this scene has no /MainBoard/PlayerBoard\n";
+        return;
+    }
+    for (int x = 1; x <= BoardController::boardSizeX; ++x) {
+        if (pattern[std::size_t(x - 1)] != '#') continue;
+        if (board->GetBoardData(row) & (1 << x)) continue;
+        board->AddElementToBoard(&board->CreateElementImage(nullptr, 17 + x % 3), x, row);
+    }
+}
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double Percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t index =
+        std::min(values.size() - 1, std::size_t(std::ceil(p * double(values.size()))) - 1);
+    return values[index];
+}
+
+class Runner final {
+public:
+    Runner(const CommandLine& line, std::ostream& out, std::ostream& err)
+        : line_(line), out_(out), err_(err) {}
+
+    int Run() {
+        if (!line_.script.empty()) {
+            std::string error;
+            script_ = InputScript::Load(line_.script, error);
+            if (!script_) {
+                err_ << "tessilo: " << error << "\n";
+                return 2;
+            }
+        }
+        engine::Engine::Options options;
+        if (line_.seed) options.seed = *line_.seed;
+        options.diagnostics = &err_;
+        if (line_.prefs) {
+            options.store = engine::OpenSqliteStore(*line_.prefs, err_);
+        } else if (line_.headless) {
+            options.store = std::make_unique<engine::MemoryStore>();  // leave the player's alone
+        } else {
+            options.store = engine::OpenSqliteStore(engine::DefaultStorePath(), err_);
+        }
+        engine::Engine engine(std::move(options));
+        engine.localization().Load(engine::FindAssetsFolder() / "lang");
+        ChooseLanguage(engine);
+        RegisterScenes(engine);
+        if (!engine.HasScene(line_.scene)) {
+            err_ << "tessilo: there is no scene \"" << line_.scene
+                 << "\" (scenes: ClassicMode, MainMenu, WindowTest)\n";
+            return 2;
+        }
+        limit_ = line_.frameLimit();
+        if (limit_ == 0 && script_ && line_.headless) {
+            limit_ = int(std::min<std::int64_t>(script_->lastFrame(), 1 << 30));
+        }
+        return line_.headless ? RunHeadless(engine) : RunWindow(engine);
+    }
+
+private:
+    // Input and test aids of the coming frame; false once the run is to end after it.
+    bool Apply(engine::Engine& engine, std::int64_t frame, platform::SdlWindow* window) {
+        bool goOn = true;
+        if (!script_) return goOn;
+        for (const InputScript::Command* c : script_->At(frame)) {
+            const int height = engine.screen().height;
+            switch (c->kind) {
+                case InputScript::Kind::Key:
+                    engine.inputQueue().PressKey(c->key);
+                    break;
+                case InputScript::Kind::Click: {
+                    const engine::Vec2 point{c->point.x + 0.5f, float(height) - c->point.y - 0.5f};
+                    engine.inputQueue().MouseMove(point);
+                    engine.inputQueue().MouseDown(point);
+                    break;
+                }
+                case InputScript::Kind::Resize:
+                    if (window) {
+                        window->Resize(c->width, c->height);
+                    } else {
+                        engine.screen() = {
+                            c->width, c->height, {0, 0, float(c->width), float(c->height)}};
+                    }
+                    break;
+                case InputScript::Kind::Screenshot:
+                    if (window) {
+                        window->RequestScreenshot(c->path);
+                    } else {
+                        err_ << "tessilo: script line " << c->line
+                             << ": a screenshot needs the window; skipped in --headless\n";
+                    }
+                    break;
+                case InputScript::Kind::Quit:
+                    goOn = false;
+                    break;
+                case InputScript::Kind::TestFill:
+                    TestFill(engine, c->row, c->pattern, err_);
+                    break;
+            }
+        }
+        return goOn;
+    }
+
+    int RunHeadless(engine::Engine& engine) {
+        engine.SetAudio(std::make_unique<engine::HeadlessAudio>());
+        engine.LoadSceneNow(line_.scene);
+        while (!engine.quitRequested() && (limit_ <= 0 || engine.frame() < limit_)) {
+            const bool goOn = Apply(engine, engine.frame() + 1, nullptr);
+            engine.Step();
+            if (!goOn) break;
+        }
+        out_ << GameSummary::Of(engine, line_.seed).dump(2) << "\n";
+        return 0;
+    }
+
+    int RunWindow(engine::Engine& engine) {
+        try {
+            platform::SdlWindow::Options options;
+            // Scripts and timing runs go as fast as the frames can be made.
+            options.paced = !script_ && !line_.timing;
+            platform::SdlWindow window(engine, options);
+            engine.SetAudio(std::make_unique<platform::SdlAudio>(engine));
+            engine.LoadSceneNow(line_.scene);
+            bool quitAfterFrame = false;
+            window.SetFrameCallback([&](platform::SdlWindow& w, std::int64_t frame) {
+                if (!Apply(engine, frame, &w)) quitAfterFrame = true;
+            });
+            using Clock = std::chrono::steady_clock;
+            const auto seconds = [] {
+                return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+            };
+            platform::FramePacer pacer(engine::Engine::kFrameDuration, 0.25);
+            pacer.Start(seconds());
+            std::vector<double> cpu;
+            int frames = 0;
+            while (limit_ <= 0 || frames < limit_) {
+                const double before = ThreadCpuSeconds();
+                if (!window.RunFrame()) break;
+                if (line_.timing) cpu.push_back(ThreadCpuSeconds() - before);
+                ++frames;
+                if (quitAfterFrame) break;
+                if (!options.paced) continue;
+                const double wait = pacer.FrameDone(seconds());
+                if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+            }
+            int status = 0;
+            if (window.failedScreenshots() > 0) status = 1;
+            if (!line_.screenshot.empty() && !window.SaveScreenshot(line_.screenshot)) status = 1;
+            if (line_.timing) {
+                out_ << "timing: " << cpu.size() << " frames at " << engine.screen().width << " x "
+                     << engine.screen().height << " (" << window.rendererName()
+                     << "), CPU per frame: median " << Percentile(cpu, 0.5) * 1000 << " ms, 99th "
+                     << "percentile " << Percentile(cpu, 0.99) * 1000 << " ms\n";
+            }
+            return status;
+        } catch (const std::exception& e) {
+            err_ << "tessilo: the game window cannot be opened: " << e.what() << "\n";
+            return 1;
+        }
+    }
+
+    const CommandLine& line_;
+    std::ostream& out_;
+    std::ostream& err_;
+    std::optional<InputScript> script_;
+    int limit_ = 0;
+};
+
+}  // namespace
+
+int GameProgram::Run(const CommandLine& commandLine, std::ostream& out, std::ostream& err) {
+    return Runner(commandLine, out, err).Run();
+}

@@ -1,0 +1,43 @@
+#include "app/GameSummary.h"
+
+#include <functional>
+
+#include "board/BoardController.h"
+#include "board/BoardSideArea.h"
+#include "board/BoardSideScore.h"
+#include "board/GameStateManager.h"
+#include "engine/Engine.h"
+#include "engine/Node.h"
+
+nlohmann::json GameSummary::Of(engine::Engine& engine, std::optional<std::uint64_t> seed) {
+    nlohmann::json summary;
+    summary["scene"] = engine.sceneName();
+    summary["frames"] = engine.frame();
+    summary["seconds"] = engine.time();
+    if (seed) summary["seed"] = *seed;
+    nlohmann::json boards = nlohmann::json::array();
+    std::function<void(engine::Node&)> visit = [&](engine::Node& node) {
+        if (node.destroyRequested()) return;
+        if (auto* board = node.GetComponent<BoardController>()) {
+            nlohmann::json entry;
+            entry["path"] = node.path();
+            entry["score"] = board->sideScore ? board->sideScore->score : 0;
+            entry["lines"] = board->sideScore ? board->sideScore->lineNumber() : 0;
+            // Blocks made by the next area less the ones still waiting in the preview column.
+            int pieces = 0;
+            if (board->side) {
+                pieces = board->side->currentBlockIndexID - int(board->side->nextBlockInfo.size());
+            }
+            entry["pieces"] = pieces;
+            entry["level"] = board->state ? board->state->level() : 0;
+            entry["gameOver"] = board->isGameOver;
+            boards.push_back(std::move(entry));
+        }
+        for (std::size_t i = 0; i < node.childCount(); ++i)
+            visit(*node.child(i));
+    };
+    for (engine::Node* root : engine.roots())
+        visit(*root);
+    summary["boards"] = std::move(boards);
+    return summary;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+class Engine;
+}
+
+// What a run leaves on its boards, as JSON: the scene, the frames run and, for every board of the
+// scene in tree order, its path, score, cleared lines, pieces played, level and whether its game
+// is over.
+class GameSummary final {
+public:
+    static nlohmann::json Of(engine::Engine& engine, std::optional<std::uint64_t> seed);
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Input.h"
+#include "engine/Math.h"
+
+// Scripted input for end-to-end runs: key presses, clicks, window sizes, screenshots and the end
+// of the run, each at a frame. One command a line, "FRAME command arguments"; blank lines and
+// lines starting with '#' are skipped.
+//
+//   120 key Left             the key goes down in frame 120 (and up again)
+//   130 click 360 480        the primary button goes down at pixel (360, 480) from the top left
+//   140 resize 400 900       the window (or the headless screen) takes that size
+//   150 screenshot a.png     a PNG of frame 150 as drawn
+//   160 test-fill 0 ##########   a test aid: settles cells in row 0 of the player's board
+//   200 quit                 the run ends after frame 200
+class InputScript final {
+public:
+    enum class Kind { Key, Click, Resize, Screenshot, Quit, TestFill };
+
+    struct Command {
+        std::int64_t frame = 0;
+        Kind kind = Kind::Quit;
+        engine::Key key = engine::Key::Unknown;
+        engine::Vec2 point{};  // pixels from the top left
+        int width = 0, height = 0;
+        std::filesystem::path path;
+        int row = 0;
+        std::string pattern;  // 10 characters, '#' settles a cell, '.' leaves it
+        int line = 0;         // in the script file
+    };
+
+    // Reads a script; on a mistake answers nothing and says which line and why in `error`.
+    static std::optional<InputScript> Parse(std::istream& in, std::string& error);
+    static std::optional<InputScript> Load(const std::filesystem::path& file, std::string& error);
+    // The key of a name as scripts write it ("Left", "Space", "1", "P", ...); Unknown if none.
+    static engine::Key KeyFromName(std::string_view name);
+
+    // The commands of one frame, in the order they were written.
+    std::vector<const Command*> At(std::int64_t frame) const;
+    // The last frame any command names (0 for an empty script).
+    std::int64_t lastFrame() const;
+    // The frame of the first quit, if any.
+    std::optional<std::int64_t> quitFrame() const;
+
+    std::vector<Command> commands;  // by frame, then in file order
+};

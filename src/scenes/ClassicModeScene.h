@@ -1,0 +1,72 @@
+#pragma once
+
+#include <string_view>
+
+#include "engine/Math.h"
+
+namespace engine {
+class Engine;
+}
+
+// The single game: one board with its next and hold area, counters and labels, its effects and
+// sounds, the player's keys and on-screen buttons, the pause panel with the board view buttons
+// and the game-over panel with the records.
+//
+// Scene inventory (node paths):
+//   /MainCamera                     board camera (ControlSound: the scene's listener)
+//   /MainBoard                      KeepGameboardPosition, HumanTouchControl (hold slots)
+//   /MainBoard/PlayerBoard          BoardController, PlayerAction, SoundModule
+//       BoardBack, DeadLine (DeadLineEffect), FlyingScore, MessageLabel (GameMessageLabel with
+//       Level and Text), Side (BoardSideArea, BoardSideScore) with NextArea, HoldArea
+//       (HoldButton0, HoldButton1), NextLabel, HoldLabel, LineTitle, LineNumber, ScoreTitle,
+//       ScoreNumber
+//   /GameState                      GameStateManager
+//   /BlockSequence                  BlockSequence
+//   /UICamera                       interface camera
+//   /UI Root                        InterfaceRoot, InterfaceLayout, HumanTouchControl (buttons)
+//   /UI Root/ReferencePoint         ScreenAnchor at the bottom left
+//   /UI Root/InGameGUIControl       InGameGUIControl, PauseKey; with OptionButton, ControlKeys
+//       (MenuEffect, ControlKeySelect; Simple and Complex layouts), ViewButtons
+//       (ChangeBoardView), OptionMenu (MenuEffect: the pause panel)
+//   /UI Root/GameoverMenu           GameoverMenu with Background, Title, PlayedState,
+//       BattleState, OldState, CurrentState, Button
+namespace classic_mode {
+
+inline constexpr std::string_view sceneName = "ClassicMode";
+
+inline constexpr int worldLayer = 0;
+inline constexpr int interfaceLayer = 5;
+
+// The board camera and where the board stands in front of it when the screen shape leaves the
+// scene's own placement (squat screens).
+inline constexpr engine::Vec3 cameraPosition{0, 0, -10};
+inline constexpr float cameraSize = 16.0f;
+inline constexpr engine::Vec3 mainBoardPosition{-1.7f, -1.0f, 0};
+// The board's cells (columns 1..10, rows 0..24) inside /MainBoard: the hold column on the left,
+// the preview and counters on the right, the whole centred on the camera.
+inline constexpr engine::Vec3 playerBoardOffset{-4.0f, -8.5f, 0};
+// The interface lives far to the side of the world, so that the rays of one camera never reach
+// what the other camera shows.
+inline constexpr engine::Vec3 interfaceOrigin{100000, 0, 0};
+
+// In the board's own units.
+inline constexpr engine::Vec3 nextAreaPosition{12.6f, 21.0f, 0};
+inline constexpr engine::Vec3 holdAreaPosition{-2.4f, 0, 0};
+inline constexpr engine::Vec3 holdSlotPositions[2] = {{0, 19.6f, 0}, {0, 16.3f, 0}};
+inline constexpr float holdSlotSize = 2.8f;
+
+// In interface units, relative to their groups.
+inline constexpr float controlRowY = -170.0f;
+inline constexpr float controlButtonSize = 106.0f;
+inline constexpr engine::Vec3 pausePanelPosition{0, 80, 0};
+inline constexpr engine::Vec3 gameoverPanelPosition{0, 60, 0};
+
+// The operations on the on-screen layouts, in their order from left to right.
+inline constexpr std::string_view simpleLayout[] = {"left", "right", "rotate-left", "drop"};
+inline constexpr std::string_view complexLayout[] = {"rotate-left", "rotate-right", "left",
+                                                     "down",        "right",        "drop"};
+
+void Build(engine::Engine& engine);
+void Register(engine::Engine& engine);
+
+}  // namespace classic_mode

@@ -1,0 +1,6 @@
+#include "scenes/ScreenButton.h"
+
+void ScreenButton::OnScreenTouched() {
+    ++clicks;
+    if (onClick) onClick();
+}
