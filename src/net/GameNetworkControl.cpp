@@ -1,0 +1,210 @@
+#include "net/GameNetworkControl.h"
+
+#include <ostream>
+
+#include "engine/Engine.h"
+#include "engine/Node.h"
+#include "net/GameRoomData.h"
+#include "net/NetPlayerData.h"
+#include "net/NetworkAddressControl.h"
+#include "net/NetworkMenuHooks.h"
+#include "net/layer/EnetTransport.h"
+
+GameNetworkControl& GameNetworkControl::share(engine::Engine& engine) {
+    if (auto* existing = engine.GetShared<GameNetworkControl>()) return *existing;
+    engine::Node& node = engine.CreateNode(objectName);
+    engine.DontDestroyOnLoad(node);
+    auto& control = node.AddComponent<GameNetworkControl>();
+    engine.SetShared(&control);
+    // The layer is made at once: share() may be followed by a call before the first frame.
+    if (!control.manager_) control.MakeLayer();
+    return control;
+}
+
+GameNetworkControl& GameNetworkControl::share() {
+    return share(engine::Engine::Current());
+}
+
+GameNetworkControl::GameNetworkControl() = default;
+
+GameNetworkControl::~GameNetworkControl() {
+    // The lobby unhooks itself from the manager, so it goes first.
+    lobby_.reset();
+    manager_.reset();
+}
+
+void GameNetworkControl::SetSettings(Settings settings) {
+    settings_ = std::move(settings);
+    if (lobby_) {
+        lobby_->playScene = settings_.playScene;
+    }
+}
+
+void GameNetworkControl::Awake() {
+    if (!manager_) MakeLayer();
+}
+
+void GameNetworkControl::MakeLayer() {
+    engine::Engine& engine = this->engine();
+    netlayer::NetworkManager::Settings settings;
+    settings.clock = [&engine] { return engine.frame(); };
+    settings.log = settings_.log ? settings_.log : &engine.diagnostics();
+    manager_ = std::make_unique<netlayer::NetworkManager>(settings);
+    lobby_ = std::make_unique<netlayer::NetworkLobby>(*manager_);
+    lobby_->lobbyPlayerType = lobbyRecordType;
+    lobby_->gamePlayerType = gamePlayerType;
+    lobby_->playScene = settings_.playScene;
+    addressControl = &NetworkAddressControl::share(engine);
+
+    manager_->RegisterFactory(lobbyRecordType, [&engine] {
+        return static_cast<netlayer::NetworkObject*>(&GameRoomData::Create(engine));
+    });
+    manager_->RegisterFactory(gamePlayerType, [&engine] {
+        return static_cast<netlayer::NetworkObject*>(&NetPlayerData::Create(engine));
+    });
+
+    lobby_->onServerCreateLobbyPlayer = [this, &engine](netlayer::ConnectionId) {
+        GameRoomData& record = GameRoomData::Create(engine);
+        record.SetNumberOfPlayer(playerNumberCount);
+        return static_cast<netlayer::LobbyPlayer*>(&record);
+    };
+    lobby_->onServerAllPlayersReady = [this] {
+        if (playerNumberCount < 2) {
+            LoadGame();
+            return;
+        }
+        if (addressControl) addressControl->StopNetwork();
+        Invoke([this] { LoadGame(); }, 0.2f);
+    };
+    lobby_->onServerCreateGamePlayer = [&engine](netlayer::LobbyPlayer&) {
+        return static_cast<netlayer::NetworkObject*>(&NetPlayerData::Create(engine));
+    };
+    lobby_->onServerSceneLoadedForPlayer = [this](netlayer::LobbyPlayer& record,
+                                                  netlayer::NetworkObject& object) {
+        auto* room = dynamic_cast<GameRoomData*>(&record);
+        auto* player = dynamic_cast<NetPlayerData*>(&object);
+        if (!room || !player) return false;
+        player->SetPlayerName(room->playerName());
+        player->SetNumberOfPlayer(room->numberOfPlayer());
+        player->SetPlayerIndex(playerIndex);
+        ++playerIndex;
+        return true;
+    };
+    lobby_->loadScene = [&engine](const std::string& scene) { engine.LoadScene(scene); };
+    lobby_->currentScene = [&engine] { return engine.sceneName(); };
+    lobby_->onClientLostConnection = [this] {
+        if (menus) menus->ClientLostConnectionInGameroom();
+        isDisconnected = true;
+    };
+    lobby_->onClientRoomFull = [this] {
+        if (menus) menus->GameroomFullClientCannotJoin();
+    };
+}
+
+std::unique_ptr<netlayer::Transport> GameNetworkControl::MakeTransport(bool server,
+                                                                      const std::string& address) {
+    if (settings_.transport) return settings_.transport(server, address, settings_.networkPort);
+    netlayer::EnetTransport::Settings enet;
+    enet.log = &manager_->log();
+    if (server) return netlayer::EnetTransport::Listen(address, settings_.networkPort, enet);
+    return netlayer::EnetTransport::Connect(address, settings_.networkPort, enet);
+}
+
+void GameNetworkControl::Update() {
+    if (!manager_) return;
+    manager_->Service();
+    lobby_->Service();
+}
+
+void GameNetworkControl::OnDestroy() {
+    if (manager_) manager_->Stop();
+    if (engine().GetShared<GameNetworkControl>() == this)
+        engine().SetShared<GameNetworkControl>(nullptr);
+}
+
+// --- discovery ---
+
+bool GameNetworkControl::isNetworkPortAvailable() {
+    return addressControl && addressControl->isPortAvailable();
+}
+
+void GameNetworkControl::FindBattle() {
+    foundBattleAddress.emplace();
+    if (!addressControl) return;
+    addressControl->foundBattleDetail = [this](const std::string& address,
+                                               const std::string& name) {
+        FoundBattleDetail(address, name);
+    };
+    addressControl->ListenBroadcastedAddress();
+}
+
+void GameNetworkControl::StopFindingBattle() {
+    foundBattleAddress.reset();
+    if (!addressControl) return;
+    addressControl->foundBattleDetail = nullptr;
+    addressControl->StopNetwork();
+}
+
+void GameNetworkControl::FoundBattleDetail(const std::string& battleAddress,
+                                           const std::string& battleName) {
+    if (!foundBattleAddress) return;
+    if (foundBattleAddress->size() >= maxFoundBattles) return;
+    if (foundBattleAddress->contains(battleAddress)) return;
+    foundBattleAddress->emplace(battleAddress, battleName);
+    if (addBattleDetail) addBattleDetail(battleAddress, battleName);
+}
+
+bool GameNetworkControl::CanJoinNewBattle() const {
+    return !isNetworkActive();
+}
+
+void GameNetworkControl::JoinBattle(const std::string& ipAddress) {
+    if (isNetworkActive()) return;
+    serverAddress = ipAddress;
+    isHost = false;
+    auto transport = MakeTransport(false, serverAddress);
+    if (!transport) {
+        manager_->log() << "tessilo: cannot connect to " << serverAddress << "\n";
+        if (menus) menus->ClientLostConnectionInGameroom();
+        return;
+    }
+    manager_->StartClient(std::move(transport));
+}
+
+// --- lobby ---
+
+void GameNetworkControl::CreateBattle(int numberOfPlayer) {
+    if (isNetworkActive()) return;
+    playerIndex = 0;
+    playerNumberCount = numberOfPlayer;
+    isHost = true;
+    lobby_->SetSlots(static_cast<std::size_t>(numberOfPlayer < 1 ? 1 : numberOfPlayer));
+    if (addressControl) addressControl->BroadcastAddress();
+    auto transport = MakeTransport(true, settings_.bindAddress);
+    if (!transport) {
+        manager_->log() << "tessilo: cannot listen on port " << settings_.networkPort << "\n";
+        if (addressControl) addressControl->StopNetwork();
+        return;
+    }
+    manager_->StartHost(std::move(transport));
+}
+
+void GameNetworkControl::StopCreateBattle() {
+    if (addressControl) addressControl->StopNetwork();
+    Invoke([this] { GameDisconnected(); }, 0.05f);
+}
+
+void GameNetworkControl::GameDisconnected() {
+    if (!isNetworkActive()) return;
+    manager_->Stop();
+}
+
+void GameNetworkControl::LoadGame() {
+    lobby_->ServerChangeScene(settings_.playScene);
+}
+
+void GameNetworkControl::ApplicationSentToBackground() {
+    if (!isNetworkActive() || playerNumberCount == 1) return;
+    isDisconnected = true;
+    GameDisconnected();
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/Component.h"
+#include "net/layer/NetworkLobby.h"
+#include "net/layer/NetworkManager.h"
+#include "net/layer/Transport.h"
+
+namespace engine {
+class Engine;
+}
+
+class GameRoomData;
+class NetworkAddressControl;
+class NetworkMenuHooks;
+
+// The lobby manager, for the whole run: creates a battle (host) or joins one (client), finds the
+// battles announced nearby, configures the layer's lobby and reacts to its notices, and services
+// the layer once a frame.
+class GameNetworkControl final : public engine::Component {
+public:
+    static constexpr const char* objectName = "GameNetworkControl";
+    static constexpr const char* lobbyRecordType = "GameRoomData";
+    static constexpr const char* gamePlayerType = "NetPlayerData";
+    static constexpr std::size_t maxFoundBattles = 5;
+
+    // Makes the transport of a server listening on `port`, or of a client connecting to
+    // `address`:`port`. ENet by default; a test gives the in-memory network.
+    using TransportFactory = std::function<std::unique_ptr<netlayer::Transport>(
+        bool server, const std::string& address, std::uint16_t port)>;
+
+    struct Settings {
+        std::uint16_t networkPort = 21320;
+        // Where a server listens: every interface in play, loopback in tests.
+        std::string bindAddress = "0.0.0.0";
+        std::string lobbyScene = "NetworkLobby";
+        std::string playScene = "NetworkBattle";
+        TransportFactory transport;  // empty: ENet
+        std::ostream* log = nullptr;
+    };
+
+    static GameNetworkControl& share(engine::Engine& engine);
+    static GameNetworkControl& share();
+
+    GameNetworkControl();
+    ~GameNetworkControl() override;
+
+    void SetSettings(Settings settings);
+    const Settings& settings() const { return settings_; }
+
+    // --- state ---
+    bool isHost = false;
+    bool isDisconnected = false;
+    int playerNumberCount = 2;
+    int playerIndex = 0;
+    std::optional<std::map<std::string, std::string>> foundBattleAddress;
+    std::function<void(const std::string& battleAddress, const std::string& battleName)>
+        addBattleDetail;
+    NetworkAddressControl* addressControl = nullptr;
+    NetworkMenuHooks* menus = nullptr;  // the network menus, while they exist
+    std::string serverAddress;
+
+    // --- discovery ---
+    bool isNetworkPortAvailable();
+    void FindBattle();
+    void StopFindingBattle();
+    void FoundBattleDetail(const std::string& battleAddress, const std::string& battleName);
+    bool CanJoinNewBattle() const;
+    void JoinBattle(const std::string& ipAddress);
+
+    // --- lobby ---
+    void CreateBattle(int numberOfPlayer);
+    void StopCreateBattle();
+    void GameDisconnected();
+    void LoadGame();
+    // The application goes to the background: a running network game ends on this device.
+    void ApplicationSentToBackground();
+
+    bool isNetworkActive() const { return manager_ && manager_->isNetworkActive(); }
+    netlayer::NetworkManager& manager() { return *manager_; }
+    netlayer::NetworkLobby& lobby() { return *lobby_; }
+
+protected:
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void MakeLayer();
+    std::unique_ptr<netlayer::Transport> MakeTransport(bool server, const std::string& address);
+
+    Settings settings_;
+    std::unique_ptr<netlayer::NetworkManager> manager_;
+    std::unique_ptr<netlayer::NetworkLobby> lobby_;
+};

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Routine.h"
+#include "input/PlayerNetworkCommands.h"
+#include "net/layer/NetworkObject.h"
+
+class BoardController;
+class NetPlayerManager;
+class PlayerAction;
+
+// One player of a network match, on every device: its synchronised identity, the board it is
+// bound to here, the commands its owner sends the server and the remote calls the server sends
+// back to drive both copies of that board, and its queue of garbage-row patterns.
+class NetPlayerData final : public engine::Component,
+                            public netlayer::NetworkObject,
+                            public PlayerNetworkCommands {
+public:
+    static constexpr std::uint32_t playerIndexBit = 1;
+    static constexpr std::uint32_t playerNameBit = 2;
+    static constexpr std::uint32_t numberOfPlayerBit = 4;
+    static constexpr std::uint32_t allClientReadyBit = 8;
+    static constexpr int bufferSize = 10;
+    // A queue never holds more patterns than this: far more than a match uses, and a bound on
+    // what a peer can make us keep.
+    static constexpr std::size_t maxRandomLines = 20000;
+    static constexpr int minLinePattern = 2;
+    static constexpr int maxLinePattern = 2044;
+    static constexpr int maxAttackLines = 24;
+
+    NetPlayerData();
+    ~NetPlayerData() override;
+
+    // --- synchronised; set on the server ---
+    int playerIndex() const { return playerIndex_; }
+    const std::string& playerName() const { return playerName_; }
+    int numberOfPlayer() const { return numberOfPlayer_; }
+    bool allClientReady() const { return allClientReady_; }
+    void SetPlayerIndex(int index);
+    void SetPlayerName(const std::string& name);
+    void SetNumberOfPlayer(int number);
+    void SetAllClientReady(bool ready);
+
+    bool OnSerialize(netlayer::NetWriter& writer, bool initialState) override;
+    void OnDeserialize(netlayer::NetReader& reader, bool initialState) override;
+
+    // --- commands (owner's device) ---
+    void CmdAllClientReady();
+    void CmdGenerateNewRandomLineData();
+    void CmdRequestNextBlockSequence(int number);
+    void CmdSendAttackByType(int type);
+    void CmdSendAttackAddLine(int numberOfLine);
+    void CmdRemoteAutoMoveDown();
+    void CmdMoveLeft() override;
+    void CmdMoveRight() override;
+    void CmdRotateLeft() override;
+    void CmdRotateRight() override;
+    void CmdMoveDown() override;
+    void CmdDocking() override;
+    void CmdSwapHoldItem(int number);
+
+    // --- garbage-row patterns ---
+    // Whether the pattern at the read position has arrived.
+    bool HasRandomLineData() const;
+    // The next pattern (and the read position moves on); 0 where no client runs, and 0 without
+    // moving on when the next one has not arrived (a caller waits on HasRandomLineData first).
+    int getRandomLineData();
+    // Server: the first patterns of the match.
+    void InitializeData();
+    void PrintBuffer(std::ostream& out) const;
+    const std::vector<int>& randomLine() const { return randomLine_; }
+    int indexOfRandomLine() const { return indexOfRandomLine_; }
+    // Server: a fresh pattern, an even value from 2 to 2044.
+    int NewRandomLine();
+
+    NetPlayerManager* netManager = nullptr;
+    BoardController* mainBoard = nullptr;
+    BoardController* remoteBoard = nullptr;
+    bool isLocalPlayer() const { return hasAuthority(); }
+
+    // Binds this object to its board and logs it in; runs when the object starts here.
+    engine::Routine LookingForNetManager();
+
+    // The factory of the player objects a client is shown, made in `engine`'s scene.
+    static NetPlayerData& Create(engine::Engine& engine);
+
+protected:
+    void OnStartClient() override;
+    void OnNetworkDestroy() override;
+    void OnDestroy() override;
+
+private:
+    void RegisterMessages();
+    // A command that drives the board: the guard on the server's copy, then its remote call.
+    void RegisterGuarded(const char* command, const char* remoteCall);
+    void RegisterBoardCall(const char* remoteCall, void (BoardController::*operation)());
+    bool GuardStopsControl() const;
+    void Bind(BoardController& board, bool local);
+    void Unbind();
+    void Logout();
+
+    int playerIndex_ = 0;
+    std::string playerName_;
+    int numberOfPlayer_ = 0;
+    bool allClientReady_ = false;
+    std::vector<int> randomLine_;
+    int indexOfRandomLine_ = 0;
+    // The same bindings, safe to test however the scene's end orders its destruction.
+    engine::Ref<BoardController> boundBoard_;
+    engine::Ref<NetPlayerManager> boundManager_;
+    engine::Ref<PlayerAction> boundAction_;
+    bool loggedOut_ = false;
+    bool destroying_ = false;
+};

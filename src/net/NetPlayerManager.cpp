@@ -1,0 +1,289 @@
+#include "net/NetPlayerManager.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include "board/BlockShapes.h"
+#include "board/BoardController.h"
+#include "board/BoardSideArea.h"
+#include "board/GameStateManager.h"
+#include "engine/Engine.h"
+#include "engine/Node.h"
+#include "net/GameNetworkControl.h"
+#include "net/NetPlayerData.h"
+#include "ui/GameDetailConfig.h"
+
+namespace {
+
+constexpr const char* kBoardPaths[] = {"/MainBoard/PlayerBoard", "/OtherBoard/OtherBoard"};
+
+bool ReadInRange(netlayer::NetReader& reader, int& value, int low, int high) {
+    std::int32_t read = 0;
+    if (!reader.ReadInt32(read) || read < low || read > high) return false;
+    value = read;
+    return true;
+}
+
+}  // namespace
+
+NetPlayerManager* NetPlayerManager::share(engine::Engine& engine) {
+    return engine.GetShared<NetPlayerManager>();
+}
+
+NetPlayerManager::NetPlayerManager() {
+    using netlayer::NetReader;
+    RegisterRemoteCall("RpcShowStartMessage", [this](NetReader& reader) {
+        if (!reader.AtEndWithoutFailure()) return false;
+        if (message) message("k_startBattle", messageTime);
+        return true;
+    });
+    RegisterRemoteCall("RpcSequenceInitialCompleted", [this](NetReader& reader) {
+        if (!reader.AtEndWithoutFailure()) return false;
+        allPlayersInitialized_ = true;
+        return true;
+    });
+    RegisterRemoteCall("RpcUseServerState", [this](NetReader& reader) {
+        int speed = 0;
+        bool attack = false;
+        if (!ReadInRange(reader, speed, 0, GameDetailConfig::maxGameSpeed) ||
+            !reader.ReadBool(attack) || !reader.AtEndWithoutFailure())
+            return false;
+        if (state) state->ConfigState(speed, attack);
+        return true;
+    });
+    RegisterRemoteCall("RpcUpdateNextBlockSequence", [this](NetReader& reader) {
+        int index = 0;
+        BlockSequenceDetail detail;
+        if (!ReadInRange(reader, index, 0, 1) ||
+            !ReadInRange(reader, detail.type, 0, BlockShapes::numberOfType - 1) ||
+            !ReadInRange(reader, detail.specialType, -1, 6) ||
+            !ReadInRange(reader, detail.specialLocation, 0,
+                         BlockShapes::numberOfElement(detail.type) - 1) ||
+            !reader.AtEndWithoutFailure())
+            return false;
+        std::vector<BlockSequenceDetail>& list = List(index);
+        if (list.size() >= maxSequenceLength) return false;
+        list.push_back(detail);
+        return true;
+    });
+}
+
+NetPlayerManager::~NetPlayerManager() = default;
+
+bool NetPlayerManager::serverRuns() const {
+    auto* control = engine().GetShared<GameNetworkControl>();
+    return control && control->manager().server();
+}
+
+bool NetPlayerManager::clientRuns() const {
+    auto* control = engine().GetShared<GameNetworkControl>();
+    return control && control->manager().client();
+}
+
+void NetPlayerManager::Awake() {
+    engine().SetShared(this);
+    for (const char* path : kBoardPaths) {
+        if (engine::Node* node = engine().Find(path)) {
+            if (auto* board = node->GetComponent<BoardController>()) BindBoard(*board);
+        }
+    }
+}
+
+void NetPlayerManager::BindBoard(BoardController& board) {
+    board.netManager = this;
+    engine::Ref<NetPlayerManager> self(this);
+    board.allPlayersInitialized = [self] {
+        return self && self->allPlayersInitialized();
+    };
+    if (board.side && board.side->sequence) board.side->sequence->netManager = this;
+}
+
+void NetPlayerManager::Start() {
+    GameNetworkControl& control = GameNetworkControl::share(engine());
+    netlayer::NetworkManager& manager = control.manager();
+    if (!registered_ && manager.isNetworkActive()) {
+        registered_ = true;
+        manager.RegisterSceneObject(sceneKey, *this);
+    }
+    if (manager.server()) {
+        if (useServerUI) useServerUI();
+        ServerWaitingPlayerLogin();
+    }
+    if (manager.client()) {
+        ShowWelcomeMessage();
+        CheckClientPlayerLogin();
+    }
+}
+
+void NetPlayerManager::OnDestroy() {
+    if (engine().GetShared<NetPlayerManager>() == this)
+        engine().SetShared<NetPlayerManager>(nullptr);
+}
+
+// --- players ---
+
+void NetPlayerManager::PlayerLogin(NetPlayerData* player, bool islocal) {
+    if (!player) return;
+    playersRoom_.push_back(player);
+    if (islocal) localPlayer_ = player;
+}
+
+void NetPlayerManager::PlayerLogout(NetPlayerData* player) {
+    auto it = std::find(playersRoom_.begin(), playersRoom_.end(), player);
+    if (it == playersRoom_.end()) return;
+    if (player->remoteBoard) player->remoteBoard->ShowLossConnectionMessage();
+    playersRoom_.erase(it);
+    if (localPlayer_ == player) localPlayer_ = nullptr;
+}
+
+// --- attacks ---
+
+void NetPlayerManager::SendAttackByType(int type, int fromPlayerIndex) {
+    if (!serverRuns() || playersRoom_.size() != 2) return;
+    NetPlayerData* target =
+        fromPlayerIndex == playersRoom_[0]->playerIndex() ? playersRoom_[1] : playersRoom_[0];
+    netlayer::NetWriter arguments;
+    arguments.WriteInt32(type);
+    target->SendRemoteCall("RpcReceiveAttackByType", arguments);
+}
+
+void NetPlayerManager::SendAttackAddLine(int numberOfLine, int fromPlayerIndex) {
+    if (!serverRuns() || playersRoom_.size() != 2) return;
+    NetPlayerData* target =
+        fromPlayerIndex == playersRoom_[0]->playerIndex() ? playersRoom_[1] : playersRoom_[0];
+    netlayer::NetWriter arguments;
+    arguments.WriteInt32(numberOfLine);
+    target->SendRemoteCall("RpcReceiveAttackAddLine", arguments);
+}
+
+// --- blocks ---
+
+int NetPlayerManager::ListFor(const BoardController* board) const {
+    if (!useDifferentBlockSequence_) return 0;
+    const NetPlayerData* player = board ? board->netPlayer : nullptr;
+    return player && player->playerIndex() != 0 ? 1 : 0;
+}
+
+bool NetPlayerManager::HasBlockSequence(int index, BoardController* board) const {
+    if (!clientRuns()) return true;
+    const auto& list = ListFor(board) != 0 ? sequence1_ : sequence0_;
+    return index >= 0 && static_cast<std::size_t>(index) < list.size();
+}
+
+BlockSequenceDetail NetPlayerManager::GetBlockSequence(int index, BoardController* board) {
+    if (!clientRuns()) return BlockSequenceDetail{0, 0, 0};
+    const int number = ListFor(board);
+    const std::vector<BlockSequenceDetail>& list = List(number);
+    if (board && board->isNetworkMaster && board->netPlayer &&
+        static_cast<long long>(list.size()) < static_cast<long long>(index) + bufferSize) {
+        board->netPlayer->CmdRequestNextBlockSequence(number);
+    }
+    if (index < 0 || static_cast<std::size_t>(index) >= list.size()) {
+        // Not arrived yet: a board waits on HasBlockSequence before it draws. One that does
+        // not gets a plain block of the first type, never a read past the list.
+        return BlockSequenceDetail{};
+    }
+    return list[static_cast<std::size_t>(index)];
+}
+
+void NetPlayerManager::RaiseDetail(int index, const BlockSequenceDetail& detail) {
+    netlayer::NetWriter arguments;
+    arguments.WriteInt32(index);
+    arguments.WriteInt32(detail.type);
+    arguments.WriteInt32(detail.specialType);
+    arguments.WriteInt32(detail.specialLocation);
+    SendRemoteCall("RpcUpdateNextBlockSequence", arguments);
+}
+
+void NetPlayerManager::RequestNextBlockSequence(int index) {
+    if (!serverRuns() || !sequenceGenerator) return;
+    // The server's own lists grow with the remote calls, like every device's.
+    if (List(index).size() >= maxSequenceLength) return;
+    RaiseDetail(index, sequenceGenerator->GenerateSequence());
+}
+
+void NetPlayerManager::SetUseDifferentBlockSequence(bool value) {
+    useDifferentBlockSequence_ = value;
+    SetDirtyBit(useDifferentBlockSequenceBit);
+}
+
+void NetPlayerManager::GenerateInitialSequence() {
+    if (!serverRuns()) return;
+    for (NetPlayerData* player : playersRoom_)
+        player->InitializeData();
+    GameDetailConfig& config = GameDetailConfig::share(engine());
+    netlayer::NetWriter serverState;
+    serverState.WriteInt32(config.GameSpeed());
+    serverState.WriteBool(config.isAttackOn());
+    SendRemoteCall("RpcUseServerState", serverState);
+    SetUseDifferentBlockSequence(config.useDifferentBlockSequence());
+    for (int i = 0; i < bufferSize; ++i) {
+        if (!sequenceGenerator) break;
+        RaiseDetail(0, sequenceGenerator->GenerateSequence());
+        if (useDifferentBlockSequence_) RaiseDetail(1, sequenceGenerator->GenerateSequence());
+    }
+    SendRemoteCall("RpcSequenceInitialCompleted");
+}
+
+bool NetPlayerManager::OnSerialize(netlayer::NetWriter& writer, bool initialState) {
+    if (initialState) {
+        writer.WriteBool(useDifferentBlockSequence_);
+        return true;
+    }
+    const std::uint32_t mask = syncVarDirtyBits();
+    writer.WritePackedUInt32(mask);
+    if (mask & useDifferentBlockSequenceBit) writer.WriteBool(useDifferentBlockSequence_);
+    return (mask & useDifferentBlockSequenceBit) != 0;
+}
+
+void NetPlayerManager::OnDeserialize(netlayer::NetReader& reader, bool initialState) {
+    std::uint32_t mask = useDifferentBlockSequenceBit;
+    if (!initialState && !reader.ReadPackedUInt32(mask)) return;
+    bool value = useDifferentBlockSequence_;
+    if ((mask & useDifferentBlockSequenceBit) && !reader.ReadBool(value)) return;
+    useDifferentBlockSequence_ = value;
+}
+
+// --- start ---
+
+void NetPlayerManager::ShowWelcomeMessage() {
+    if (clientRuns() && message) message("k_areyouready", messageTime);
+}
+
+engine::Routine NetPlayerManager::CheckClientPlayerLogin() {
+    if (!clientRuns()) co_return;
+    float timer = 0;
+    while (playersRoom_.empty())
+        co_await engine::EndOfFrame();
+    numberOfPlayer_ = playersRoom_.front()->numberOfPlayer();
+    while (static_cast<int>(playersRoom_.size()) != numberOfPlayer_ && timer < timeOutConstant) {
+        co_await engine::EndOfFrame();
+        timer += engine::Engine::deltaTime();
+    }
+    numberOfPlayer_ = static_cast<int>(playersRoom_.size());
+    // Timed out before our own player logged in: nobody to report through; the server's own
+    // limit starts the match without our report.
+    if (localPlayer_) localPlayer_->CmdAllClientReady();
+}
+
+engine::Routine NetPlayerManager::ServerWaitingPlayerLogin() {
+    if (!serverRuns()) co_return;
+    const int roomSize = GameNetworkControl::share(engine()).playerNumberCount;
+    float timer = 0;
+    while (static_cast<int>(playersRoom_.size()) != roomSize && timer < timeOutConstant) {
+        co_await engine::EndOfFrame();
+        timer += engine::Engine::deltaTime();
+    }
+    timer = 0;
+    for (;;) {
+        const bool allReady = std::all_of(playersRoom_.begin(), playersRoom_.end(),
+                                          [](NetPlayerData* p) { return p->allClientReady(); });
+        if (allReady) break;
+        co_await engine::EndOfFrame();
+        timer += engine::Engine::deltaTime();
+        if (timer >= timeOutConstant) break;
+    }
+    co_await engine::Seconds(startDelay);
+    SendRemoteCall("RpcShowStartMessage");
+    GenerateInitialSequence();
+}
