@@ -16,6 +16,7 @@
 #include "app/InputScript.h"
 #include "app/RegisterScenes.h"
 #include "board/BoardController.h"
+#include "device/DeviceCallManager.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/KeyValueStore.h"
@@ -25,15 +26,6 @@
 #include "platform/sdl/SdlWindow.h"
 
 namespace {
-
-// The language the player chose ("GameLanguage": 0 English, 1 and 2 Chinese), English when the
-// store holds nothing sensible.
-void ChooseLanguage(engine::Engine& engine) {
-    const int stored = engine.store().GetInt("GameLanguage");
-    const int index =
-        stored >= 0 && stored < int(engine::Localization::languages.size()) ? stored : 0;
-    engine.localization().SetLanguage(engine::Localization::languages[std::size_t(index)]);
-}
 
 // A test aid of the scripts: settles cells in a row of the player's board, as if blocks had
 // been played there, so a test can reach a clear or a top-out in a few frames.
@@ -91,7 +83,9 @@ public:
         }
         engine::Engine engine(std::move(options));
         engine.localization().Load(engine::FindAssetsFolder() / "lang");
-        ChooseLanguage(engine);
+        // The device services choose the language (the stored one, else the system's) and
+        // its font; they are made before any scene so that every label gets that font.
+        DeviceCallManager::share(engine);
         RegisterScenes(engine);
         if (!engine.HasScene(line_.scene)) {
             err_ << "tessilo: there is no scene \"" << line_.scene

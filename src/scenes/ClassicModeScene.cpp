@@ -155,7 +155,7 @@ void Build(engine::Engine& engine) {
     engine::Localization& texts = engine.localization();
 
     // --- the board camera ---
-    Node& cameraNode = engine.CreateNode("MainCamera");
+    Node& cameraNode = engine.CreateNode("Main Camera");
     cameraNode.localPosition = cameraPosition;
     auto& camera = cameraNode.AddComponent<engine::Camera>();
     camera.orthographicSize = cameraSize;

@@ -13,7 +13,7 @@ class Engine;
 // and the game-over panel with the records.
 //
 // Scene inventory (node paths):
-//   /MainCamera                     board camera (ControlSound: the scene's listener)
+//   /Main Camera                    board camera (ControlSound: the scene's listener)
 //   /MainBoard                      KeepGameboardPosition, HumanTouchControl (hold slots)
 //   /MainBoard/PlayerBoard          BoardController, PlayerAction, SoundModule
 //       BoardBack, DeadLine (DeadLineEffect), FlyingScore, MessageLabel (GameMessageLabel with

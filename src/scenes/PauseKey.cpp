@@ -7,7 +7,7 @@
 void PauseKey::Update() {
     if (!menu) return;
     const engine::InputState& input = engine().input();
-    if (!input.GetKeyDown(engine::Key::Escape) && !input.GetKeyDown(engine::Key::P)) return;
+    if (!input.GetKeyDown(engine::Key::P)) return;
     if (gameoverPanel && gameoverPanel->activeSelf()) return;
     menu->RemoteLoadOptionMenu();
 }

@@ -8,8 +8,9 @@ namespace engine {
 class Node;
 }
 
-// The keyboard's way to the pause panel: Escape or P toggles it, as the device's back key does
-// on a phone. Nothing happens once the game-over panel is up.
+// A second key for the pause panel on a keyboard: P toggles it. (Escape is the device's back
+// key, which the device services already turn into the same toggle.) Nothing happens once the
+// game-over panel is up.
 class PauseKey final : public engine::Component {
 public:
     InGameGUIControl* menu = nullptr;
