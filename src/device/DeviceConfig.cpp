@@ -7,6 +7,8 @@
 #include <fstream>
 #include <optional>
 #include <ostream>
+#include <sstream>
+#include <system_error>
 
 #include "engine/Assets.h"
 
@@ -44,6 +46,17 @@ std::optional<Refusal> ReadGames(const json& object, std::vector<DeviceConfig::O
     return std::nullopt;
 }
 
+std::optional<std::string> ReadFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return contents.str();
+}
+
 bool IsHex(std::string_view text) {
     return std::all_of(text.begin(), text.end(),
                        [](unsigned char c) { return std::isxdigit(c) != 0; });
@@ -52,8 +65,8 @@ bool IsHex(std::string_view text) {
 }  // namespace
 
 DeviceConfig DeviceConfig::Load(const std::filesystem::path& file, std::ostream& diagnostics) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> text = ReadFile(file);
+    if (!text) {
         diagnostics << "tessilo: the device settings " << file
                     << " cannot be read; store pages, the social page and the plug-in's set-up "
                        "values are left empty\n";
@@ -61,7 +74,7 @@ DeviceConfig DeviceConfig::Load(const std::filesystem::path& file, std::ostream&
     }
     // The parser's own message quotes the text near the fault, which may be a secret value:
     // say only where the file is.
-    const json document = json::parse(in, nullptr, /*allow_exceptions=*/false);
+    const json document = json::parse(*text, nullptr, /*allow_exceptions=*/false);
     std::optional<Refusal> refusal;
     DeviceConfig config;
     if (document.is_discarded() || !document.is_object()) {

@@ -12,7 +12,7 @@ void DeviceDesktop::PrintLog(std::string_view text) {
 
 void DeviceDesktop::OpenOtherGameLink(std::string_view id) {
     if (id.empty()) {
-        log_ << "tessilo: no game was named, so no store page opens\n";
+        log_ << "tessilo: no game was named for the store page, so nothing opens\n";
         return;
     }
     Open(config_.StorePageOf(id), "the store page");

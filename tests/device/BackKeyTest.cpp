@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DeviceTestSupport.h"
+#include "device/DeviceCallManager.h"
+#include "device/MainMenuBackKey.h"
+#include "engine/Node.h"
+#include "ui/InGameGUIControl.h"
+#include "ui/MenuEffect.h"
+
+namespace {
+
+using devicetest::DeviceFixture;
+
+class CountingMainMenu final : public engine::Component, public MainMenuBackKey {
+public:
+    void LoadQuitMenu() override { ++quitMenuCalls; }
+    int quitMenuCalls = 0;
+};
+
+// Scenes with the interface objects the back key looks for.
+struct BackKeyScenes : DeviceFixture {
+    BackKeyScenes() {
+        engine->RegisterScene("MainMenu", [this](engine::Engine& e) {
+            ++mainMenuLoads;
+            engine::Node& root = e.CreateNode("UI Root");
+            menu = &e.CreateNode("MainMenuGUI", &root).AddComponent<CountingMainMenu>();
+        });
+        for (const char* name : {"ClassicMode", "Demo"}) {
+            engine->RegisterScene(name, [this, name](engine::Engine& e) {
+                engine::Node& root = e.CreateNode("UI Root");
+                gui = &e.CreateNode("InGameGUIControl", &root).AddComponent<InGameGUIControl>();
+                engine::Node& panel = e.CreateNode("OptionMenu", &root);
+                panel.SetActive(false);
+                gui->optionMenu = &panel.AddComponent<MenuEffect>();
+                if (std::string(name) == "Demo") gui->DemoButton = &e.CreateNode("Demo", &root);
+                // A main menu object outside the main menu scene is not asked.
+                menu = &e.CreateNode("MainMenuGUI", &root).AddComponent<CountingMainMenu>();
+            });
+        }
+    }
+    void Load(const char* scene) {
+        engine->LoadSceneNow(scene);
+        manager();
+        engine->StepFrames(5);
+    }
+    void PressBack() {
+        engine->inputQueue().PressKey(engine::Key::Escape);
+        engine->Step();
+    }
+    bool pauseShown() const { return gui->optionMenu->node().activeSelf(); }
+
+    CountingMainMenu* menu = nullptr;
+    InGameGUIControl* gui = nullptr;
+    int mainMenuLoads = 0;
+};
+
+TEST(BackKey, InTheMainMenuItAsksForTheQuitPanel) {
+    BackKeyScenes s;
+    s.Load("MainMenu");
+    s.PressBack();
+    EXPECT_EQ(s.menu->quitMenuCalls, 1);
+    s.engine->StepFrames(3);
+    EXPECT_EQ(s.menu->quitMenuCalls, 1) << "once per press, not per frame";
+    s.PressBack();
+    EXPECT_EQ(s.menu->quitMenuCalls, 2);
+    // Other keys are not the back key.
+    s.engine->inputQueue().PressKey(engine::Key::Backspace);
+    s.engine->Step();
+    EXPECT_EQ(s.menu->quitMenuCalls, 2);
+}
+
+TEST(BackKey, InAGameItTogglesThePausePanel) {
+    BackKeyScenes s;
+    s.Load("ClassicMode");
+    ASSERT_FALSE(s.pauseShown());
+    s.PressBack();
+    EXPECT_TRUE(s.pauseShown());
+    s.engine->StepSeconds(1);
+    s.PressBack();
+    s.engine->StepSeconds(1);
+    EXPECT_FALSE(s.pauseShown());
+    EXPECT_EQ(s.menu->quitMenuCalls, 0);
+    EXPECT_EQ(s.engine->sceneName(), "ClassicMode");
+}
+
+TEST(BackKey, InTheDemonstrationItReturnsToTheMainMenu) {
+    BackKeyScenes s;
+    s.Load("Demo");
+    const int loadsBefore = s.mainMenuLoads;
+    s.PressBack();
+    EXPECT_EQ(s.engine->sceneName(), "MainMenu");
+    EXPECT_EQ(s.mainMenuLoads, loadsBefore + 1);
+    // The manager came along, and serves the main menu now.
+    s.PressBack();
+    EXPECT_EQ(s.menu->quitMenuCalls, 1);
+}
+
+TEST(BackKey, AMissingInterfaceIsSkipped) {
+    BackKeyScenes s;
+    s.engine->RegisterScene("Empty", [](engine::Engine&) {});
+    s.Load("Empty");
+    s.PressBack();  // nothing to find: nothing happens, nothing breaks
+    EXPECT_EQ(s.engine->sceneName(), "Empty");
+    EXPECT_EQ(s.diagnostics.str(), "");
+}
+
+}  // namespace
