@@ -1,0 +1,137 @@
+// Two devices play a whole network battle through the in-memory network; every copy of a
+// board must go through the same states as the other device's copy of it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "net/NetMatchFixture.h"
+
+namespace net_test {
+namespace {
+
+// The history of one copy of a board: its snapshot each time it changed.
+class History {
+public:
+    void Record(const BoardController& board) {
+        BoardSnapshot now = BoardSnapshot::Of(board);
+        if (states.empty() || !(states.back() == now)) {
+            states.push_back(now);
+            frames.push_back(board.engine().frame());
+        }
+    }
+    std::vector<BoardSnapshot> states;
+    std::vector<std::int64_t> frames;
+};
+
+// A simple player: for each new block a scripted walk (a turn, some steps aside), then a drop,
+// one command every few frames, through the player's keys in network mode.
+// It runs in its device's frame, as keys do, so that both devices see the commands leave at the
+// same point of a frame.
+class ScriptedPlayer final : public engine::Component {
+public:
+    int seed = 0;
+
+protected:
+    void Update() override {
+        PlayerAction* action = node().GetComponent<PlayerAction>();
+        BoardController* board = action ? action->control : nullptr;
+        if (!action || !board) return;
+        if (++frame_ % 3 != 0) return;
+        BlockBaseClass* block = board->activeBlock();
+        if (!block) return;
+        if (block != current_) {
+            current_ = block;
+            ++blocks_;
+            step_ = 0;
+        }
+        const int plan = (blocks_ * 7 + seed) % 11;
+        switch (step_++) {
+            case 0:
+                if (plan % 2) action->RotateRight();
+                break;
+            case 1:
+            case 2:
+            case 3:
+            case 4:
+                if (plan < 5) {
+                    action->MoveLeft();
+                } else if (plan > 6) {
+                    action->MoveRight();
+                }
+                break;
+            case 5:
+                if (plan == 3 && board->side) board->side->SwapHoldItem(0);
+                break;
+            case 6:
+                action->MoveDown();
+                break;
+            default:
+                action->Dock();
+                break;
+        }
+    }
+
+private:
+    int frame_ = 0;
+    int blocks_ = 0;
+    int step_ = 0;
+    const BlockBaseClass* current_ = nullptr;
+};
+
+TEST(LockstepMatch, BothDevicesPlayTheSameWholeBattle) {
+    NetMatch match;
+    ASSERT_TRUE(match.Start()) << match.host.log() << match.joiner.log();
+
+    History hostOwn, hostMirror, joinerOwn, joinerMirror;
+    ScriptedPlayer& hostPlayer = match.host.action()->node().AddComponent<ScriptedPlayer>();
+    ScriptedPlayer& joinerPlayer = match.joiner.action()->node().AddComponent<ScriptedPlayer>();
+    hostPlayer.seed = 1;
+    joinerPlayer.seed = 4;
+    int frames = 0;
+    auto over = [&] {
+        return match.host.state()->isGameover && match.joiner.state()->isGameover;
+    };
+    while (!over() && frames < 30 * 600) {
+        match.Step();
+        ++frames;
+        hostOwn.Record(*match.host.mainBoard());
+        hostMirror.Record(*match.host.otherBoard());
+        joinerOwn.Record(*match.joiner.mainBoard());
+        joinerMirror.Record(*match.joiner.otherBoard());
+    }
+    ASSERT_TRUE(over()) << "the battle ends on both devices";
+    // The players stop; the last messages arrive.
+    hostPlayer.SetEnabled(false);
+    joinerPlayer.SetEnabled(false);
+    for (int i = 0; i < 60; ++i) {
+        match.Step();
+        hostOwn.Record(*match.host.mainBoard());
+        hostMirror.Record(*match.host.otherBoard());
+        joinerOwn.Record(*match.joiner.mainBoard());
+        joinerMirror.Record(*match.joiner.otherBoard());
+    }
+
+    EXPECT_GT(hostOwn.states.size(), 50u) << "the host's board was played";
+    EXPECT_GT(joinerOwn.states.size(), 50u) << "the joiner's board was played";
+    for (std::size_t i = 0; i < std::min(hostOwn.states.size(), joinerMirror.states.size()); ++i)
+        ASSERT_EQ(hostOwn.states[i], joinerMirror.states[i]) << "host's board, state " << i;
+    for (std::size_t i = 0; i < std::min(joinerOwn.states.size(), hostMirror.states.size()); ++i)
+        ASSERT_EQ(joinerOwn.states[i], hostMirror.states[i]) << "joiner's board, state " << i << [&] {
+            std::ostringstream o;
+            for (std::size_t j = i > 3 ? i - 3 : 0; j < i + 4; ++j) {
+                if (j < joinerOwn.states.size()) o << "\nJ " << j << " f" << joinerOwn.frames[j] << joinerOwn.states[j];
+                if (j < hostMirror.states.size()) o << "\nH " << j << " f" << hostMirror.frames[j] << hostMirror.states[j];
+            }
+            return o.str();
+        }();
+    ASSERT_EQ(hostOwn.states.size(), joinerMirror.states.size());
+    ASSERT_EQ(joinerOwn.states.size(), hostMirror.states.size());
+    EXPECT_TRUE(match.host.mainBoard()->isGameOver || match.host.otherBoard()->isGameOver);
+    EXPECT_EQ(match.host.mainBoard()->isGameOver, match.joiner.otherBoard()->isGameOver);
+    EXPECT_EQ(match.joiner.mainBoard()->isGameOver, match.host.otherBoard()->isGameOver);
+}
+
+}  // namespace
+}  // namespace net_test

@@ -1,0 +1,266 @@
+#pragma once
+
+// Two devices of a network battle in one test: two headless engines joined by the layer's
+// in-memory network, each with the lobby manager, the lobby scene and the play scene of the
+// game (the match object, the device's own board and the mirror of the other's). Stepped in
+// lockstep on the virtual clock, host first.
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/BlockBaseClass.h"
+#include "board/BlockSequence.h"
+#include "board/BoardController.h"
+#include "board/BoardSideArea.h"
+#include "board/BoardSideScore.h"
+#include "board/GameStateManager.h"
+#include "engine/Audio.h"
+#include "engine/Engine.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Node.h"
+#include "input/PlayerAction.h"
+#include "net/GameNetworkControl.h"
+#include "net/NetPlayerData.h"
+#include "net/NetPlayerManager.h"
+#include "net/NetworkAddressControl.h"
+#include "net/layer/MemoryNetwork.h"
+#include "netlayer/LoopbackPort.h"
+#include "ui/GameDetailConfig.h"
+
+namespace net_test {
+
+inline constexpr const char* kLobbyScene = "TestLobby";
+inline constexpr const char* kPlayScene = "TestBattle";
+
+struct DeviceOptions {
+    std::uint64_t seed = 1;
+    int gameSpeed = 2;
+    bool attack = true;
+    bool differentSequence = false;
+    std::string modelName = "Device";
+};
+
+// What one copy of a board shows: the settled rows, the falling block, the hold slots and the
+// counters. Two copies of one board must pass through the same snapshots.
+struct BoardSnapshot {
+    std::array<int, BoardController::boardSizeY> rows{};
+    int blockType = -1, blockX = 0, blockY = 0, blockR = 0;
+    std::array<int, BoardSideArea::holdSlotCount> hold{-1, -1};
+    int score = 0;
+    int lines = 0;
+    bool gameOver = false;
+    bool operator==(const BoardSnapshot&) const = default;
+
+    static BoardSnapshot Of(const BoardController& board) {
+        BoardSnapshot s;
+        s.rows = board.boardElement;
+        if (BlockBaseClass* block = board.activeBlock()) {
+            s.blockType = block->type();
+            s.blockX = block->currentX();
+            s.blockY = block->currentY();
+            s.blockR = block->currentR();
+        }
+        if (board.side) {
+            for (std::size_t i = 0; i < s.hold.size(); ++i) {
+                if (BlockBaseClass* held = board.side->holdBlockInfo[i].get()) s.hold[i] = held->type();
+            }
+        }
+        if (board.sideScore) {
+            s.score = board.sideScore->score;
+            s.lines = board.sideScore->lineNumber();
+        }
+        s.gameOver = board.isGameOver;
+        return s;
+    }
+};
+
+inline std::ostream& operator<<(std::ostream& out, const BoardSnapshot& s) {
+    out << "{block " << s.blockType << " at " << s.blockX << "," << s.blockY << " r" << s.blockR
+        << " hold " << s.hold[0] << "," << s.hold[1] << " score " << s.score << " lines "
+        << s.lines << (s.gameOver ? " over" : "") << " rows";
+    for (int row : s.rows)
+        out << " " << (row & 0x7FE);
+    return out << "}";
+}
+
+class Device {
+public:
+    Device(netlayer::MemoryNetwork& network, std::uint16_t port, DeviceOptions options)
+        : options_(options), engine_(MakeOptions(options)) {
+        engine_.SetAudio(std::make_unique<engine::HeadlessAudio>());
+        GameDetailConfig& config = GameDetailConfig::share(engine_);
+        config.SetGameSpeed(options.gameSpeed);
+        config.SetIsAttackOn(options.attack);
+        config.SetUseDifferentBlockSequence(options.differentSequence);
+        engine_.RegisterScene(kLobbyScene, [](engine::Engine& e) { e.CreateNode("Lobby"); });
+        engine_.RegisterScene(kPlayScene, [](engine::Engine& e) { BuildPlayScene(e); });
+        engine_.LoadSceneNow(kLobbyScene);
+
+        NetworkAddressControl& discovery = NetworkAddressControl::share(engine_);
+        NetworkAddressControl::Settings discoverySettings;
+        discoverySettings.broadcastAddress = "127.0.0.1";
+        discoverySettings.port = netlayer::testing::FreeLoopbackPort();
+        discoverySettings.deviceModelName = [name = options.modelName] { return name; };
+        discoverySettings.log = log_.get();
+        discovery.SetSettings(discoverySettings);
+
+        control = &GameNetworkControl::share(engine_);
+        GameNetworkControl::Settings settings;
+        settings.networkPort = port;
+        settings.bindAddress = "127.0.0.1";
+        settings.lobbyScene = kLobbyScene;
+        settings.playScene = kPlayScene;
+        settings.log = log_.get();
+        engine::Engine* engine = &engine_;
+        settings.transport = [&network, engine](bool server, const std::string&,
+                                                std::uint16_t p) {
+            netlayer::FrameClock clock = [engine] { return engine->frame(); };
+            return server ? network.Listen(p, clock) : network.Connect(p, clock);
+        };
+        control->SetSettings(settings);
+    }
+
+    static void BuildPlayScene(engine::Engine& e) {
+        GameStateManager& state = e.CreateNode("State").AddComponent<GameStateManager>();
+        BlockSequence& sequence = e.CreateNode("Sequence").AddComponent<BlockSequence>();
+        sequence.isBattleMode = true;
+        std::array<BoardController*, 2> boards{};
+        const std::array<const char*, 2> roots{"MainBoard", "OtherBoard"};
+        const std::array<const char*, 2> names{"PlayerBoard", "OtherBoard"};
+        for (std::size_t i = 0; i < 2; ++i) {
+            engine::Node& root = e.CreateNode(roots[i]);
+            BoardController& board = e.CreateNode(names[i], &root).AddComponent<BoardController>();
+            board.isNetworkMaster = i == 0;
+            board.state = &state;
+            engine::Node& sideNode = e.CreateNode("Side", &root);
+            board.sideScore = &sideNode.AddComponent<BoardSideScore>();
+            BoardSideArea& side = sideNode.AddComponent<BoardSideArea>();
+            side.board = &board;
+            side.sequence = &sequence;
+            side.nextArea = &e.CreateNode("NextArea", &sideNode);
+            side.holdArea = &e.CreateNode("HoldArea", &sideNode);
+            board.side = &side;
+            boards[i] = &board;
+            if (i == 0) {
+                PlayerAction& action = e.CreateNode("Input", &root).AddComponent<PlayerAction>();
+                action.control = &board;
+            }
+        }
+        state.board1 = boards[0];
+        state.board2 = boards[1];
+        NetPlayerManager& match =
+            e.CreateNode(NetPlayerManager::sceneKey).AddComponent<NetPlayerManager>();
+        match.sequenceGenerator = &sequence;
+        match.state = &state;
+        state.netManager = &match;
+    }
+
+    engine::Engine& engine() { return engine_; }
+    std::string log() const { return log_->str(); }
+    const DeviceOptions& options() const { return options_; }
+
+    bool inPlayScene() const { return engine_.sceneName() == kPlayScene; }
+    BoardController* mainBoard() const { return BoardAt("/MainBoard/PlayerBoard"); }
+    BoardController* otherBoard() const { return BoardAt("/OtherBoard/OtherBoard"); }
+    NetPlayerManager* match() const { return NetPlayerManager::share(const_cast<engine::Engine&>(engine_)); }
+    GameStateManager* state() const {
+        engine::Node* node = engine_.Find("/State");
+        return node ? node->GetComponent<GameStateManager>() : nullptr;
+    }
+    PlayerAction* action() const {
+        engine::Node* node = engine_.Find("/MainBoard/Input");
+        return node ? node->GetComponent<PlayerAction>() : nullptr;
+    }
+    NetPlayerData* localPlayer() const { return match() ? match()->localPlayer() : nullptr; }
+    // The player object of the other device, as this device holds it.
+    NetPlayerData* otherPlayer() const {
+        if (!match()) return nullptr;
+        for (NetPlayerData* p : match()->playersRoom())
+            if (p != match()->localPlayer()) return p;
+        return nullptr;
+    }
+
+    GameNetworkControl* control = nullptr;
+
+private:
+    BoardController* BoardAt(const char* path) const {
+        engine::Node* node = engine_.Find(path);
+        return node ? node->GetComponent<BoardController>() : nullptr;
+    }
+    engine::Engine::Options MakeOptions(const DeviceOptions& options) {
+        engine::Engine::Options o;
+        o.seed = options.seed;
+        o.diagnostics = log_.get();
+        o.store = std::make_unique<engine::MemoryStore>();
+        return o;
+    }
+
+    std::unique_ptr<std::ostringstream> log_ = std::make_unique<std::ostringstream>();
+    DeviceOptions options_;
+    engine::Engine engine_;
+};
+
+// The host and the joiner on one in-memory network.
+class NetMatch {
+public:
+    explicit NetMatch(DeviceOptions hostOptions = {}, DeviceOptions joinerOptions = Joiner())
+        : host(network, port, hostOptions), joiner(network, port, joinerOptions) {}
+
+    static DeviceOptions Joiner() {
+        DeviceOptions o;
+        o.seed = 2;
+        o.gameSpeed = 4;
+        o.attack = false;
+        o.differentSequence = true;
+        o.modelName = "Joiner";
+        return o;
+    }
+
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            host.engine().Step();
+            joiner.engine().Step();
+        }
+    }
+    // Steps until `done` holds; answers whether it did within `limit` frames.
+    template <class Done>
+    bool StepUntil(Done done, int limit = 600) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            Step();
+        }
+        return done();
+    }
+
+    // Host creates, joiner joins; steps until both are in the play scene with their players
+    // logged in.
+    bool Connect() {
+        host.control->CreateBattle(2);
+        Step(2);
+        joiner.control->JoinBattle("127.0.0.1");
+        return StepUntil([this] {
+            return host.inPlayScene() && joiner.inPlayScene() && host.match() && joiner.match() &&
+                   host.match()->playersRoom().size() == 2 &&
+                   joiner.match()->playersRoom().size() == 2;
+        });
+    }
+    bool Start() {
+        return Connect() && StepUntil([this] {
+                   return host.match()->allPlayersInitialized() &&
+                          joiner.match()->allPlayersInitialized() && host.mainBoard()->activeBlock() &&
+                          joiner.mainBoard()->activeBlock() && host.otherBoard()->activeBlock() &&
+                          joiner.otherBoard()->activeBlock();
+               });
+    }
+
+    netlayer::MemoryNetwork network;
+    std::uint16_t port = 4000;
+    Device host;
+    Device joiner;
+};
+
+}  // namespace net_test
