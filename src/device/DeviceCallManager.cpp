@@ -135,6 +135,13 @@ std::string_view DeviceCallManager::LanguageName(int number) {
     return kLanguages[static_cast<std::size_t>(KnownLanguage(number))].localization;
 }
 
+int DeviceCallManager::LanguageOfTable(std::string_view table) {
+    for (std::size_t i = 0; i < kLanguages.size(); ++i) {
+        if (kLanguages[i].localization == table) return static_cast<int>(i);
+    }
+    return english;
+}
+
 std::string_view DeviceCallManager::FontResource(int number) {
     return kLanguages[static_cast<std::size_t>(KnownLanguage(number))].fontResource;
 }
@@ -201,6 +208,11 @@ void DeviceCallManager::ChangeLanguage(int number) {
 
 void DeviceCallManager::UseLanguage(int number) {
     engine().localization().SetLanguage(LanguageName(number));
+    LoadFont(number);
+}
+
+void DeviceCallManager::LoadFont(int number) {
+    fontLanguage_ = LanguageName(number);
     const std::string_view resource = FontResource(number);
     const std::string_view family = FontFamily(resource);
     const DeviceSettings* platform = settings();
@@ -221,7 +233,14 @@ void DeviceCallManager::SaveGameLanguage() {
 }
 
 const std::string& DeviceCallManager::font() {
-    if (_systemFont.empty()) UseLanguage(engine().store().GetInt(kGameLanguageKey));
+    if (_systemFont.empty()) {
+        UseLanguage(engine().store().GetInt(kGameLanguageKey));
+    } else if (const std::string& shown = engine().localization().language();
+               shown != fontLanguage_) {
+        // The texts were switched to another table without the manager (a tool, a test): the
+        // font follows the texts, so that it has their script.
+        LoadFont(LanguageOfTable(shown));
+    }
     return _systemFont;
 }
 

@@ -60,7 +60,8 @@ public:
     void SaveGameLanguage();
     // The font family of the current language. When none is loaded yet (or loading failed),
     // the stored language is applied first; it stays empty, the platform's default font, while
-    // the family cannot be loaded, and every request tries again.
+    // the family cannot be loaded, and every request tries again. It always suits the
+    // localisation table in use, even one chosen past the manager.
     const std::string& font();
     // True when the platform reports no network reachable at all.
     bool noInternetConnection();
@@ -87,6 +88,8 @@ public:
 
     // The localisation table of a language number ("English" for anything but 1 and 2).
     static std::string_view LanguageName(int number);
+    // The language number of a localisation table name (English for an unknown name).
+    static int LanguageOfTable(std::string_view table);
     // The font resource of a language number, and the family that the platform finds for it.
     static std::string_view FontResource(int number);
     static std::string_view FontFamily(std::string_view fontResource);
@@ -105,6 +108,8 @@ protected:
 private:
     const DeviceSettings* settings() const;
     void DetectLanguage();
+    // Loads the font of a language number, leaving the localisation as it is.
+    void LoadFont(int number);
     void KeepScreenAwake(bool awake);
     void HandleBackKey();
     engine::Camera* MainCamera() const;
@@ -113,6 +118,7 @@ private:
     DeviceConfig config_;
     std::unique_ptr<DeviceInterface> device_;
     std::string _systemFont;
+    std::string fontLanguage_;  // the localisation table the font was loaded for
     std::set<std::string, std::less<>> reportedFonts_;
     bool isScreenKeptAwake_ = false;
 };

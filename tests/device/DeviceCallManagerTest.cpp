@@ -227,6 +227,20 @@ TEST(DeviceCallManagerFont, AnEmptyFontAppliesTheStoredLanguage) {
     EXPECT_EQ(f.engine->localization().language(), "Chinese-S");
 }
 
+TEST(DeviceCallManagerFont, TheFontFollowsATableChosenPastTheManager) {
+    DeviceFixture f;
+    DeviceCallManager& manager = f.manager();
+    ASSERT_EQ(manager.font(), "DejaVu Sans");
+    ASSERT_TRUE(f.engine->localization().SetLanguage("Chinese-T"));
+    EXPECT_EQ(manager.font(), "WenQuanYi Micro Hei");
+    EXPECT_EQ(manager.language, 0) << "the chosen language is not changed by it";
+    EXPECT_EQ(f.store->GetInt("GameLanguage"), 0);
+    ASSERT_TRUE(f.engine->localization().SetLanguage("English"));
+    EXPECT_EQ(LanguageFont(*f.engine), "DejaVu Sans");
+    EXPECT_EQ(DeviceCallManager::LanguageOfTable("Chinese-S"), 2);
+    EXPECT_EQ(DeviceCallManager::LanguageOfTable("Klingon"), 0);
+}
+
 TEST(DeviceCallManagerLife, OneManagerOnAPersistentNodeSetUpInOrder) {
     DeviceFixture f;
     std::vector<std::string> calls;
