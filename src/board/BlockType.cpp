@@ -328,6 +328,10 @@ engine::Routine BlockType::DockImmediatelyRoutine() {
     do {
         co_await engine::EndOfFrame();
     } while (isMoving_);
+    // This docking does not wait for a garbage row: when the stack rose under the block
+    // meanwhile, the block sits on the raised stack instead of in it.
+    while (board_ && current.locationY < BoardController::boardSizeY && CheckOverlap(current))
+        ++current.locationY;
     FinishDocking();
 }
 

@@ -476,9 +476,130 @@ void BoardController::DestroyBoardSpecialElementLabel() {
 }
 
 void BoardController::AddLine(int numberOfLine) {
-    // Garbage rows are counted here; pushing them in is the garbage-row routine's work.
     if (numberOfLine <= 0) return;
-    remainLine += numberOfLine;
+    // A running push takes the new rows too.
+    if (remainLine == 0) {
+        remainLine = numberOfLine;
+        AddingLineProcess();
+    } else {
+        remainLine += numberOfLine;
+    }
+}
+
+int BoardController::GenerateRandomLine() {
+    if (!netManager) {
+        // 1..1022: at least one cell and at least one hole.
+        const int pattern = engine().random().Range(1, 1023);
+        return (pattern * 2) | emptyLine;
+    }
+    // Both devices read the same queue; only the board's own device asks for more.
+    if (isNetworkMaster && cmdGenerateNewRandomLineData) cmdGenerateNewRandomLineData();
+    const int pattern = getRandomLineData ? getRandomLineData() : 0;
+    return pattern | emptyLine;
+}
+
+std::array<engine::Ref<engine::Node>, BoardController::boardSizeX>
+BoardController::CreateLineElements(int data) {
+    std::array<engine::Ref<engine::Node>, boardSizeX> cells;
+    for (int x = 1; x <= boardSizeX; ++x) {
+        if ((static_cast<unsigned>(data) & (1u << unsigned(x))) == 0) continue;
+        const int picture = engine().random().Range(0, deadTexture);
+        engine::Node& cell = CreateElementImage(addImage_.get(), picture);
+        cell.localPosition = {float(x), -1, 0};
+        cells[std::size_t(x - 1)] = cell;
+    }
+    return cells;
+}
+
+bool BoardController::WaitsForRandomLineData() const {
+    return netManager && hasRandomLineData && !hasRandomLineData();
+}
+
+void BoardController::ShiftUp(int data,
+                              const std::array<engine::Ref<engine::Node>, boardSizeX>& cells) {
+    constexpr auto top = std::size_t(boardSizeY - 1);
+    for (auto& column : elements_) {
+        if (engine::Node* image = column[top].image.get()) engine().Destroy(*image);
+        column[top] = BlockInfo::Element{};
+    }
+    engine::Ref<engine::Node> freed = lines_[top];
+    for (std::size_t row = top; row >= 1; --row) {
+        boardElement[row] = boardElement[row - 1];
+        for (auto& column : elements_)
+            column[row] = column[row - 1];
+        lines_[row] = lines_[row - 1];
+        if (engine::Node* line = lines_[row].get()) line->localPosition = {0, float(row), 0};
+    }
+    lines_[0] = freed;
+    engine::Node* line0 = freed.get();
+    if (line0) line0->localPosition = {0, 0, 0};
+    boardElement[0] = data;
+    for (int x = 1; x <= boardSizeX; ++x) {
+        BlockInfo::Element& cell = elements_[std::size_t(x - 1)][0];
+        cell = BlockInfo::Element{};
+        engine::Node* image = cells[std::size_t(x - 1)].get();
+        if (!image) continue;
+        cell.image = image;
+        image->SetParent(line0, false);
+        image->localPosition = {float(x), 0, 0};
+    }
+}
+
+engine::Routine BoardController::AddingLineProcess() {
+    isRunningAddLineProcess = true;
+    while (true) {
+        // Rows go in only under a falling block, so never while a docked block's rows are
+        // being checked and closed. An over board keeps its pending rows.
+        while (isStopControl() || WaitsForRandomLineData())
+            co_await engine::EndOfFrame();
+        BlockBaseClass* block = currentBlock.get();
+        if (!block->CanMoveDown()) {
+            // A resting block would be pushed into: it docks first, the rows come under the
+            // next one.
+            currentBlock.reset();
+            block->DockImmediately();
+            while (isStopControl() || WaitsForRandomLineData()) {
+                if (isGameOver) {
+                    isRunningAddLineProcess = false;
+                    co_return;
+                }
+                co_await engine::EndOfFrame();
+            }
+        }
+
+        boardIsMoving = true;
+        const int data = GenerateRandomLine();
+        const auto cells = CreateLineElements(data);
+        const engine::Vec3 rest = boardImage_ ? boardImage_->localPosition : engine::Vec3{};
+        // The stack rises in thirds of a row, then the data shifts and the picture snaps back.
+        if (engine::Node* image = boardImage_.get())
+            image->localPosition = rest + engine::Vec3{0, 1.0f / 3.0f, 0};
+        co_await engine::EndOfFrame();
+        if (engine::Node* image = boardImage_.get())
+            image->localPosition = rest + engine::Vec3{0, 2.0f / 3.0f, 0};
+        co_await engine::EndOfFrame();
+        ShiftUp(data, cells);
+        if (engine::Node* image = boardImage_.get()) image->localPosition = rest;
+        // The falling block keeps its row: the stack has come one row closer to it.
+        if (BlockBaseClass* falling = currentBlock.get()) falling->RelocateProjectedItem();
+
+        if (CheckGameOver()) {
+            // The rows still pending are dropped; the stopped board stays as it is.
+            co_await engine::EndOfFrame();
+            if (state) state->Gameover(this);
+            co_await engine::Seconds(0.2);
+            isRunningAddLineProcess = false;
+            co_return;
+        }
+        boardIsMoving = false;
+        co_await engine::EndOfFrame();
+        remainLine -= 1;
+        if (remainLine <= 0) {
+            remainLine = 0;
+            isRunningAddLineProcess = false;
+            co_return;
+        }
+    }
 }
 
 // --- messages ---

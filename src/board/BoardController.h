@@ -102,6 +102,11 @@ public:
     void DestroyHoldItem();
     void DestroyBoardSpecialElementLabel();
     void AddLine(int numberOfLine);
+    // The next garbage row word: cells from a pattern, wall bits set.
+    int GenerateRandomLine();
+    // The cell images of a garbage row word under "AddImage", one row below the board; the
+    // entry of a column without a cell stays empty. Index = column - 1.
+    std::array<engine::Ref<engine::Node>, boardSizeX> CreateLineElements(int data);
 
     // --- messages ---
     void ShowLossConnectionMessage();
@@ -112,6 +117,7 @@ public:
     engine::Routine CheckBoardRule();
     engine::Routine DestoryLine(int row);
     engine::Routine GameOverProcess();
+    engine::Routine AddingLineProcess();
     bool CheckGameOver();
 
     // --- state ---
@@ -142,6 +148,11 @@ public:
     // The gravity step of the network master board goes out as a command; its remote call
     // comes back to every device as RemoteAutoMoveDown.
     std::function<void()> cmdRemoteAutoMoveDown;
+    // Garbage-row patterns of a network match come from the board's player: the master board
+    // asks for one more per row it builds, and every device reads the same queue in order.
+    std::function<void()> cmdGenerateNewRandomLineData;
+    std::function<bool()> hasRandomLineData;  // the next pattern has arrived
+    std::function<int()> getRandomLineData;   // the next pattern (already shifted), or 0
     engine::Ref<engine::Node> lossMessage;
     std::array<std::string, numberOfBlockTexture> BlockTexture;
     std::array<std::string, numberOfSpecialTexture> SpecialTexture;
@@ -163,6 +174,9 @@ protected:
 private:
     void PlaySound(int index);
     void BuildDisplay();
+    bool WaitsForRandomLineData() const;
+    // Moves every row up by one and makes the garbage row row 0.
+    void ShiftUp(int data, const std::array<engine::Ref<engine::Node>, boardSizeX>& cells);
 
     engine::Ref<engine::Node> boardImage_;
     engine::Ref<engine::Node> projectedImage_;

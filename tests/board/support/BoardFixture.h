@@ -34,6 +34,10 @@ struct BoardSceneOptions {
     int gameSpeed = 3;       // 3: no gravity, so only the test moves blocks
     bool withSide = false;   // the next area and the block sequence
     bool withItems = false;  // item marks in the sequence
+    // A battle: a second board (board2) under the same speed state, with its own counters,
+    // flying score and (withSide) its own next and hold area on the shared sequence.
+    bool twoBoards = false;
+    bool attack = false;  // the attack setting the speed state reads when it starts
 };
 
 class BoardScene {
@@ -45,6 +49,7 @@ public:
         GameDetailConfig& config = GameDetailConfig::share(engine_);
         config.SetGameSpeed(options.gameSpeed);
         config.SetIsSoundOn(true);
+        config.SetIsAttackOn(options.attack);
 
         engine::Node& root = engine_.CreateNode("Game");
         engine::Node& messageNode = engine_.CreateNode("Message", &root);
@@ -55,31 +60,31 @@ public:
         state = &engine_.CreateNode("State", &root).AddComponent<GameStateManager>();
         state->messageLabel = message;
 
-        engine::Node& boardNode = engine_.CreateNode("Board", &root);
-        board = &boardNode.AddComponent<BoardController>();
+        // Creation order is update order: the board first, as in the game scenes.
+        board = &MakeBoard(root, "Board");
         sound = &engine_.CreateNode("Sound", &root).AddComponent<SoundModule>();
         sound->music.clear();
-        flyingScore = &engine_.CreateNode("FlyingScore", &boardNode).AddComponent<FlyingScore>();
+        flyingScore = &MakeFlyingScore(*board);
         engine::Node& sideNode = engine_.CreateNode("Side", &root);
         score = &sideNode.AddComponent<BoardSideScore>();
-        board->state = state;
-        board->sideScore = score;
-        board->sound = sound;
-        board->flyingScore = flyingScore;
-        board->lineDestroyEffect = [](BoardController& b, int, int row) {
-            LineDestroyEffect::Create(b.engine(), b.boardImage(), float(row));
-        };
+        Wire(*board, *score, *flyingScore);
         state->board1 = board;
+        engine::Node* sideNode2 = nullptr;
+        if (options.twoBoards) {
+            board2 = &MakeBoard(root, "Board2");
+            flyingScore2 = &MakeFlyingScore(*board2);
+            sideNode2 = &engine_.CreateNode("Side2", &root);
+            score2 = &sideNode2->AddComponent<BoardSideScore>();
+            Wire(*board2, *score2, *flyingScore2);
+            state->board2 = board2;
+        }
 
         if (options.withSide) {
             sequence = &engine_.CreateNode("Sequence", &root).AddComponent<BlockSequence>();
             if (!options.withItems) sequence->needSpecialItem = false;
-            side = &sideNode.AddComponent<BoardSideArea>();
-            side->board = board;
-            side->sequence = sequence;
-            side->nextArea = &engine_.CreateNode("NextArea", &sideNode);
-            side->holdArea = &engine_.CreateNode("HoldArea", &sideNode);
-            board->side = side;
+            sequence->isBattleMode = options.twoBoards;
+            side = &MakeSide(sideNode, *board);
+            if (sideNode2) side2 = &MakeSide(*sideNode2, *board2);
         }
     }
 
@@ -162,6 +167,10 @@ public:
     }
 
     BoardController* board = nullptr;
+    BoardController* board2 = nullptr;  // twoBoards only
+    BoardSideScore* score2 = nullptr;
+    BoardSideArea* side2 = nullptr;
+    FlyingScore* flyingScore2 = nullptr;
     GameStateManager* state = nullptr;
     BoardSideScore* score = nullptr;
     BoardSideArea* side = nullptr;
@@ -171,6 +180,32 @@ public:
     GameMessageLabel* message = nullptr;
 
 private:
+    BoardController& MakeBoard(engine::Node& root, const std::string& name) {
+        return engine_.CreateNode(name, &root).AddComponent<BoardController>();
+    }
+    FlyingScore& MakeFlyingScore(BoardController& owner) {
+        return engine_.CreateNode("FlyingScore", &owner.node()).AddComponent<FlyingScore>();
+    }
+    void Wire(BoardController& made, BoardSideScore& counters, FlyingScore& flying) {
+        made.state = state;
+        made.sideScore = &counters;
+        made.sound = sound;
+        made.flyingScore = &flying;
+        made.lineDestroyEffect = [](BoardController& b, int, int row) {
+            LineDestroyEffect::Create(b.engine(), b.boardImage(), float(row));
+        };
+    }
+
+    BoardSideArea& MakeSide(engine::Node& sideNode, BoardController& owner) {
+        BoardSideArea& area = sideNode.AddComponent<BoardSideArea>();
+        area.board = &owner;
+        area.sequence = sequence;
+        area.nextArea = &engine_.CreateNode("NextArea", &sideNode);
+        area.holdArea = &engine_.CreateNode("HoldArea", &sideNode);
+        owner.side = &area;
+        return area;
+    }
+
     engine::Engine::Options MakeOptions(const BoardSceneOptions& options) {
         engine::Engine::Options o;
         o.seed = options.seed;
