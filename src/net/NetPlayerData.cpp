@@ -362,7 +362,12 @@ void NetPlayerData::Bind(BoardController& board, bool local) {
     board.netPlayer = this;
     boundBoard_ = &board;
     if (netManager) netManager->BindBoard(board);
+    // Both copies of the board read this player's queue of garbage-row patterns; a read waits
+    // for the pattern to arrive.
+    board.hasRandomLineData = [this] { return HasRandomLineData(); };
+    board.getRandomLineData = [this] { return getRandomLineData(); };
     if (!local) return;
+    board.cmdGenerateNewRandomLineData = [this] { CmdGenerateNewRandomLineData(); };
     // Only the local board raises fall, attack and hold commands.
     board.cmdRemoteAutoMoveDown = [this] { CmdRemoteAutoMoveDown(); };
     if (board.side) board.side->cmdSwapHoldItem = [this](int number) { CmdSwapHoldItem(number); };
@@ -391,7 +396,10 @@ void NetPlayerData::Unbind() {
     }
     if (BoardController* board = boundBoard_.get(); board && board->netPlayer == this) {
         board->netPlayer = nullptr;
+        board->hasRandomLineData = nullptr;
+        board->getRandomLineData = nullptr;
         if (board == mainBoard) {
+            board->cmdGenerateNewRandomLineData = nullptr;
             board->cmdRemoteAutoMoveDown = nullptr;
             if (board->side) board->side->cmdSwapHoldItem = nullptr;
             if (board->state) {

@@ -42,6 +42,8 @@ struct DeviceOptions {
     bool attack = true;
     bool differentSequence = false;
     std::string modelName = "Device";
+    bool hasPlayScene = true;   // false: the ordered scene never loads here
+    bool hasMainBoard = true;   // false: this device's own player object never finds its board
 };
 
 // What one copy of a board shows: the settled rows, the falling block, the hold slots and the
@@ -97,7 +99,15 @@ public:
         config.SetIsAttackOn(options.attack);
         config.SetUseDifferentBlockSequence(options.differentSequence);
         engine_.RegisterScene(kLobbyScene, [](engine::Engine& e) { e.CreateNode("Lobby"); });
-        engine_.RegisterScene(kPlayScene, [](engine::Engine& e) { BuildPlayScene(e); });
+        if (options.hasPlayScene) {
+            engine_.RegisterScene(kPlayScene, [this](engine::Engine& e) {
+                BuildPlayScene(e, options_.hasMainBoard);
+                e.Find(NetPlayerManager::sceneKey)->GetComponent<NetPlayerManager>()->message =
+                    [this](const std::string& text, float) {
+                    messages.emplace_back(text, engine_.frame());
+                };
+            });
+        }
         engine_.LoadSceneNow(kLobbyScene);
 
         NetworkAddressControl& discovery = NetworkAddressControl::share(engine_);
@@ -124,7 +134,7 @@ public:
         control->SetSettings(settings);
     }
 
-    static void BuildPlayScene(engine::Engine& e) {
+    static void BuildPlayScene(engine::Engine& e, bool withMainBoard) {
         GameStateManager& state = e.CreateNode("State").AddComponent<GameStateManager>();
         BlockSequence& sequence = e.CreateNode("Sequence").AddComponent<BlockSequence>();
         sequence.isBattleMode = true;
@@ -132,7 +142,7 @@ public:
         const std::array<const char*, 2> roots{"MainBoard", "OtherBoard"};
         const std::array<const char*, 2> names{"PlayerBoard", "OtherBoard"};
         for (std::size_t i = 0; i < 2; ++i) {
-            engine::Node& root = e.CreateNode(roots[i]);
+            engine::Node& root = e.CreateNode(i == 0 && !withMainBoard ? "Elsewhere" : roots[i]);
             BoardController& board = e.CreateNode(names[i], &root).AddComponent<BoardController>();
             board.isNetworkMaster = i == 0;
             board.state = &state;
@@ -144,6 +154,8 @@ public:
             side.nextArea = &e.CreateNode("NextArea", &sideNode);
             side.holdArea = &e.CreateNode("HoldArea", &sideNode);
             board.side = &side;
+            board.lossMessage = &e.CreateNode("LossMessage", &root);
+            board.lossMessage->SetActive(false);
             boards[i] = &board;
             if (i == 0) {
                 PlayerAction& action = e.CreateNode("Input", &root).AddComponent<PlayerAction>();
@@ -164,7 +176,9 @@ public:
     const DeviceOptions& options() const { return options_; }
 
     bool inPlayScene() const { return engine_.sceneName() == kPlayScene; }
-    BoardController* mainBoard() const { return BoardAt("/MainBoard/PlayerBoard"); }
+    BoardController* mainBoard() const {
+        return BoardAt(options_.hasMainBoard ? "/MainBoard/PlayerBoard" : "/Elsewhere/PlayerBoard");
+    }
     BoardController* otherBoard() const { return BoardAt("/OtherBoard/OtherBoard"); }
     NetPlayerManager* match() const { return NetPlayerManager::share(const_cast<engine::Engine&>(engine_)); }
     GameStateManager* state() const {
@@ -172,7 +186,8 @@ public:
         return node ? node->GetComponent<GameStateManager>() : nullptr;
     }
     PlayerAction* action() const {
-        engine::Node* node = engine_.Find("/MainBoard/Input");
+        engine::Node* node =
+            engine_.Find(options_.hasMainBoard ? "/MainBoard/Input" : "/Elsewhere/Input");
         return node ? node->GetComponent<PlayerAction>() : nullptr;
     }
     NetPlayerData* localPlayer() const { return match() ? match()->localPlayer() : nullptr; }
@@ -185,6 +200,13 @@ public:
     }
 
     GameNetworkControl* control = nullptr;
+    // The match's timed messages on this device: text and frame.
+    std::vector<std::pair<std::string, std::int64_t>> messages;
+    std::int64_t FrameOf(const std::string& text) const {
+        for (const auto& [t, f] : messages)
+            if (t == text) return f;
+        return -1;
+    }
 
 private:
     BoardController* BoardAt(const char* path) const {
