@@ -189,8 +189,8 @@ void DeviceCallManager::DetectLanguage() {
         language = KnownLanguage(store.GetInt(kGameLanguageKey));
     } else {
         const DeviceSettings* platform = settings();
-        const std::string locale = platform && platform->systemLocale ? *platform->systemLocale
-                                                                      : EnvironmentLocale();
+        const std::string locale =
+            platform && platform->systemLocale ? *platform->systemLocale : EnvironmentLocale();
         language = LanguageOfLocale(locale);
         engine().localization().SetLanguage(LanguageName(language));
         store.SetInt(kInitializedKey, 1);

@@ -80,12 +80,12 @@ DeviceConfig DeviceConfig::Load(const std::filesystem::path& file, std::ostream&
     if (document.is_discarded() || !document.is_object()) {
         refusal = Refusal{"it is not a JSON object"};
     } else {
-        for (auto [key, target] : {std::pair{"firstUnitId", &config.firstUnitId},
-                                   std::pair{"secondUnitId", &config.secondUnitId},
-                                   std::pair{"applicationKey", &config.applicationKey},
-                                   std::pair{"storePage", &config.storePage},
-                                   std::pair{"makerPage", &config.makerPage},
-                                   std::pair{"socialPage", &config.socialPage}}) {
+        for (auto [key, target] :
+             {std::pair{"firstUnitId", &config.firstUnitId},
+              std::pair{"secondUnitId", &config.secondUnitId},
+              std::pair{"applicationKey", &config.applicationKey},
+              std::pair{"storePage", &config.storePage}, std::pair{"makerPage", &config.makerPage},
+              std::pair{"socialPage", &config.socialPage}}) {
             if (!refusal) refusal = ReadText(document, key, *target);
         }
         if (!refusal) refusal = ReadGames(document, config.otherGames);

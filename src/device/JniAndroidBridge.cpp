@@ -74,7 +74,8 @@ std::unique_ptr<JniAndroidBridge> JniAndroidBridge::ForClass(JavaVM* vm, jobject
     if (ClearedException(env) || !found) return nullptr;
     auto global = static_cast<jclass>(env->NewGlobalRef(found));
     env->DeleteLocalRef(found);
-    return std::unique_ptr<JniAndroidBridge>(new JniAndroidBridge(vm, global, std::move(className)));
+    return std::unique_ptr<JniAndroidBridge>(
+        new JniAndroidBridge(vm, global, std::move(className)));
 }
 
 JniAndroidBridge::JniAndroidBridge(JavaVM* vm, jclass pluginClass, std::string className)
@@ -130,7 +131,8 @@ AndroidValue JniAndroidBridge::Invoke(jobject target, std::string_view method,
     std::vector<jvalue> values(args.size());
     std::vector<jstring> strings;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (const bool* flag = std::get_if<bool>(&args[i])) values[i].z = *flag ? JNI_TRUE : JNI_FALSE;
+        if (const bool* flag = std::get_if<bool>(&args[i]))
+            values[i].z = *flag ? JNI_TRUE : JNI_FALSE;
         if (const int* number = std::get_if<int>(&args[i])) values[i].i = *number;
         if (const std::string* text = std::get_if<std::string>(&args[i])) {
             strings.push_back(env->NewStringUTF(text->c_str()));
@@ -142,7 +144,8 @@ AndroidValue JniAndroidBridge::Invoke(jobject target, std::string_view method,
     AndroidValue answer = EmptyValue(result);
     switch (result) {
         case AndroidType::Void:
-            target ? env->CallVoidMethodA(target, id, a) : env->CallStaticVoidMethodA(class_, id, a);
+            target ? env->CallVoidMethodA(target, id, a)
+                   : env->CallStaticVoidMethodA(class_, id, a);
             break;
         case AndroidType::Bool: {
             jboolean flag = target ? env->CallBooleanMethodA(target, id, a)

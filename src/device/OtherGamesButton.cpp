@@ -16,6 +16,12 @@ void OtherGamesButton::Awake() {
 }
 
 void OtherGamesButton::OnEnable() {
+    // The caption is looked up each time, so that it is in the language chosen since.
+    if (label && label->text) {
+        DeviceCallManager& device = DeviceCallManager::share(engine());
+        label->text->text = engine().localization().Get(captionKey);
+        label->text->font = device.font();
+    }
     UpdateButton();
 }
 

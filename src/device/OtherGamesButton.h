@@ -15,12 +15,15 @@ class Node;
 // before the node is first shown: that is when it is created.
 class OtherGamesButton final : public engine::Component {
 public:
+    // The caption's text, when the caption is a text.
+    static constexpr const char* captionKey = "k_tryThisGame";
+
     // The maker's games, this one among them; left empty, the table of the device settings.
     std::vector<DeviceConfig::OtherGame> games;
-    std::string currentGameName;      // this game's own entry, never shown
-    engine::Node* button = nullptr;   // the picture button
-    engine::Node* label = nullptr;    // its caption
-    int index = -1;                   // the entry shown, -1 before any
+    std::string currentGameName;     // this game's own entry, never shown
+    engine::Node* button = nullptr;  // the picture button
+    engine::Node* label = nullptr;   // its caption
+    int index = -1;                  // the entry shown, -1 before any
 
     // Picks another game at random and shows its picture.
     void UpdateButton();

@@ -34,7 +34,8 @@ DeviceConfig Config() {
 
 struct AndroidDevice {
     explicit AndroidDevice(bool debug = false) {
-        auto made = std::make_unique<RecordingAndroidBridge>(std::string(Device_Android::pluginClass));
+        auto made =
+            std::make_unique<RecordingAndroidBridge>(std::string(Device_Android::pluginClass));
         bridge = made.get();
         device = std::make_unique<Device_Android>(std::move(made), Config(), debug);
     }
@@ -45,8 +46,8 @@ struct AndroidDevice {
 TEST(DeviceAndroid, ConstructionSwitchesDebugLoggingOffAndMakesThePlugin) {
     AndroidDevice a;
     EXPECT_EQ(a.bridge->className(), "com.vandrel.android.device.DeviceManager");
-    EXPECT_EQ(a.bridge->calls(), (std::vector<Record>{Static("DebugEnable", {false}),
-                                                      {Kind::NewInstance, "", {}}}));
+    EXPECT_EQ(a.bridge->calls(),
+              (std::vector<Record>{Static("DebugEnable", {false}), {Kind::NewInstance, "", {}}}));
 }
 
 TEST(DeviceAndroid, EachOperationIsOnePluginCallWithItsArguments) {
@@ -87,7 +88,8 @@ TEST(DeviceAndroid, TheManagerSetsUpThePluginWhenItIsMade) {
     devicetest::DeviceFixture f;
     RecordingAndroidBridge* bridge = nullptr;
     f.settings.makeDevice = [&](const DeviceConfig& config, std::ostream&) {
-        auto made = std::make_unique<RecordingAndroidBridge>(std::string(Device_Android::pluginClass));
+        auto made =
+            std::make_unique<RecordingAndroidBridge>(std::string(Device_Android::pluginClass));
         bridge = made.get();
         return std::make_unique<Device_Android>(std::move(made), config);
     };

@@ -21,7 +21,9 @@ using devicetest::DeviceFixture;
 class LoggingDevice final : public DeviceInterface {
 public:
     explicit LoggingDevice(std::vector<std::string>& calls) : calls_(calls) {}
-    void PrintLog(std::string_view text) override { calls_.push_back("PrintLog " + std::string(text)); }
+    void PrintLog(std::string_view text) override {
+        calls_.push_back("PrintLog " + std::string(text));
+    }
     void SendGameObjectName(std::string_view name) override {
         calls_.push_back("SendGameObjectName " + std::string(name));
     }
@@ -84,8 +86,11 @@ TEST(DeviceCallManagerLanguage, LaterRunsReadTheStoredLanguageAndWriteNothing) {
         int language;
         const char* table;
     };
-    const Case cases[] = {{5, 0, "English"}, {-1, 0, "English"}, {0, 0, "English"},
-                          {1, 1, "Chinese-T"}, {2, 2, "Chinese-S"}};
+    const Case cases[] = {{5, 0, "English"},
+                          {-1, 0, "English"},
+                          {0, 0, "English"},
+                          {1, 1, "Chinese-T"},
+                          {2, 2, "Chinese-S"}};
     for (const Case& c : cases) {
         DeviceFixture f;
         // The system language no longer matters once the language was chosen.
@@ -260,7 +265,8 @@ TEST(DeviceCallManagerLife, OneManagerOnAPersistentNodeSetUpInOrder) {
     EXPECT_EQ(frameRates, std::vector<int>{30});
     EXPECT_EQ(awake, std::vector<bool>{true});
     EXPECT_TRUE(manager.isScreenKeptAwake());
-    EXPECT_EQ(calls, (std::vector<std::string>{"SendGameObjectName DeviceCall Manager", "InitSetup"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"SendGameObjectName DeviceCall Manager", "InitSetup"}));
     EXPECT_EQ(manager.node().name(), "DeviceCall Manager");
 
     f.engine->LoadSceneNow("ClassicMode");
@@ -330,9 +336,9 @@ TEST(DeviceCallManagerLife, TheDesktopDeviceOpensStorePagesFromTheSettings) {
     manager.WriteReview();
     manager.OpenAllOtherGameLinks();
     manager.OpenFacebookLink();
-    EXPECT_EQ(opened, (std::vector<std::string>{"https://store.test/details?id=com.tarnwick.tessilo",
-                                                "https://store.test/maker",
-                                                "https://social.test/tessilo"}));
+    EXPECT_EQ(opened, (std::vector<std::string>{
+                          "https://store.test/details?id=com.tarnwick.tessilo",
+                          "https://store.test/maker", "https://social.test/tessilo"}));
 }
 
 }  // namespace

@@ -67,13 +67,13 @@ TEST(DeviceConfig, AMissingFileGivesTheDefaultsAndOneMessage) {
 TEST(DeviceConfig, AMalformedFileGivesTheDefaultsAndOneMessageWithoutItsValues) {
     // Each case holds the marker "c0ffee" somewhere the parser or the checks stop at.
     const char* cases[] = {
-        R"({"firstUnitId": "unit-c0ffee", "applicationKey": "c0ffee123",)",  // cut short
-        R"({"firstUnitId": "unit-c0ffee" "secondUnitId": "x"})",              // no comma
-        R"(["c0ffee"])",                                                      // not an object
-        R"({"firstUnitId": "unit-c0ffee", "secondUnitId": 7})",               // wrong kind
-        R"({"firstUnitId": "unit-c0ffee", "applicationKey": "c0ffee12"})",    // 8 characters
-        R"({"firstUnitId": "unit-c0ffee", "applicationKey": "c0ffee12g"})",   // not hexadecimal
-        R"({"firstUnitId": "unit-c0ffee", "otherGames": {"a": "c0ffee"}})",   // not a list
+        R"({"firstUnitId": "unit-c0ffee", "applicationKey": "c0ffee123",)",       // cut short
+        R"({"firstUnitId": "unit-c0ffee" "secondUnitId": "x"})",                  // no comma
+        R"(["c0ffee"])",                                                          // not an object
+        R"({"firstUnitId": "unit-c0ffee", "secondUnitId": 7})",                   // wrong kind
+        R"({"firstUnitId": "unit-c0ffee", "applicationKey": "c0ffee12"})",        // 8 characters
+        R"({"firstUnitId": "unit-c0ffee", "applicationKey": "c0ffee12g"})",       // not hexadecimal
+        R"({"firstUnitId": "unit-c0ffee", "otherGames": {"a": "c0ffee"}})",       // not a list
         R"({"firstUnitId": "unit-c0ffee", "otherGames": [{"name": "c0ffee"}]})",  // no package
         R"({"firstUnitId": "unit-c0ffee", "otherGames": ["c0ffee"]})",
         "\xff\xfe{\"firstUnitId\": \"unit-c0ffee\"}",

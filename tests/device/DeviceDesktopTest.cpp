@@ -24,17 +24,18 @@ TEST(DeviceDesktop, WithoutAnOpenFunctionTheAddressesAreKeptInOrder) {
     device.OpenOtherGameLink("com.tarnwick.alpha");
     device.OpenAllOtherGameLinks();
     device.OpenFacebookLink();
-    EXPECT_EQ(device.recordedAddresses(),
-              (std::vector<std::string>{"https://store.test/details?id=com.tarnwick.alpha",
-                                        "https://store.test/maker",
-                                        "https://social.test/tessilo"}));
+    EXPECT_EQ(
+        device.recordedAddresses(),
+        (std::vector<std::string>{"https://store.test/details?id=com.tarnwick.alpha",
+                                  "https://store.test/maker", "https://social.test/tessilo"}));
     EXPECT_EQ(log.str(), "");
 }
 
 TEST(DeviceDesktop, TheStoreLinkCarriesThePackageInTheQueryKeyId) {
     DeviceConfig config = Pages();
     config.storePage = "https://store.test/apps?hl=en";
-    EXPECT_EQ(config.StorePageOf("com.tarnwick.beta"), "https://store.test/apps?hl=en&id=com.tarnwick.beta");
+    EXPECT_EQ(config.StorePageOf("com.tarnwick.beta"),
+              "https://store.test/apps?hl=en&id=com.tarnwick.beta");
     EXPECT_EQ(config.StorePageOf(""), "");
     config.storePage.clear();
     EXPECT_EQ(config.StorePageOf("com.tarnwick.beta"), "");
@@ -60,18 +61,21 @@ TEST(DeviceDesktop, AnEmptyAddressOpensNothingAndSaysSo) {
         c.clear(config);
         std::ostringstream log;
         int opened = 0;
-        DeviceDesktop device(config, [&](std::string_view) { return ++opened, true; }, log);
+        DeviceDesktop device(
+            config, [&](std::string_view) { return ++opened, true; }, log);
         c.call(device);
         EXPECT_EQ(opened, 0) << c.what;
         EXPECT_TRUE(device.recordedAddresses().empty()) << c.what;
-        EXPECT_NE(log.str().find("nothing opens"), std::string::npos) << c.what << ": " << log.str();
+        EXPECT_NE(log.str().find("nothing opens"), std::string::npos)
+            << c.what << ": " << log.str();
     }
 }
 
 TEST(DeviceDesktop, APageTheSystemRefusesIsReportedWithoutItsAddress) {
     std::ostringstream log;
     std::vector<std::string> asked;
-    DeviceDesktop device(Pages(), [&](std::string_view a) { return asked.emplace_back(a), false; }, log);
+    DeviceDesktop device(
+        Pages(), [&](std::string_view a) { return asked.emplace_back(a), false; }, log);
     device.OpenFacebookLink();
     EXPECT_EQ(asked, std::vector<std::string>{"https://social.test/tessilo"});
     EXPECT_NE(log.str().find("did not open the game's social page"), std::string::npos);
@@ -81,7 +85,8 @@ TEST(DeviceDesktop, APageTheSystemRefusesIsReportedWithoutItsAddress) {
 TEST(DeviceDesktop, ThereIsNoPluginToSetUpAndNoLeaderboard) {
     std::ostringstream log;
     int opened = 0;
-    DeviceDesktop device(Pages(), [&](std::string_view) { return ++opened, true; }, log);
+    DeviceDesktop device(
+        Pages(), [&](std::string_view) { return ++opened, true; }, log);
     device.SendGameObjectName("DeviceCall Manager");
     device.InitParamater("value");
     device.InitSetup();

@@ -23,9 +23,9 @@ class TempFile {
 public:
     explicit TempFile(std::string_view contents, std::string_view name = "device.json") {
         static std::atomic<int> counter{0};
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("tessilo-device-" + std::to_string(::getpid()) + "-" +
-                   std::to_string(counter++));
+        folder_ =
+            std::filesystem::temp_directory_path() /
+            ("tessilo-device-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::create_directories(folder_);
         path_ = folder_ / name;
         std::ofstream(path_, std::ios::binary) << contents;
@@ -62,9 +62,7 @@ public:
     explicit FakeWindow(engine::Engine& engine) : engine_(engine) {}
 
     int displayHeight() const override { return display; }
-    Size windowSize() const override {
-        return {engine_.screen().width, engine_.screen().height};
-    }
+    Size windowSize() const override { return {engine_.screen().width, engine_.screen().height}; }
     bool isFullScreen() const override { return fullScreen; }
     void SetWindowedResolution(int width, int height) override {
         ++resizes;

@@ -59,6 +59,19 @@ TEST(OtherGamesButton, ShowsAnotherOfTheMakersGamesEachTimeNeverThisOne) {
     EXPECT_GT(seen["Beta"], 60);
 }
 
+TEST(OtherGamesButton, TheCaptionIsInTheLanguageInUseWhenShown) {
+    MoreGames m;
+    ASSERT_TRUE(m.engine->localization().Load(TESSILO_TEST_SOURCE_DIR "/assets/lang"));
+    m.other->label->text.emplace();
+    m.Show();
+    EXPECT_EQ(m.other->label->text->text, "Try This Game");
+    EXPECT_EQ(m.other->label->text->font, "DejaVu Sans");
+    DeviceCallManager::share(*m.engine).ChangeLanguage(DeviceCallManager::chineseSimplified);
+    m.Show();
+    EXPECT_EQ(m.other->label->text->text, "试玩这款游戏");
+    EXPECT_EQ(m.other->label->text->font, "WenQuanYi Micro Hei");
+}
+
 TEST(OtherGamesButton, APressOpensTheStorePageOfTheGameShown) {
     MoreGames m;
     m.other->OnClickButton();
@@ -90,12 +103,13 @@ TEST(OtherGamesButton, ATableOfThisGameAloneOffersNothing) {
 }
 
 TEST(OtherGamesButton, ATableSetWithTheSceneIsKept) {
-    MoreGames m(devicetest::kTestConfig, {{"Tessilo", "com.tarnwick.tessilo"},
-                                          {"Gamma", "com.tarnwick.gamma"}});
+    MoreGames m(devicetest::kTestConfig,
+                {{"Tessilo", "com.tarnwick.tessilo"}, {"Gamma", "com.tarnwick.gamma"}});
     EXPECT_EQ(m.other->games.size(), 2u);
     EXPECT_EQ(m.picture(), "Gamma");
     m.other->OpenLink();
-    EXPECT_EQ(m.opened, std::vector<std::string>{"https://store.test/details?id=com.tarnwick.gamma"});
+    EXPECT_EQ(m.opened,
+              std::vector<std::string>{"https://store.test/details?id=com.tarnwick.gamma"});
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include "DeviceTestSupport.h"
 #include "device/DeviceCallManager.h"
 #include "device/DeviceConfig.h"
-#include "device/Device_Android.h"
 #include "device/DeviceDummy.h"
+#include "device/Device_Android.h"
 #include "device/RecordingAndroidBridge.h"
 #include "engine/Camera.h"
 #include "engine/Node.h"
@@ -79,8 +79,8 @@ TEST(DeviceSecrets, NoSettingValueReachesTheLogWithThePluginOrTheStandIn) {
         f.settings.makeDevice = [&](const DeviceConfig& config,
                                     std::ostream& log) -> std::unique_ptr<DeviceInterface> {
             if (!android) return std::make_unique<DeviceDummy>(log);
-            auto made = std::make_unique<RecordingAndroidBridge>(
-                std::string(Device_Android::pluginClass));
+            auto made =
+                std::make_unique<RecordingAndroidBridge>(std::string(Device_Android::pluginClass));
             bridge = made.get();
             return std::make_unique<Device_Android>(std::move(made), config);
         };
