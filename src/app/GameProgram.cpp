@@ -188,6 +188,8 @@ private:
             int status = 0;
             if (window.failedScreenshots() > 0) status = 1;
             if (!line_.screenshot.empty() && !window.SaveScreenshot(line_.screenshot)) status = 1;
+            // A scripted run reports like a headless one, so that a test can read the boards.
+            if (script_) out_ << GameSummary::Of(engine, line_.seed).dump(2) << "\n";
             if (line_.timing) {
                 out_ << "timing: " << cpu.size() << " frames at " << engine.screen().width << " x "
                      << engine.screen().height << " (" << window.rendererName()

@@ -31,6 +31,17 @@ nlohmann::json GameSummary::Of(engine::Engine& engine, std::optional<std::uint64
             entry["pieces"] = pieces;
             entry["level"] = board->state ? board->state->level() : 0;
             entry["gameOver"] = board->isGameOver;
+            // The block types in play: falling (-1: none), the preview column, the hold slots.
+            entry["falling"] = board->activeBlock() ? board->activeBlock()->type() : -1;
+            nlohmann::json next = nlohmann::json::array(), hold = nlohmann::json::array();
+            if (board->side) {
+                for (const auto& block : board->side->nextBlockInfo)
+                    next.push_back(block ? block->type() : -1);
+                for (const auto& block : board->side->holdBlockInfo)
+                    hold.push_back(block ? block->type() : -1);
+            }
+            entry["next"] = std::move(next);
+            entry["hold"] = std::move(hold);
             boards.push_back(std::move(entry));
         }
         for (std::size_t i = 0; i < node.childCount(); ++i)

@@ -10,8 +10,8 @@ class Engine;
 }
 
 // What a run leaves on its boards, as JSON: the scene, the frames run and, for every board of the
-// scene in tree order, its path, score, cleared lines, pieces played, level and whether its game
-// is over.
+// scene in tree order, its path, score, cleared lines, pieces played, level, whether its game is
+// over, and the types of its falling, preview and held blocks.
 class GameSummary final {
 public:
     static nlohmann::json Of(engine::Engine& engine, std::optional<std::uint64_t> seed);
