@@ -14,7 +14,7 @@ namespace {
 // Stops both boards' gravity on both devices, so that only the test moves blocks.
 void FreezeGravity(NetMatch& match) {
     for (Device* d : {&match.host, &match.joiner}) {
-        d->state()->SetGameDropTime(100000);
+        d->state()->SetGameDropTime(3000);
     }
 }
 
