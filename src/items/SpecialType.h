@@ -30,10 +30,10 @@ public:
     static constexpr int startY = 21;
 
     // Sounds of the board's sound module.
-    static constexpr int soundFill = 1;
-    static constexpr int soundBomb = 6;
-    static constexpr int soundBreak = 7;
-    static constexpr int soundShoot = 8;
+    static constexpr int soundFill = 1;   // a filling shot becomes a cell
+    static constexpr int soundBomb = 6;   // the blast
+    static constexpr int soundBreak = 7;  // a breaking shot's impact, every row the drill bores
+    static constexpr int soundShoot = 8;  // a breaking gun fires
 
     struct Location {
         int locationX = 0;
