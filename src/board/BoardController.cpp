@@ -321,6 +321,8 @@ engine::Routine BoardController::DockingCompletedProcess() {
     while (boardIsMoving)
         co_await engine::EndOfFrame();
     co_await CheckBoardRule();
+    while (!isGameOver && WaitsForBlockSequence(0))
+        co_await engine::EndOfFrame();
     LoadNextBlock();
 }
 
@@ -511,6 +513,10 @@ BoardController::CreateLineElements(int data) {
     return cells;
 }
 
+bool BoardController::WaitsForBlockSequence(int ahead) const {
+    return side && hasBlockSequence && !hasBlockSequence(side->sequenceIndex + ahead);
+}
+
 bool BoardController::WaitsForRandomLineData() const {
     return netManager && hasRandomLineData && !hasRandomLineData();
 }
@@ -621,6 +627,8 @@ engine::Routine BoardController::GameLoop() {
         while (allPlayersInitialized && !allPlayersInitialized())
             co_await engine::EndOfFrame();
         co_await engine::Seconds(0.2);
+        while (WaitsForBlockSequence(BoardSideArea::previewCount - 1))
+            co_await engine::EndOfFrame();
         if (side) side->Initial();
         co_await engine::Seconds(0.5);
         co_await engine::Seconds(0.1);
@@ -632,6 +640,8 @@ engine::Routine BoardController::GameLoop() {
         if (message) message->PopMessage("k_go");
         co_await engine::Seconds(0.1);
     }
+    while (WaitsForBlockSequence(0))
+        co_await engine::EndOfFrame();
     CreateBlock();
     co_await engine::EndOfFrame();
 

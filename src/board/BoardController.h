@@ -153,6 +153,9 @@ public:
     std::function<void()> cmdGenerateNewRandomLineData;
     std::function<bool()> hasRandomLineData;  // the next pattern has arrived
     std::function<int()> getRandomLineData;   // the next pattern (already shifted), or 0
+    // Whether the block detail at a sequence index has arrived (the match fills the sequence
+    // from the server); blocks are drawn only once it has. Null: always there.
+    std::function<bool(int index)> hasBlockSequence;
     engine::Ref<engine::Node> lossMessage;
     std::array<std::string, numberOfBlockTexture> BlockTexture;
     std::array<std::string, numberOfSpecialTexture> SpecialTexture;
@@ -175,6 +178,8 @@ private:
     void PlaySound(int index);
     void BuildDisplay();
     bool WaitsForRandomLineData() const;
+    // Whether the details up to `ahead` places past the next sequence index are still missing.
+    bool WaitsForBlockSequence(int ahead) const;
     // Moves every row up by one and makes the garbage row row 0.
     void ShiftUp(int data, const std::array<engine::Ref<engine::Node>, boardSizeX>& cells);
 

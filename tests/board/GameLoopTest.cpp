@@ -209,6 +209,38 @@ TEST(GameLoopNetwork, OtherPlayersBoardHasNoGravityOfItsOwn) {
     EXPECT_EQ(commands, 0);
 }
 
+TEST(GameLoopNetwork, BlocksAreDrawnOnlyOnceTheirDetailsHaveArrived) {
+    BoardScene scene(Gravity(3));
+    int arrived = 0;  // details 0 .. arrived-1 are there
+    scene.board->netManager = MatchMarker();
+    scene.board->isNetworkMaster = true;
+    scene.board->allPlayersInitialized = [] { return true; };
+    scene.board->hasBlockSequence = [&](int index) { return index < arrived; };
+    const auto previews = [&] { return scene.side->nextBlockInfo.size(); };
+    scene.Step(60);
+    EXPECT_EQ(previews(), 0u);
+    arrived = 3;  // one short of the four previews
+    scene.Step(30);
+    EXPECT_EQ(previews(), 0u);
+    arrived = 4;
+    scene.Step();
+    EXPECT_EQ(previews(), 4u);
+    EXPECT_EQ(scene.side->sequenceIndex, 4);
+    // The first block takes the fifth detail for the new preview.
+    scene.Step(60);
+    EXPECT_EQ(scene.board->activeBlock(), nullptr);
+    arrived = 5;
+    ASSERT_EQ(scene.StepUntilBlock(), 1);
+    // After a docking the next block waits the same way.
+    scene.board->RemoteDocking();
+    scene.Step(60);
+    EXPECT_EQ(scene.board->activeBlock(), nullptr);
+    EXPECT_EQ(scene.side->sequenceIndex, 5);
+    arrived = 6;
+    ASSERT_EQ(scene.StepUntilBlock(), 1);
+    EXPECT_EQ(scene.side->sequenceIndex, 6);
+}
+
 TEST(GameLoopNetwork, AttacksGoOutFromTheMasterBoardOnly) {
     BoardScene scene;
     BoardController& other = scene.engine().CreateNode("Board2").AddComponent<BoardController>();
