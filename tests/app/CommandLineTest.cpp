@@ -56,10 +56,85 @@ TEST(CommandLine, ArgvSkipsTheProgramName) {
     EXPECT_EQ(line.frames, 3);
 }
 
+TEST(CommandLine, GameOptions) {
+    struct Case {
+        std::vector<std::string_view> args;
+        const char* error;  // empty: accepted
+    };
+    const Case cases[] = {
+        {{"--headless", "--frames", "10"}, ""},
+        {{"--headless", "--seconds", "2.5"}, ""},
+        {{"--headless", "--script", "s.txt"}, ""},
+        {{"--headless"}, "--headless needs --frames, --seconds or --script"},
+        {{"--headless=yes", "--frames", "1"}, "--headless takes no value"},
+        {{"--headless", "--frames", "3", "--screenshot", "a.png"}, "needs the window"},
+        {{"--headless", "--frames", "3", "--timing"}, "measures the window"},
+        {{"--seconds", "0"}, "above 0"},
+        {{"--seconds", "-1"}, "above 0"},
+        {{"--seconds", "nan"}, "above 0"},
+        {{"--seconds", "100000"}, "at most 86400"},
+        {{"--seconds"}, "--seconds needs"},
+        {{"--seed", "42"}, ""},
+        {{"--seed", "18446744073709551615"}, ""},
+        {{"--seed", "18446744073709551616"}, "--seed needs a whole number"},
+        {{"--seed", "-1"}, "--seed needs a whole number"},
+        {{"--seed", "0x10"}, "\"0x10\""},
+        {{"--seed="}, "--seed needs a whole number"},
+        {{"--scene", "WindowTest"}, ""},
+        {{"--scene"}, "--scene needs a scene name"},
+        {{"--scene="}, "--scene needs a scene name"},
+        {{"--prefs", "p.sqlite"}, ""},
+        {{"--prefs"}, "--prefs needs a file name"},
+        {{"--script="}, "--script needs a file name"},
+        {{"--timing"}, ""},
+        {{"--timing=1"}, "--timing takes no value"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (auto a : c.args)
+            shown += std::string(a) + " ";
+        CommandLine line = CommandLine::Parse(c.args);
+        if (*c.error == 0) {
+            EXPECT_EQ(line.action, Action::Play) << shown << ": " << line.error;
+        } else {
+            EXPECT_EQ(line.action, Action::Error) << shown;
+            EXPECT_NE(line.error.find(c.error), std::string::npos) << shown << ": " << line.error;
+        }
+    }
+    CommandLine line = CommandLine::Parse(
+        {"--scene=WindowTest", "--seed", "7", "--prefs", "a b.sqlite", "--headless", "--frames=9"});
+    EXPECT_EQ(line.scene, "WindowTest");
+    EXPECT_EQ(line.seed, 7u);
+    EXPECT_EQ(line.prefs, std::filesystem::path("a b.sqlite"));
+    EXPECT_TRUE(line.headless);
+    EXPECT_EQ(CommandLine::Parse({}).scene, "ClassicMode");
+    EXPECT_FALSE(CommandLine::Parse({}).seed.has_value());
+}
+
+TEST(CommandLine, FrameLimitTakesTheSoonerOfFramesAndSeconds) {
+    struct Case {
+        std::vector<std::string_view> args;
+        int limit;
+    };
+    const Case cases[] = {
+        {{}, 0},
+        {{"--frames", "40"}, 40},
+        {{"--seconds", "1"}, 30},
+        {{"--seconds", "0.1"}, 3},
+        {{"--seconds", "0.001"}, 1},
+        {{"--seconds", "2", "--frames", "45"}, 45},
+        {{"--seconds", "1", "--frames", "45"}, 30},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CommandLine::Parse(c.args).frameLimit(), c.limit) << c.args.size();
+    }
+}
+
 TEST(CommandLine, HelpNamesEveryOptionAndTheScene) {
     const std::string help = CommandLine::HelpText();
     for (const char* word : {"--frames", "--screenshot", "--help", "--version", "\"WindowTest\"",
-                             "TESSILO_RENDERER=software"}) {
+                             "TESSILO_RENDERER=software", "--scene", "--headless", "--seconds",
+                             "--seed", "--prefs", "--script", "--timing", "test-fill"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
 }

@@ -1,0 +1,102 @@
+#include "app/InputScript.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+using Kind = InputScript::Kind;
+
+std::optional<InputScript> Parse(const std::string& text, std::string& error) {
+    std::istringstream in(text);
+    return InputScript::Parse(in, error);
+}
+
+TEST(InputScript, ReadsEveryCommandInFrameOrder) {
+    std::string error;
+    auto script = Parse(
+        "# a comment\n"
+        "\n"
+        "30 key Left\r\n"
+        "12 click 100 200.5\n"
+        "30 key 1\n"
+        "40   screenshot   shots/a.png\n"
+        "41 resize 400 900\n"
+        "42 test-fill 3 #########.\n"
+        "50 quit\n"
+        "60 key F12\n",
+        error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_EQ(script->commands.size(), 8u);
+    EXPECT_EQ(script->commands[0].kind, Kind::Click);
+    EXPECT_EQ(script->commands[0].point, (engine::Vec2{100, 200.5f}));
+    EXPECT_EQ(script->commands[0].line, 4);
+    const auto at30 = script->At(30);
+    ASSERT_EQ(at30.size(), 2u);
+    EXPECT_EQ(at30[0]->key, engine::Key::Left);  // file order within a frame
+    EXPECT_EQ(at30[1]->key, engine::Key::Num1);
+    EXPECT_EQ(script->At(40)[0]->path, std::filesystem::path("shots/a.png"));
+    EXPECT_EQ(script->At(41)[0]->width, 400);
+    EXPECT_EQ(script->At(41)[0]->height, 900);
+    EXPECT_EQ(script->At(42)[0]->row, 3);
+    EXPECT_EQ(script->At(42)[0]->pattern, "#########.");
+    EXPECT_EQ(script->At(60)[0]->key, engine::Key::F12);
+    EXPECT_TRUE(script->At(31).empty());
+    EXPECT_EQ(script->quitFrame(), 50);
+    EXPECT_EQ(script->lastFrame(), 60);
+}
+
+TEST(InputScript, MistakesNameTheirLine) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"key Left\n", "line 1: a command starts with its frame"},
+        {"0 key Left\n", "above 0"},
+        {"-5 quit\n", "above 0"},
+        {"5\n", "line 1: frame 5 has no command"},
+        {"\n\n7 jump\n", "line 3: unknown command \"jump\""},
+        {"7 key\n", "\"key\" is written \"7 key NAME\""},
+        {"7 key Left Right\n", "\"key\" is written"},
+        {"7 key Hyper\n", "unknown key \"Hyper\""},
+        {"7 key F13\n", "unknown key \"F13\""},
+        {"7 key a\n", "unknown key \"a\""},
+        {"7 click 10\n", "\"click\" is written \"7 click X Y\""},
+        {"7 click -1 5\n", "0 or more"},
+        {"7 click 1 y\n", "0 or more"},
+        {"7 resize 0 100\n", "1 to 16384"},
+        {"7 resize 100 99999\n", "1 to 16384"},
+        {"7 screenshot\n", "\"screenshot\" is written"},
+        {"7 quit now\n", "\"quit\" is written"},
+        {"7 test-fill 25 ##########\n", "a row from 0 to 24"},
+        {"7 test-fill 0 #########\n", "10 '#' or '.'"},
+        {"7 test-fill 0 ####x#####\n", "10 '#' or '.'"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(Parse(c.text, error)) << c.text;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " -> " << error;
+    }
+}
+
+TEST(InputScript, KeyNames) {
+    EXPECT_EQ(InputScript::KeyFromName("Space"), engine::Key::Space);
+    EXPECT_EQ(InputScript::KeyFromName("Escape"), engine::Key::Escape);
+    EXPECT_EQ(InputScript::KeyFromName("P"), engine::Key::P);
+    EXPECT_EQ(InputScript::KeyFromName("Z"), engine::Key::Z);
+    EXPECT_EQ(InputScript::KeyFromName("0"), engine::Key::Num0);
+    EXPECT_EQ(InputScript::KeyFromName("2"), engine::Key::Num2);
+    EXPECT_EQ(InputScript::KeyFromName("F1"), engine::Key::F1);
+    EXPECT_EQ(InputScript::KeyFromName("left"), engine::Key::Unknown);
+    EXPECT_EQ(InputScript::KeyFromName(""), engine::Key::Unknown);
+}
+
+TEST(InputScript, AMissingFileIsAnError) {
+    std::string error;
+    EXPECT_FALSE(InputScript::Load("/nonexistent/tessilo-script.txt", error));
+    EXPECT_NE(error.find("cannot read the script"), std::string::npos);
+}
+
+}  // namespace
