@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "net/DeviceModelName.h"
+#include "net/layer/Utf8.h"
 
 NetworkAddressControl::Settings NetworkAddressControl::SettingsFromEnvironment() {
     Settings settings;
@@ -43,7 +44,18 @@ void NetworkAddressControl::SetSettings(Settings settings) {
 }
 
 std::string NetworkAddressControl::payload() const {
-    return settings_.deviceModelName ? settings_.deviceModelName() : DeviceModelName();
+    std::string name = settings_.deviceModelName ? settings_.deviceModelName() : DeviceModelName();
+    // The announcement carries at most maxPayloadBytes of valid UTF-8: a longer or broken name
+    // is cut at the last whole character that fits, so that the battle is still announced.
+    std::string_view rest = name;
+    std::string cut;
+    while (!rest.empty()) {
+        const std::size_t length = netlayer::Utf8SequenceLength(rest);
+        if (length == 0 || cut.size() + length > maxPayloadBytes) break;
+        cut.append(rest.substr(0, length));
+        rest.remove_prefix(length);
+    }
+    return cut;
 }
 
 bool NetworkAddressControl::isPortAvailable() {

@@ -7,6 +7,7 @@
 
 #include "engine/Component.h"
 #include "net/layer/BroadcastDiscovery.h"
+#include "net/layer/DiscoveryPacket.h"
 
 namespace engine {
 class Engine;
@@ -22,6 +23,7 @@ public:
     static constexpr std::uint32_t broadcastVersion = 3000;
     static constexpr std::uint32_t broadcastSubVersion = 0;
     static constexpr int broadcastInterval = 500;  // milliseconds
+    static constexpr std::size_t maxPayloadBytes = netlayer::DiscoveryPacket::kMaxPayloadBytes;
 
     struct Settings {
         std::uint16_t port = broadcastPort;

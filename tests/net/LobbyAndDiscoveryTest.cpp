@@ -256,3 +256,45 @@ TEST(GameRoomDataState, FullStateAndUpdatesFollowTheLayout) {
 
 }  // namespace
 }  // namespace net_test
+
+namespace net_test {
+namespace {
+
+TEST(Discovery, ALongOrBrokenModelNameIsCutToWholeCharactersThatFit) {
+    engine::Engine e;
+    NetworkAddressControl& control = NetworkAddressControl::share(e);
+    NetworkAddressControl::Settings s = control.settings();
+    struct Case {
+        std::string name, expected;
+    };
+    const std::string euro = "\xE2\x82\xAC";  // three bytes
+    std::string longName;
+    for (int i = 0; i < 90; ++i)
+        longName += euro;  // 270 bytes
+    std::string cut;
+    for (int i = 0; i < 85; ++i)
+        cut += euro;  // 255 bytes: the 86th would not fit
+    for (const Case& c : {Case{"Pixel 9", "Pixel 9"}, Case{longName, cut},
+                          Case{"ab\xFF" "cd", "ab"}}) {
+        s.deviceModelName = [n = c.name] { return n; };
+        control.SetSettings(s);
+        EXPECT_EQ(control.payload(), c.expected);
+    }
+}
+
+TEST(Lobby, GoingToTheBackgroundEndsARunningNetworkGame) {
+    NetMatch match;
+    ASSERT_TRUE(match.Connect());
+    match.joiner.control->ApplicationSentToBackground();
+    match.Step(2);
+    EXPECT_TRUE(match.joiner.control->isDisconnected);
+    EXPECT_FALSE(match.joiner.control->isNetworkActive());
+    ASSERT_TRUE(match.StepUntil([&] { return match.host.match()->playersRoom().size() == 1; }));
+    // Idle, nothing to end.
+    match.joiner.control->isDisconnected = false;
+    match.joiner.control->ApplicationSentToBackground();
+    EXPECT_FALSE(match.joiner.control->isDisconnected);
+}
+
+}  // namespace
+}  // namespace net_test

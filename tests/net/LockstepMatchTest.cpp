@@ -133,5 +133,25 @@ TEST(LockstepMatch, BothDevicesPlayTheSameWholeBattle) {
     EXPECT_EQ(match.joiner.mainBoard()->isGameOver, match.host.otherBoard()->isGameOver);
 }
 
+TEST(LockstepMatch, TheSameMatchStartsAndMovesOverEnetOnLoopback) {
+    DeviceOptions host;
+    host.overEnet = true;
+    DeviceOptions joiner = NetMatch::Joiner();
+    joiner.overEnet = true;
+    NetMatch match(host, joiner);
+    ASSERT_TRUE(match.Start()) << match.host.log() << match.joiner.log();
+    for (Device* d : {&match.host, &match.joiner})
+        d->state()->SetGameDropTime(3000);
+    match.Step(match.host.state()->gameDropTime() + 5);
+    const int x = match.joiner.mainBoard()->activeBlock()->currentX();
+    match.joiner.action()->MoveLeft();
+    ASSERT_TRUE(match.StepUntil([&] {
+        return match.host.otherBoard()->activeBlock()->currentX() == x - 1 &&
+               match.joiner.mainBoard()->activeBlock()->currentX() == x - 1;
+    }));
+    EXPECT_EQ(BoardSnapshot::Of(*match.joiner.mainBoard()), BoardSnapshot::Of(*match.host.otherBoard()));
+    EXPECT_EQ(BoardSnapshot::Of(*match.host.mainBoard()), BoardSnapshot::Of(*match.joiner.otherBoard()));
+}
+
 }  // namespace
 }  // namespace net_test

@@ -6,6 +6,8 @@
 // lockstep on the virtual clock, host first.
 
 #include <array>
+#include <chrono>
+#include <thread>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -33,6 +35,12 @@
 
 namespace net_test {
 
+// Nothing in these tests announces anywhere but on loopback, whatever a test forgets to set.
+inline const bool kLoopbackDiscovery = [] {
+    NetworkAddressControl::defaultSettings().broadcastAddress = "127.0.0.1";
+    return true;
+}();
+
 inline constexpr const char* kLobbyScene = "TestLobby";
 inline constexpr const char* kPlayScene = "TestBattle";
 
@@ -44,6 +52,7 @@ struct DeviceOptions {
     std::string modelName = "Device";
     bool hasPlayScene = true;   // false: the ordered scene never loads here
     bool hasMainBoard = true;   // false: this device's own player object never finds its board
+    bool overEnet = false;      // ENet on loopback instead of the in-memory network
 };
 
 // What one copy of a board shows: the settled rows, the falling block, the hold slots and the
@@ -126,11 +135,13 @@ public:
         settings.playScene = kPlayScene;
         settings.log = log_.get();
         engine::Engine* engine = &engine_;
-        settings.transport = [&network, engine](bool server, const std::string&,
-                                                std::uint16_t p) {
-            netlayer::FrameClock clock = [engine] { return engine->frame(); };
-            return server ? network.Listen(p, clock) : network.Connect(p, clock);
-        };
+        if (!options.overEnet) {
+            settings.transport = [&network, engine](bool server, const std::string&,
+                                                    std::uint16_t p) {
+                netlayer::FrameClock clock = [engine] { return engine->frame(); };
+                return server ? network.Listen(p, clock) : network.Connect(p, clock);
+            };
+        }
         control->SetSettings(settings);
     }
 
@@ -230,7 +241,9 @@ private:
 class NetMatch {
 public:
     explicit NetMatch(DeviceOptions hostOptions = {}, DeviceOptions joinerOptions = Joiner())
-        : host(network, port, hostOptions), joiner(network, port, joinerOptions) {}
+        : port(hostOptions.overEnet ? netlayer::testing::FreeLoopbackPort() : 4000),
+          host(network, port, hostOptions),
+          joiner(network, port, joinerOptions) {}
 
     static DeviceOptions Joiner() {
         DeviceOptions o;
@@ -246,6 +259,8 @@ public:
         for (int i = 0; i < frames; ++i) {
             host.engine().Step();
             joiner.engine().Step();
+            // Over real sockets, give loopback a moment to hand the datagrams over.
+            if (host.options().overEnet) std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
     }
     // Steps until `done` holds; answers whether it did within `limit` frames.
@@ -280,7 +295,7 @@ public:
     }
 
     netlayer::MemoryNetwork network;
-    std::uint16_t port = 4000;
+    std::uint16_t port;
     Device host;
     Device joiner;
 };
