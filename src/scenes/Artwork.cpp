@@ -135,7 +135,9 @@ constexpr std::array<Glyph, 7> kItemGlyphs{
 // Draws a glyph, `scale` pixels per dot, centred, mirrored when asked.
 void DrawGlyph(Image& image, const Glyph& glyph, int scale, Color color, bool mirror = false) {
     const int size = 9 * scale;
-    const int ox = (image.width - size) / 2, oy = (image.height - size) / 2;
+    // A mirrored glyph takes the mirrored margin too, so the pair are exact mirror images.
+    const int left = (image.width - size) / 2, oy = (image.height - size) / 2;
+    const int ox = mirror ? image.width - size - left : left;
     for (int gy = 0; gy < 9; ++gy) {
         for (int gx = 0; gx < 9; ++gx) {
             if (glyph[std::size_t(gy)][mirror ? 8 - gx : gx] != '#') continue;

@@ -103,8 +103,8 @@ engine::AudioClip SoundBank::Sound(int index) {
             Voice{s, 0, 0.16f, 0.002f, 14, 0.26f}.Tone(1700, 380, 1.2f);
             break;
         case 7:  // an item hits: a muffled burst
-            Voice{s, 0, 0.34f, 0.002f, 10, 0.55f}.Noise(0.12f, 99);
-            Voice{s, 0, 0.25f, 0.002f, 14, 0.35f}.Tone(120, 50);
+            Voice{s, 0, 0.45f, 0.002f, 8, 0.55f}.Noise(0.12f, 99);
+            Voice{s, 0, 0.30f, 0.002f, 12, 0.35f}.Tone(120, 50);
             break;
         case 8:  // the drill: a humming buzz that wobbles
         {
