@@ -137,6 +137,21 @@ Node& ResultRow(engine::Engine& engine, Node* group, const std::string& caption,
     return number;
 }
 
+Node& ViewButtons(engine::Engine& engine, Node& parent, std::string name,
+                  KeepGameboardPosition& keep, float size, float spacing) {
+    Node& views = engine.CreateNode(std::move(name), &parent);
+    auto& change = views.AddComponent<ChangeBoardView>();
+    change.board = &keep;
+    ChangeBoardView* view = &change;
+    IconButton(engine, &views, "view-left", size, {-spacing, 70, 0},
+               [view] { view->OnClickLeftView(); });
+    IconButton(engine, &views, "view-home", size, {0, 70, 0}, [view] { view->OnClickHome(); });
+    IconButton(engine, &views, "view-right", size, {spacing, 70, 0},
+               [view] { view->OnClickRightView(); });
+    views.SetActive(false);
+    return views;
+}
+
 Node& Puff(engine::Engine& engine, Node* parent, const std::string& texture, Vec3 position,
            float size) {
     Node& puff = Picture(engine, parent, "Puff", texture, {size, size}, position, 6);
@@ -146,15 +161,15 @@ Node& Puff(engine::Engine& engine, Node* parent, const std::string& texture, Vec
 
 }  // namespace
 
-void Build(engine::Engine& engine) {
+void PrepareArtwork(engine::Engine& engine) {
     // The look and the sounds are made once per engine; a new game finds them there.
     if (!engine.textures().Has("block-0")) Artwork::Fill(engine.textures());
     if (engine.audioClips().find("music") == engine.audioClips().end()) {
         SoundBank::Fill(engine.audioClips());
     }
-    engine::Localization& texts = engine.localization();
+}
 
-    // --- the board camera ---
+engine::Camera& BuildBoardCamera(engine::Engine& engine) {
     Node& cameraNode = engine.CreateNode("Main Camera");
     cameraNode.localPosition = cameraPosition;
     auto& camera = cameraNode.AddComponent<engine::Camera>();
@@ -164,27 +179,32 @@ void Build(engine::Engine& engine) {
     camera.cullingMask = 1u << worldLayer;
     camera.depth = 0;
     cameraNode.AddComponent<ControlSound>();
+    return camera;
+}
 
-    // --- match-wide state ---
-    auto& state = engine.CreateNode("GameState").AddComponent<GameStateManager>();
-    auto& sequence = engine.CreateNode("BlockSequence").AddComponent<BlockSequence>();
-
-    // --- the board ---
-    Node& mainBoard = engine.CreateNode("MainBoard");
+BoardParts BuildBoard(engine::Engine& engine, engine::Camera& camera, GameStateManager& state,
+                      BlockSequence& sequence, const BoardSetup& setup) {
+    BoardParts parts;
+    Node& mainBoard = engine.CreateNode(setup.rootName);
     mainBoard.layer = worldLayer;
-    mainBoard.localPosition = mainBoardPosition;
+    mainBoard.localPosition = setup.rootPosition;
     auto& keep = mainBoard.AddComponent<KeepGameboardPosition>();
     keep.cam = &camera;
-    keep.isMainBoard = true;
-    keep.isSingleMode = true;
-    auto& boardTouch = mainBoard.AddComponent<HumanTouchControl>();
-    boardTouch.main = &camera;
+    keep.isMainBoard = setup.isMainBoard;
+    keep.isSingleMode = setup.isSingleMode;
+    HumanTouchControl* boardTouch = nullptr;
+    if (setup.isPlayer) {
+        boardTouch = &mainBoard.AddComponent<HumanTouchControl>();
+        boardTouch->main = &camera;
+    }
 
-    Node& boardNode = engine.CreateNode("PlayerBoard", &mainBoard);
+    Node& boardNode = engine.CreateNode(setup.boardName, &mainBoard);
     boardNode.localPosition = playerBoardOffset;
     auto& board = boardNode.AddComponent<BoardController>();
-    auto& action = boardNode.AddComponent<PlayerAction>();
-    action.control = &board;
+    if (setup.isPlayer) {
+        parts.action = &boardNode.AddComponent<PlayerAction>();
+        parts.action->control = &board;
+    }
     auto& sound = boardNode.AddComponent<SoundModule>();
     board.sound = &sound;
     board.state = &state;
@@ -225,15 +245,17 @@ void Build(engine::Engine& engine) {
     auto& flying = flyingNode.AddComponent<FlyingScore>();
     board.flyingScore = &flying;
 
-    Node& messageNode = engine.CreateNode("MessageLabel", &boardNode);
-    auto& message = messageNode.AddComponent<GameMessageLabel>();
-    message.levelLabel = &Label(engine, &messageNode, "Level", "L0", 1.3f, {12.6f, 2.2f, 0},
-                                {0.55f, 0.9f, 0.75f, 1});
-    message.messageLabel =
-        &Label(engine, &messageNode, "Text", "", 2.2f, {5.5f, 12.0f, -1.0f}, kWhite);
-    message.messageLabel->text->order = 20;
-    state.messageLabel = &message;
-    state.board1 = &board;
+    // One message line serves the whole match; it stands on the player's board.
+    if (setup.isMainBoard) {
+        Node& messageNode = engine.CreateNode("MessageLabel", &boardNode);
+        auto& message = messageNode.AddComponent<GameMessageLabel>();
+        message.levelLabel = &Label(engine, &messageNode, "Level", "L0", 1.3f, {12.6f, 2.2f, 0},
+                                    {0.55f, 0.9f, 0.75f, 1});
+        message.messageLabel =
+            &Label(engine, &messageNode, "Text", "", 2.2f, {5.5f, 12.0f, -1.0f}, kWhite);
+        message.messageLabel->text->order = 20;
+        parts.message = &message;
+    }
 
     // --- the next and hold area with the counters ---
     Node& sideNode = engine.CreateNode("Side", &boardNode);
@@ -241,7 +263,7 @@ void Build(engine::Engine& engine) {
     auto& score = sideNode.AddComponent<BoardSideScore>();
     side.board = &board;
     side.sequence = &sequence;
-    side.touchControl = &boardTouch;
+    side.touchControl = boardTouch;
     board.side = &side;
     board.sideScore = &score;
 
@@ -283,7 +305,19 @@ void Build(engine::Engine& engine) {
     score.scoreLabel =
         &Label(engine, &sideNode, "ScoreNumber", "0", 1.4f, {12.6f, 4.8f, 0}, kNumberColor);
 
-    // --- the interface ---
+    parts.root = &mainBoard;
+    parts.keep = &keep;
+    parts.touch = boardTouch;
+    parts.board = &board;
+    parts.side = &side;
+    return parts;
+}
+
+InterfaceParts BuildInterface(engine::Engine& engine, engine::Camera& camera,
+                              const BoardParts& player, GameStateManager& state,
+                              const InterfaceSetup& setup) {
+    engine::Localization& texts = engine.localization();
+    BoardController& board = *player.board;
     Node& uiCameraNode = engine.CreateNode("UICamera");
     uiCameraNode.localPosition = interfaceOrigin + Vec3{0, 0, -10};
     auto& uiCamera = uiCameraNode.AddComponent<engine::Camera>();
@@ -314,42 +348,49 @@ void Build(engine::Engine& engine) {
     gui.cam = &uiCamera;
     gui.referencePoint = &reference;
     gui.board1 = &board;
+    if (setup.opponent) gui.board2 = setup.opponent->board;
     InGameGUIControl* menu = &gui;
+    InterfaceParts parts;
+    parts.root = &uiRoot;
+    parts.camera = &uiCamera;
+    parts.gui = &gui;
 
-    Node& option =
-        IconButton(engine, &guiNode, "pause", 96, {}, [menu] { menu->OnClickOptionKey(); });
-    option.SetName("OptionButton");
-    option.SetActive(false);
-    gui.optionButton = &option;
+    // A watched board (the demonstration) has no pause panel, keys or view buttons.
+    if (setup.hasControls && player.action) {
+        Node& option =
+            IconButton(engine, &guiNode, "pause", 96, {}, [menu] { menu->OnClickOptionKey(); });
+        option.SetName("OptionButton");
+        option.SetActive(false);
+        gui.optionButton = &option;
 
-    Node& keys = engine.CreateNode("ControlKeys", &guiNode);
-    gui.controlKeys = &keys.AddComponent<MenuEffect>();
-    auto& select = keys.AddComponent<ControlKeySelect>();
-    select.simple = &Layout(engine, keys, "Simple", simpleLayout, action);
-    select.complex = &Layout(engine, keys, "Complex", complexLayout, action);
-    keys.SetActive(false);
+        Node& keys = engine.CreateNode("ControlKeys", &guiNode);
+        gui.controlKeys = &keys.AddComponent<MenuEffect>();
+        auto& select = keys.AddComponent<ControlKeySelect>();
+        select.simple = &Layout(engine, keys, "Simple", simpleLayout, *player.action);
+        select.complex = &Layout(engine, keys, "Complex", complexLayout, *player.action);
+        keys.SetActive(false);
 
-    Node& views = engine.CreateNode("ViewButtons", &guiNode);
-    auto& change = views.AddComponent<ChangeBoardView>();
-    change.board = &keep;
-    ChangeBoardView* view = &change;
-    IconButton(engine, &views, "view-left", 96, {-130, 70, 0}, [view] { view->OnClickLeftView(); });
-    IconButton(engine, &views, "view-home", 96, {0, 70, 0}, [view] { view->OnClickHome(); });
-    IconButton(engine, &views, "view-right", 96, {130, 70, 0},
-               [view] { view->OnClickRightView(); });
-    views.SetActive(false);
-    gui.viewButton1 = &views;
+        // Two boards share the bottom edge: each group of view buttons gets half of it.
+        const float viewSize = setup.opponent ? 70.0f : 96.0f;
+        const float viewSpacing = setup.opponent ? 80.0f : 130.0f;
+        gui.viewButton1 =
+            &ViewButtons(engine, guiNode, "ViewButtons", *player.keep, viewSize, viewSpacing);
+        if (setup.opponent) {
+            gui.viewButton2 = &ViewButtons(engine, guiNode, "OtherViewButtons",
+                                           *setup.opponent->keep, viewSize, viewSpacing);
+        }
 
-    Node& pause = engine.CreateNode("OptionMenu", &guiNode);
-    pause.localPosition = pausePanelPosition;
-    gui.optionMenu = &pause.AddComponent<MenuEffect>();
-    Picture(engine, &pause, "Background", "panel-pause", {520, 470}, {0, 0, 1});
-    Label(engine, &pause, "Title", texts.Get("k_paused"), 60, {0, 150, 0}, kWhite);
-    TextButton(engine, &pause, "Resume", texts.Get("k_resume"), {0, 20, 0},
-               [menu] { menu->OnClickBackFromOptionMenu(); });
-    TextButton(engine, &pause, "MainMenu", texts.Get("k_mainMenu"), {0, -110, 0},
-               [menu] { menu->OnClickMainMenu(); });
-    pause.SetActive(false);
+        Node& pause = engine.CreateNode("OptionMenu", &guiNode);
+        pause.localPosition = pausePanelPosition;
+        gui.optionMenu = &pause.AddComponent<MenuEffect>();
+        Picture(engine, &pause, "Background", "panel-pause", {520, 470}, {0, 0, 1});
+        Label(engine, &pause, "Title", texts.Get("k_paused"), 60, {0, 150, 0}, kWhite);
+        TextButton(engine, &pause, "Resume", texts.Get("k_resume"), {0, 20, 0},
+                   [menu] { menu->OnClickBackFromOptionMenu(); });
+        TextButton(engine, &pause, "MainMenu", texts.Get("k_mainMenu"), {0, -110, 0},
+                   [menu] { menu->OnClickMainMenu(); });
+        pause.SetActive(false);
+    }
 
     // --- the game-over panel ---
     Node& over = engine.CreateNode("GameoverMenu", &uiRoot);
@@ -389,6 +430,22 @@ void Build(engine::Engine& engine) {
     auto& pauseKey = guiNode.AddComponent<PauseKey>();
     pauseKey.menu = &gui;
     pauseKey.gameoverPanel = &over;
+    parts.gameover = &gameover;
+    return parts;
+}
+
+void Build(engine::Engine& engine) {
+    PrepareArtwork(engine);
+    engine::Camera& camera = BuildBoardCamera(engine);
+
+    // --- match-wide state ---
+    auto& state = engine.CreateNode("GameState").AddComponent<GameStateManager>();
+    auto& sequence = engine.CreateNode("BlockSequence").AddComponent<BlockSequence>();
+
+    const BoardParts player = BuildBoard(engine, camera, state, sequence, BoardSetup{});
+    state.messageLabel = player.message;
+    state.board1 = player.board;
+    BuildInterface(engine, camera, player, state, InterfaceSetup{});
 }
 
 void Register(engine::Engine& engine) {

@@ -1,12 +1,26 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "engine/Math.h"
 
+class BlockSequence;
+class BoardController;
+class BoardSideArea;
+class GameMessageLabel;
+class GameoverMenu;
+class GameStateManager;
+class HumanTouchControl;
+class InGameGUIControl;
+class KeepGameboardPosition;
+class PlayerAction;
+
 namespace engine {
+class Camera;
 class Engine;
-}
+class Node;
+}  // namespace engine
 
 // The single game: one board with its next and hold area, counters and labels, its effects and
 // sounds, the player's keys and on-screen buttons, the pause panel with the board view buttons
@@ -65,6 +79,52 @@ inline constexpr engine::Vec3 gameoverPanelPosition{0, 60, 0};
 inline constexpr std::string_view simpleLayout[] = {"left", "right", "rotate-left", "drop"};
 inline constexpr std::string_view complexLayout[] = {"rotate-left", "rotate-right", "left",
                                                      "down",        "right",        "drop"};
+
+// The parts of a game scene, for this scene and the others that hold the same boards.
+
+// One board under its own root node, as it stands in front of `camera`.
+struct BoardSetup {
+    std::string rootName = "MainBoard";
+    std::string boardName = "PlayerBoard";
+    engine::Vec3 rootPosition = mainBoardPosition;
+    bool isMainBoard = true;   // the player's board: it carries the match's message line
+    bool isSingleMode = true;  // the only board of the scene
+    bool isPlayer = true;      // the local player's keys, buttons and hold touches drive it
+};
+
+struct BoardParts {
+    engine::Node* root = nullptr;
+    KeepGameboardPosition* keep = nullptr;
+    HumanTouchControl* touch = nullptr;  // only on the player's board
+    BoardController* board = nullptr;
+    PlayerAction* action = nullptr;       // only on the player's board
+    GameMessageLabel* message = nullptr;  // only on the main board
+    BoardSideArea* side = nullptr;
+};
+
+struct InterfaceSetup {
+    bool hasControls = true;  // option button, control keys, pause panel and view buttons
+    const BoardParts* opponent = nullptr;  // the second board of a battle
+};
+
+struct InterfaceParts {
+    engine::Node* root = nullptr;  // "/UI Root"
+    engine::Camera* camera = nullptr;
+    InGameGUIControl* gui = nullptr;
+    GameoverMenu* gameover = nullptr;
+};
+
+// The generated pictures and sounds, made once per engine.
+void PrepareArtwork(engine::Engine& engine);
+// "/Main Camera", the camera of the player's board and the scene's listener.
+engine::Camera& BuildBoardCamera(engine::Engine& engine);
+BoardParts BuildBoard(engine::Engine& engine, engine::Camera& camera, GameStateManager& state,
+                      BlockSequence& sequence, const BoardSetup& setup);
+// "/UICamera" and "/UI Root" with the in-game controller and the game-over panel (which it
+// hands to `state`).
+InterfaceParts BuildInterface(engine::Engine& engine, engine::Camera& camera,
+                              const BoardParts& player, GameStateManager& state,
+                              const InterfaceSetup& setup);
 
 void Build(engine::Engine& engine);
 void Register(engine::Engine& engine);
