@@ -5,7 +5,6 @@
 #include <array>
 #include <fstream>
 
-
 namespace {
 
 std::string Trimmed(std::string text) {

@@ -102,7 +102,7 @@ void GameNetworkControl::MakeLayer() {
 }
 
 std::unique_ptr<netlayer::Transport> GameNetworkControl::MakeTransport(bool server,
-                                                                      const std::string& address) {
+                                                                       const std::string& address) {
     if (settings_.transport) return settings_.transport(server, address, settings_.networkPort);
     netlayer::EnetTransport::Settings enet;
     enet.log = &manager_->log();

@@ -107,6 +107,7 @@ void GameRoomData::OnNetworkDestroy() {
 
 void GameRoomData::OnDestroy() {
     auto* control = engine().GetShared<GameNetworkControl>();
-    if (control && control->menus && label_) control->menus->RemoveGameroomPlayerLabel(label_.get());
+    if (control && control->menus && label_)
+        control->menus->RemoveGameroomPlayerLabel(label_.get());
     label_.reset();
 }

@@ -116,12 +116,13 @@ void NetPlayerData::RegisterGuarded(const char* command, const char* remoteCall)
     });
 }
 
-void NetPlayerData::RegisterBoardCall(const char* remoteCall,
-                                      void (BoardController::*operation)()) {
+void NetPlayerData::RegisterBoardCall(const char* remoteCall, BoardOperation operation) {
     RegisterRemoteCall(remoteCall, [this, operation](netlayer::NetReader& reader) {
         if (!NoArguments(reader)) return false;
-        if (mainBoard) (mainBoard->*operation)();
-        if (remoteBoard) (remoteBoard->*operation)();
+        BoardController* own = mainBoard;
+        BoardController* mirror = remoteBoard;
+        if (own) operation(*own);
+        if (mirror) operation(*mirror);
         return true;
     });
 }
@@ -212,13 +213,13 @@ void NetPlayerData::RegisterMessages() {
         if (remoteBoard) remoteBoard->AddLine(lines);
         return true;
     });
-    RegisterBoardCall("RpcRemoteAutoMoveDown", &BoardController::RemoteAutoMoveDown);
-    RegisterBoardCall("RpcMoveLeft", &BoardController::RemoteMoveLeft);
-    RegisterBoardCall("RpcMoveRight", &BoardController::RemoteMoveRight);
-    RegisterBoardCall("RpcRotateLeft", &BoardController::RemoteRotateLeft);
-    RegisterBoardCall("RpcRotateRight", &BoardController::RemoteRotateRight);
-    RegisterBoardCall("RpcMoveDown", &BoardController::RemoteMoveDown);
-    RegisterBoardCall("RpcDocking", &BoardController::RemoteDocking);
+    RegisterBoardCall("RpcRemoteAutoMoveDown", [](BoardController& b) { b.RemoteAutoMoveDown(); });
+    RegisterBoardCall("RpcMoveLeft", [](BoardController& b) { b.RemoteMoveLeft(); });
+    RegisterBoardCall("RpcMoveRight", [](BoardController& b) { b.RemoteMoveRight(); });
+    RegisterBoardCall("RpcRotateLeft", [](BoardController& b) { b.RemoteRotateLeft(); });
+    RegisterBoardCall("RpcRotateRight", [](BoardController& b) { b.RemoteRotateRight(); });
+    RegisterBoardCall("RpcMoveDown", [](BoardController& b) { b.RemoteMoveDown(); });
+    RegisterBoardCall("RpcDocking", [](BoardController& b) { b.RemoteDocking(); });
     RegisterRemoteCall("RpcSwapHoldItem", [this](NetReader& reader) {
         int number = 0;
         if (!ReadInRange(reader, number, 0, BoardSideArea::holdSlotCount - 1) ||

@@ -98,7 +98,8 @@ private:
     void RegisterMessages();
     // A command that drives the board: the guard on the server's copy, then its remote call.
     void RegisterGuarded(const char* command, const char* remoteCall);
-    void RegisterBoardCall(const char* remoteCall, void (BoardController::*operation)());
+    using BoardOperation = void (*)(BoardController&);
+    void RegisterBoardCall(const char* remoteCall, BoardOperation operation);
     bool GuardStopsControl() const;
     void Bind(BoardController& board, bool local);
     void Unbind();

@@ -92,9 +92,7 @@ void NetPlayerManager::Awake() {
 void NetPlayerManager::BindBoard(BoardController& board) {
     board.netManager = this;
     engine::Ref<NetPlayerManager> self(this);
-    board.allPlayersInitialized = [self] {
-        return self && self->allPlayersInitialized();
-    };
+    board.allPlayersInitialized = [self] { return self && self->allPlayersInitialized(); };
     if (board.side && board.side->sequence) board.side->sequence->netManager = this;
 }
 

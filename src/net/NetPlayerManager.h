@@ -84,7 +84,9 @@ protected:
 private:
     bool serverRuns() const;
     bool clientRuns() const;
-    std::vector<BlockSequenceDetail>& List(int number) { return number != 0 ? sequence1_ : sequence0_; }
+    std::vector<BlockSequenceDetail>& List(int number) {
+        return number != 0 ? sequence1_ : sequence0_;
+    }
     int ListFor(const BoardController* board) const;
     void SetUseDifferentBlockSequence(bool value);
     void RaiseDetail(int index, const BlockSequenceDetail& detail);

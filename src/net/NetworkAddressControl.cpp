@@ -70,8 +70,7 @@ bool NetworkAddressControl::isPortAvailable() {
     settings.frameSeconds = engine::Engine::kFrameDuration;
     settings.log = settings_.log ? settings_.log : &engine().diagnostics();
     discovery_ = std::make_unique<netlayer::BroadcastDiscovery>(settings);
-    discovery_->onReceivedBroadcast = [this](const std::string& address,
-                                             const std::string& text) {
+    discovery_->onReceivedBroadcast = [this](const std::string& address, const std::string& text) {
         if (foundBattleDetail) foundBattleDetail(address, text);
     };
     return discovery_->Initialize();

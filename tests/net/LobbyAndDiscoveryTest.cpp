@@ -103,7 +103,9 @@ TEST(Discovery, AtMostFiveBattlesAreListedAndASecondSearchStartsEmpty) {
     NetMatch match;
     GameNetworkControl& control = *match.joiner.control;
     std::vector<std::string> listed;
-    control.addBattleDetail = [&](const std::string& a, const std::string&) { listed.push_back(a); };
+    control.addBattleDetail = [&](const std::string& a, const std::string&) {
+        listed.push_back(a);
+    };
     control.FoundBattleDetail("10.0.0.9", "before any search");
     EXPECT_TRUE(listed.empty());
 
@@ -115,7 +117,8 @@ TEST(Discovery, AtMostFiveBattlesAreListedAndASecondSearchStartsEmpty) {
         EXPECT_TRUE(control.foundBattleAddress->empty());
         for (int round = 0; round < 3; ++round) {
             for (int host = 1; host <= 6; ++host)
-                control.FoundBattleDetail("192.168.1." + std::to_string(host), "Host " + std::to_string(host));
+                control.FoundBattleDetail("192.168.1." + std::to_string(host),
+                                          "Host " + std::to_string(host));
         }
         EXPECT_EQ(listed, (std::vector<std::string>{"192.168.1.1", "192.168.1.2", "192.168.1.3",
                                                     "192.168.1.4", "192.168.1.5"}));
@@ -135,7 +138,8 @@ TEST(Discovery, TheBroadcastSettingsComeFromTheEnvironment) {
     EXPECT_EQ(s.broadcastAddress, "127.255.255.255");
     EXPECT_EQ(s.key, 0x1234u);
     setenv("TESSILO_BROADCAST_KEY", "not a number", 1);
-    EXPECT_EQ(NetworkAddressControl::SettingsFromEnvironment().key, NetworkAddressControl::broadcastKey);
+    EXPECT_EQ(NetworkAddressControl::SettingsFromEnvironment().key,
+              NetworkAddressControl::broadcastKey);
     unsetenv("TESSILO_BROADCAST_ADDRESS");
     unsetenv("TESSILO_BROADCAST_KEY");
     EXPECT_EQ(NetworkAddressControl::SettingsFromEnvironment().broadcastAddress, "255.255.255.255")
@@ -157,7 +161,8 @@ TEST(Lobby, TheRoomShowsEachPlayersNameAndBothAreNumberedInLoadOrder) {
         << "the joiner's own name, once the server has it";
     ASSERT_TRUE(match.StepUntil([&] { return hostMenus.Text(1) == "Joiner"; }));
     // Both ready: the announcement stops, then the play scene follows.
-    ASSERT_TRUE(match.StepUntil([&] { return !match.host.control->addressControl->isAnnouncing(); }));
+    ASSERT_TRUE(
+        match.StepUntil([&] { return !match.host.control->addressControl->isAnnouncing(); }));
     EXPECT_FALSE(match.host.inPlayScene());
     ASSERT_TRUE(match.StepUntil([&] {
         return match.host.match() && match.joiner.match() &&
@@ -245,8 +250,8 @@ TEST(GameRoomDataState, FullStateAndUpdatesFollowTheLayout) {
     EXPECT_EQ(copy.playerName(), "Xy");
     EXPECT_TRUE(copy.readyToBegin());
     // A room size no game has, or a name cut short, is malformed.
-    for (const std::vector<std::uint8_t>& bad :
-         {std::vector<std::uint8_t>{0, 0, 0, 0x80, 0x08}, std::vector<std::uint8_t>{0, 0, 5, 'a'}}) {
+    for (const std::vector<std::uint8_t>& bad : {std::vector<std::uint8_t>{0, 0, 0, 0x80, 0x08},
+                                                 std::vector<std::uint8_t>{0, 0, 5, 'a'}}) {
         netlayer::NetReader r(bad);
         copy.OnDeserialize(r, true);
         EXPECT_FALSE(r.AtEndWithoutFailure());
@@ -275,7 +280,9 @@ TEST(Discovery, ALongOrBrokenModelNameIsCutToWholeCharactersThatFit) {
     for (int i = 0; i < 85; ++i)
         cut += euro;  // 255 bytes: the 86th would not fit
     for (const Case& c : {Case{"Pixel 9", "Pixel 9"}, Case{longName, cut},
-                          Case{"ab\xFF" "cd", "ab"}}) {
+                          Case{"ab\xFF"
+                               "cd",
+                               "ab"}}) {
         s.deviceModelName = [n = c.name] { return n; };
         control.SetSettings(s);
         EXPECT_EQ(control.payload(), c.expected);

@@ -90,9 +90,7 @@ TEST(LockstepMatch, BothDevicesPlayTheSameWholeBattle) {
     hostPlayer.seed = 1;
     joinerPlayer.seed = 4;
     int frames = 0;
-    auto over = [&] {
-        return match.host.state()->isGameover && match.joiner.state()->isGameover;
-    };
+    auto over = [&] { return match.host.state()->isGameover && match.joiner.state()->isGameover; };
     while (!over() && frames < 30 * 600) {
         match.Step();
         ++frames;
@@ -118,14 +116,17 @@ TEST(LockstepMatch, BothDevicesPlayTheSameWholeBattle) {
     for (std::size_t i = 0; i < std::min(hostOwn.states.size(), joinerMirror.states.size()); ++i)
         ASSERT_EQ(hostOwn.states[i], joinerMirror.states[i]) << "host's board, state " << i;
     for (std::size_t i = 0; i < std::min(joinerOwn.states.size(), hostMirror.states.size()); ++i)
-        ASSERT_EQ(joinerOwn.states[i], hostMirror.states[i]) << "joiner's board, state " << i << [&] {
-            std::ostringstream o;
-            for (std::size_t j = i > 3 ? i - 3 : 0; j < i + 4; ++j) {
-                if (j < joinerOwn.states.size()) o << "\nJ " << j << " f" << joinerOwn.frames[j] << joinerOwn.states[j];
-                if (j < hostMirror.states.size()) o << "\nH " << j << " f" << hostMirror.frames[j] << hostMirror.states[j];
-            }
-            return o.str();
-        }();
+        ASSERT_EQ(joinerOwn.states[i], hostMirror.states[i])
+            << "joiner's board, state " << i << [&] {
+                   std::ostringstream o;
+                   for (std::size_t j = i > 3 ? i - 3 : 0; j < i + 4; ++j) {
+                       if (j < joinerOwn.states.size())
+                           o << "\nJ " << j << " f" << joinerOwn.frames[j] << joinerOwn.states[j];
+                       if (j < hostMirror.states.size())
+                           o << "\nH " << j << " f" << hostMirror.frames[j] << hostMirror.states[j];
+                   }
+                   return o.str();
+               }();
     ASSERT_EQ(hostOwn.states.size(), joinerMirror.states.size());
     ASSERT_EQ(joinerOwn.states.size(), hostMirror.states.size());
     EXPECT_TRUE(match.host.mainBoard()->isGameOver || match.host.otherBoard()->isGameOver);
@@ -149,8 +150,10 @@ TEST(LockstepMatch, TheSameMatchStartsAndMovesOverEnetOnLoopback) {
         return match.host.otherBoard()->activeBlock()->currentX() == x - 1 &&
                match.joiner.mainBoard()->activeBlock()->currentX() == x - 1;
     }));
-    EXPECT_EQ(BoardSnapshot::Of(*match.joiner.mainBoard()), BoardSnapshot::Of(*match.host.otherBoard()));
-    EXPECT_EQ(BoardSnapshot::Of(*match.host.mainBoard()), BoardSnapshot::Of(*match.joiner.otherBoard()));
+    EXPECT_EQ(BoardSnapshot::Of(*match.joiner.mainBoard()),
+              BoardSnapshot::Of(*match.host.otherBoard()));
+    EXPECT_EQ(BoardSnapshot::Of(*match.host.mainBoard()),
+              BoardSnapshot::Of(*match.joiner.otherBoard()));
 }
 
 }  // namespace

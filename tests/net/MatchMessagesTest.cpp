@@ -20,7 +20,8 @@ void FreezeGravity(NetMatch& match) {
 
 // The commands of a player object as another connection would forge them.
 std::vector<std::uint8_t> Message(netlayer::MessageKind kind, std::string_view name,
-                                  netlayer::NetId id, std::initializer_list<std::uint8_t> tail = {}) {
+                                  netlayer::NetId id,
+                                  std::initializer_list<std::uint8_t> tail = {}) {
     netlayer::NetWriter writer;
     netlayer::MessageHeader{kind, netlayer::MessageIdOf(name), id}.Write(writer);
     for (std::uint8_t byte : tail)
@@ -119,7 +120,8 @@ TEST_F(MatchMessages, RowAttacksPushTheSameGarbageRowsIntoBothCopiesOfTheTargets
     EXPECT_EQ(own, JoinerBoardOnHost());
     // Pushed one by one from below: the first pattern read ends up highest.
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(own.rows[std::size_t(2 - i)], patterns[std::size_t(i)] | BoardController::emptyLine);
+        EXPECT_EQ(own.rows[std::size_t(2 - i)],
+                  patterns[std::size_t(i)] | BoardController::emptyLine);
     // Each row built asked for one more pattern, on both devices.
     EXPECT_EQ(match.joiner.localPlayer()->randomLine().size(), patterns.size() + 3);
     EXPECT_EQ(match.joiner.localPlayer()->randomLine(), match.host.otherPlayer()->randomLine());
@@ -200,13 +202,13 @@ TEST_F(MatchMessages, MalformedCommandsAreDroppedAndTheMatchGoesOn) {
     const BoardSnapshot before = JoinerBoardOnHost();
     using K = netlayer::MessageKind;
     const std::vector<std::vector<std::uint8_t>> bad{
-        Message(K::Command, "CmdMoveLeft", id, {0}),                  // an extra byte
-        Message(K::Command, "CmdSwapHoldItem", id, {2}),              // no such slot
+        Message(K::Command, "CmdMoveLeft", id, {0}),      // an extra byte
+        Message(K::Command, "CmdSwapHoldItem", id, {2}),  // no such slot
         Message(K::Command, "CmdSwapHoldItem", id, {0xFF, 0xFF, 0xFF, 0xFF, 0x0F}),  // -1
-        Message(K::Command, "CmdSwapHoldItem", id),                   // argument missing
-        Message(K::Command, "CmdRequestNextBlockSequence", id, {2}),  // no such list
+        Message(K::Command, "CmdSwapHoldItem", id),                     // argument missing
+        Message(K::Command, "CmdRequestNextBlockSequence", id, {2}),    // no such list
         Message(K::Command, "CmdSendAttackAddLine", id, {0x80, 0x08}),  // 1024 rows
-        Message(K::Command, "CmdSendAttackByType", id, {3}),          // an item block, not an attack
+        Message(K::Command, "CmdSendAttackByType", id, {3}),  // an item block, not an attack
         Message(K::Command, "CmdGenerateNewRandomLineData", id, {1}),
         Message(K::Command, "CmdNoSuchThing", id),
         {0xFF, 0xFF, 0xFF},

@@ -24,7 +24,8 @@ TEST(MatchStart, TheServerWaitsHalfASecondAfterEveryoneIsReady) {
         if (readyFrame < 0 && room.size() == 2 && room[0]->allClientReady() &&
             room[1]->allClientReady())
             readyFrame = match.host.engine().frame();
-        return match.host.FrameOf("k_startBattle") >= 0 && match.joiner.FrameOf("k_startBattle") >= 0;
+        return match.host.FrameOf("k_startBattle") >= 0 &&
+               match.joiner.FrameOf("k_startBattle") >= 0;
     }));
     ASSERT_GE(readyFrame, 0);
     const std::int64_t wait = match.host.FrameOf("k_startBattle") - readyFrame;
@@ -212,7 +213,8 @@ TEST(MatchStart, AClientWhoseOwnPlayerNeverLogsInSkipsItsReadyReport) {
         if (p != match.host.localPlayer()) EXPECT_FALSE(p->allClientReady());
     }
     // The host's board plays on both devices.
-    ASSERT_TRUE(match.StepUntil([&] { return match.joiner.otherBoard()->activeBlock() != nullptr; }));
+    ASSERT_TRUE(
+        match.StepUntil([&] { return match.joiner.otherBoard()->activeBlock() != nullptr; }));
 }
 
 }  // namespace

@@ -7,11 +7,11 @@
 
 #include <array>
 #include <chrono>
-#include <thread>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board/BlockBaseClass.h"
@@ -50,9 +50,9 @@ struct DeviceOptions {
     bool attack = true;
     bool differentSequence = false;
     std::string modelName = "Device";
-    bool hasPlayScene = true;   // false: the ordered scene never loads here
-    bool hasMainBoard = true;   // false: this device's own player object never finds its board
-    bool overEnet = false;      // ENet on loopback instead of the in-memory network
+    bool hasPlayScene = true;  // false: the ordered scene never loads here
+    bool hasMainBoard = true;  // false: this device's own player object never finds its board
+    bool overEnet = false;     // ENet on loopback instead of the in-memory network
 };
 
 // What one copy of a board shows: the settled rows, the falling block, the hold slots and the
@@ -77,7 +77,8 @@ struct BoardSnapshot {
         }
         if (board.side) {
             for (std::size_t i = 0; i < s.hold.size(); ++i) {
-                if (BlockBaseClass* held = board.side->holdBlockInfo[i].get()) s.hold[i] = held->type();
+                if (BlockBaseClass* held = board.side->holdBlockInfo[i].get())
+                    s.hold[i] = held->type();
             }
         }
         if (board.sideScore) {
@@ -91,8 +92,8 @@ struct BoardSnapshot {
 
 inline std::ostream& operator<<(std::ostream& out, const BoardSnapshot& s) {
     out << "{block " << s.blockType << " at " << s.blockX << "," << s.blockY << " r" << s.blockR
-        << " hold " << s.hold[0] << "," << s.hold[1] << " score " << s.score << " lines "
-        << s.lines << (s.gameOver ? " over" : "") << " rows";
+        << " hold " << s.hold[0] << "," << s.hold[1] << " score " << s.score << " lines " << s.lines
+        << (s.gameOver ? " over" : "") << " rows";
     for (int row : s.rows)
         out << " " << (row & 0x7FE);
     return out << "}";
@@ -113,8 +114,8 @@ public:
                 BuildPlayScene(e, options_.hasMainBoard);
                 e.Find(NetPlayerManager::sceneKey)->GetComponent<NetPlayerManager>()->message =
                     [this](const std::string& text, float) {
-                    messages.emplace_back(text, engine_.frame());
-                };
+                        messages.emplace_back(text, engine_.frame());
+                    };
             });
         }
         engine_.LoadSceneNow(kLobbyScene);
@@ -191,7 +192,9 @@ public:
         return BoardAt(options_.hasMainBoard ? "/MainBoard/PlayerBoard" : "/Elsewhere/PlayerBoard");
     }
     BoardController* otherBoard() const { return BoardAt("/OtherBoard/OtherBoard"); }
-    NetPlayerManager* match() const { return NetPlayerManager::share(const_cast<engine::Engine&>(engine_)); }
+    NetPlayerManager* match() const {
+        return NetPlayerManager::share(const_cast<engine::Engine&>(engine_));
+    }
     GameStateManager* state() const {
         engine::Node* node = engine_.Find("/State");
         return node ? node->GetComponent<GameStateManager>() : nullptr;
@@ -260,7 +263,8 @@ public:
             host.engine().Step();
             joiner.engine().Step();
             // Over real sockets, give loopback a moment to hand the datagrams over.
-            if (host.options().overEnet) std::this_thread::sleep_for(std::chrono::microseconds(500));
+            if (host.options().overEnet)
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
     }
     // Steps until `done` holds; answers whether it did within `limit` frames.
@@ -288,9 +292,9 @@ public:
     bool Start() {
         return Connect() && StepUntil([this] {
                    return host.match()->allPlayersInitialized() &&
-                          joiner.match()->allPlayersInitialized() && host.mainBoard()->activeBlock() &&
-                          joiner.mainBoard()->activeBlock() && host.otherBoard()->activeBlock() &&
-                          joiner.otherBoard()->activeBlock();
+                          joiner.match()->allPlayersInitialized() &&
+                          host.mainBoard()->activeBlock() && joiner.mainBoard()->activeBlock() &&
+                          host.otherBoard()->activeBlock() && joiner.otherBoard()->activeBlock();
                });
     }
 
