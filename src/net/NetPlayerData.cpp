@@ -301,7 +301,9 @@ int NetPlayerData::NewRandomLine() {
 }
 
 bool NetPlayerData::HasRandomLineData() const {
-    return isClient() && indexOfRandomLine_ >= 0 &&
+    // Where no client runs nothing will arrive: the read gives 0 (a row without cells) at once.
+    if (!isClient()) return true;
+    return indexOfRandomLine_ >= 0 &&
            static_cast<std::size_t>(indexOfRandomLine_) < randomLine_.size();
 }
 

@@ -65,7 +65,8 @@ public:
     void CmdSwapHoldItem(int number);
 
     // --- garbage-row patterns ---
-    // Whether the pattern at the read position has arrived.
+    // Whether the pattern at the read position has arrived (or no client runs here, so that
+    // none ever will and the read gives 0).
     bool HasRandomLineData() const;
     // The next pattern (and the read position moves on); 0 where no client runs, and 0 without
     // moving on when the next one has not arrived (a caller waits on HasRandomLineData first).

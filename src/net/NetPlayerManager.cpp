@@ -93,6 +93,11 @@ void NetPlayerManager::BindBoard(BoardController& board) {
     board.netManager = this;
     engine::Ref<NetPlayerManager> self(this);
     board.allPlayersInitialized = [self] { return self && self->allPlayersInitialized(); };
+    // A board draws a block only once its detail has arrived here.
+    BoardController* reader = &board;
+    board.hasBlockSequence = [self, reader](int index) {
+        return !self || self->HasBlockSequence(index, reader);
+    };
     if (board.side && board.side->sequence) board.side->sequence->netManager = this;
 }
 
@@ -177,8 +182,8 @@ BlockSequenceDetail NetPlayerManager::GetBlockSequence(int index, BoardControlle
         board->netPlayer->CmdRequestNextBlockSequence(number);
     }
     if (index < 0 || static_cast<std::size_t>(index) >= list.size()) {
-        // Not arrived yet: a board waits on HasBlockSequence before it draws. One that does
-        // not gets a plain block of the first type, never a read past the list.
+        // Not arrived yet: boards wait on HasBlockSequence before they draw. A read that cannot
+        // wait (a hold swap into an empty slot) gets a plain block, never a read past the list.
         return BlockSequenceDetail{};
     }
     return list[static_cast<std::size_t>(index)];

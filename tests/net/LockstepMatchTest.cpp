@@ -80,8 +80,12 @@ private:
     const BlockBaseClass* current_ = nullptr;
 };
 
-TEST(LockstepMatch, BothDevicesPlayTheSameWholeBattle) {
-    NetMatch match;
+class LockstepMatch : public ::testing::TestWithParam<bool> {};
+
+TEST_P(LockstepMatch, BothDevicesPlayTheSameWholeBattle) {
+    DeviceOptions host;
+    host.differentSequence = GetParam();
+    NetMatch match(host);
     ASSERT_TRUE(match.Start()) << match.host.log() << match.joiner.log();
 
     History hostOwn, hostMirror, joinerOwn, joinerMirror;
@@ -134,7 +138,10 @@ TEST(LockstepMatch, BothDevicesPlayTheSameWholeBattle) {
     EXPECT_EQ(match.joiner.mainBoard()->isGameOver, match.host.otherBoard()->isGameOver);
 }
 
-TEST(LockstepMatch, TheSameMatchStartsAndMovesOverEnetOnLoopback) {
+INSTANTIATE_TEST_SUITE_P(Sequences, LockstepMatch, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Separate" : "Shared"; });
+
+TEST(LockstepOverEnet, TheSameMatchStartsAndMovesOverEnetOnLoopback) {
     DeviceOptions host;
     host.overEnet = true;
     DeviceOptions joiner = NetMatch::Joiner();

@@ -155,6 +155,14 @@ TEST(MatchStart, ALookupPastTheArrivedDetailsReadsNothingOutOfRange) {
     const int end = int(joiner.sequence0().size());
     EXPECT_FALSE(joiner.HasBlockSequence(end, match.joiner.mainBoard()));
     EXPECT_TRUE(joiner.HasBlockSequence(end - 1, match.joiner.mainBoard()));
+    // The boards ask the same before they draw, and wait while the answer is no.
+    for (Device* d : {&match.host, &match.joiner}) {
+        for (BoardController* board : {d->mainBoard(), d->otherBoard()}) {
+            ASSERT_TRUE(board->hasBlockSequence);
+            EXPECT_FALSE(board->hasBlockSequence(int(d->match()->sequence0().size())));
+            EXPECT_TRUE(board->hasBlockSequence(int(d->match()->sequence0().size()) - 1));
+        }
+    }
     EXPECT_EQ(joiner.GetBlockSequence(end + 100, match.joiner.mainBoard()), BlockSequenceDetail{});
     EXPECT_EQ(joiner.GetBlockSequence(-1, match.joiner.mainBoard()), BlockSequenceDetail{});
 }
@@ -210,7 +218,9 @@ TEST(MatchStart, AClientWhoseOwnPlayerNeverLogsInSkipsItsReadyReport) {
     ASSERT_EQ(room.size(), 2u);
     EXPECT_TRUE(match.host.localPlayer()->allClientReady());
     for (NetPlayerData* p : room) {
-        if (p != match.host.localPlayer()) EXPECT_FALSE(p->allClientReady());
+        if (p != match.host.localPlayer()) {
+            EXPECT_FALSE(p->allClientReady());
+        }
     }
     // The host's board plays on both devices.
     ASSERT_TRUE(
