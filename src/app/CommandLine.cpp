@@ -100,6 +100,20 @@ CommandLine CommandLine::Parse(const std::vector<std::string_view>& arguments) {
         } else if (name == "--timing") {
             if (!flag("--timing")) return result;
             result.timing = true;
+        } else if (name == "--autoplay" || name == "--ai-level") {
+            const std::string option(name);
+            if (!takeValue()) return fail("option " + option + " needs a computer level, 0 to 7");
+            int level = -1;
+            auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), level);
+            if (status != std::errc() || end != value.data() + value.size() || level < 0 ||
+                level > 7) {
+                return fail("option " + option + " needs a computer level from 0 to 7, not \"" +
+                            std::string(value) + "\"");
+            }
+            (name == "--autoplay" ? result.autoplay : result.aiLevel) = level;
+        } else if (name == "--until-over") {
+            if (!flag("--until-over")) return result;
+            result.untilOver = true;
         } else if (name == "--screenshot") {
             if (!takeValue() || value.empty()) return fail("option --screenshot needs a file name");
             result.screenshot = std::filesystem::path(std::string(value));
@@ -110,8 +124,11 @@ CommandLine CommandLine::Parse(const std::vector<std::string_view>& arguments) {
     if (result.headless && !result.screenshot.empty()) {
         return fail("option --screenshot needs the window; it cannot be used with --headless");
     }
-    if (result.headless && result.frames == 0 && result.seconds == 0 && result.script.empty()) {
-        return fail("option --headless needs --frames, --seconds or --script, to know when to end");
+    if (result.headless && result.frames == 0 && result.seconds == 0 && result.script.empty() &&
+        !result.untilOver) {
+        return fail(
+            "option --headless needs --frames, --seconds or --script (or --until-over), to "
+            "know when to end");
     }
     if (result.headless && result.timing) {
         return fail("option --timing measures the window; it cannot be used with --headless");
@@ -136,8 +153,8 @@ std::string CommandLine::HelpText() {
            "drops, 1 and 2 hold, Escape or P pauses.\n"
            "\n"
            "Options:\n"
-           "  --scene NAME       start in scene NAME (default \"ClassicMode\"; also "
-           "\"WindowTest\")\n"
+           "  --scene NAME       start in scene NAME (default \"ClassicMode\"; also\n"
+           "                     \"AIBattleMode\", \"Demo\", \"WindowTest\")\n"
            "  --headless         run without window or sound and print a JSON summary of the\n"
            "                     boards at the end (needs --frames or --seconds, or a script\n"
            "                     that quits)\n"
@@ -151,6 +168,12 @@ std::string CommandLine::HelpText() {
            "                     \"FRAME resize W H\", \"FRAME screenshot PATH\", \"FRAME quit\",\n"
            "                     and, as a test aid, \"FRAME test-fill ROW PATTERN\" (settles\n"
            "                     cells in a board row, PATTERN of 10 '#' or '.' from column 1)\n"
+           "  --autoplay LEVEL   a computer player of LEVEL (0 to 7, as the battle menu's\n"
+           "                     levels) plays the player's board\n"
+           "  --ai-level LEVEL   the computer opponent plays at LEVEL instead of the stored\n"
+           "                     level (records still go under the stored level)\n"
+           "  --until-over       end the run when the match is over (--frames and --seconds\n"
+           "                     still end it sooner)\n"
            "  --screenshot FILE  save a PNG picture of the window after the last frame\n"
            "  --timing           print the CPU time per frame (median, 99th percentile) at the "
            "end\n"

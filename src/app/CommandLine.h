@@ -27,6 +27,9 @@ public:
     std::filesystem::path script;                // scripted input, when not empty
     std::filesystem::path screenshot;            // PNG written after the last frame, when not empty
     bool timing = false;                         // report CPU time per frame at the end
+    std::optional<int> autoplay;  // a computer player of this level on the player's board
+    std::optional<int> aiLevel;   // the computer opponent's level instead of the stored one
+    bool untilOver = false;       // end the run once the match is over
 
     // The frame limit from --frames and --seconds (the smaller when both are given); 0: none.
     int frameLimit() const;

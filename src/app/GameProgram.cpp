@@ -6,16 +6,19 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <thread>
 #include <vector>
 
+#include "ai/ComputerControl.h"
 #include "app/CommandLine.h"
 #include "app/GameSummary.h"
 #include "app/InputScript.h"
 #include "app/RegisterScenes.h"
 #include "board/BoardController.h"
+#include "board/GameStateManager.h"
 #include "device/DeviceCallManager.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
@@ -24,6 +27,7 @@
 #include "platform/sdl/FramePacer.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlWindow.h"
+#include "scenes/ComputerLevel.h"
 
 namespace {
 
@@ -41,6 +45,37 @@ void TestFill(engine::Engine& engine, int row, const std::string& pattern, std::
         if (board->GetBoardData(row) & (1 << x)) continue;
         board->AddElementToBoard(&board->CreateElementImage(nullptr, 17 + x % 3), x, row);
     }
+}
+
+// The computer players asked for on the command line, on the scene just built: one of the
+// autoplay level on the player's board (unless a computer plays it already, as in "Demo"),
+// and the opponent's level for every other computer player.
+void PlaceComputerPlayers(engine::Engine& engine, const CommandLine& line) {
+    engine::Node* playerNode = engine.Find("/MainBoard/PlayerBoard");
+    BoardController* player = playerNode ? playerNode->GetComponent<BoardController>() : nullptr;
+    if (line.aiLevel) {
+        std::function<void(engine::Node&)> visit = [&](engine::Node& node) {
+            auto* control = node.GetComponent<ComputerControl>();
+            if (control && &node != playerNode) {
+                auto& fixed = node.AddComponent<ComputerLevel>();
+                fixed.control = control;
+                fixed.level = *line.aiLevel;
+            }
+            for (std::size_t i = 0; i < node.childCount(); ++i)
+                visit(*node.child(i));
+        };
+        for (engine::Node* root : engine.roots())
+            visit(*root);
+    }
+    if (line.autoplay && player && !playerNode->GetComponent<ComputerControl>()) {
+        ComputerLevel::Attach(*player, *line.autoplay);
+    }
+}
+
+bool MatchOver(engine::Engine& engine) {
+    engine::Node* node = engine.Find("/GameState");
+    const GameStateManager* state = node ? node->GetComponent<GameStateManager>() : nullptr;
+    return state && state->isGameover;
 }
 
 double ThreadCpuSeconds() {
@@ -89,7 +124,7 @@ public:
         RegisterScenes(engine);
         if (!engine.HasScene(line_.scene)) {
             err_ << "tessilo: there is no scene \"" << line_.scene
-                 << "\" (scenes: ClassicMode, MainMenu, WindowTest)\n";
+                 << "\" (scenes: ClassicMode, AIBattleMode, Demo, MainMenu, WindowTest)\n";
             return 2;
         }
         limit_ = line_.frameLimit();
@@ -146,10 +181,12 @@ private:
     int RunHeadless(engine::Engine& engine) {
         engine.SetAudio(std::make_unique<engine::HeadlessAudio>());
         engine.LoadSceneNow(line_.scene);
+        PlaceComputerPlayers(engine, line_);
         while (!engine.quitRequested() && (limit_ <= 0 || engine.frame() < limit_)) {
             const bool goOn = Apply(engine, engine.frame() + 1, nullptr);
             engine.Step();
             if (!goOn) break;
+            if (line_.untilOver && MatchOver(engine)) break;
         }
         out_ << GameSummary::Of(engine, line_.seed).dump(2) << "\n";
         return 0;
@@ -163,9 +200,11 @@ private:
             platform::SdlWindow window(engine, options);
             engine.SetAudio(std::make_unique<platform::SdlAudio>(engine));
             engine.LoadSceneNow(line_.scene);
+            PlaceComputerPlayers(engine, line_);
             bool quitAfterFrame = false;
             window.SetFrameCallback([&](platform::SdlWindow& w, std::int64_t frame) {
                 if (!Apply(engine, frame, &w)) quitAfterFrame = true;
+                if (line_.untilOver && MatchOver(engine)) quitAfterFrame = true;
             });
             using Clock = std::chrono::steady_clock;
             const auto seconds = [] {

@@ -49,6 +49,18 @@ nlohmann::json GameSummary::Of(engine::Engine& engine, std::optional<std::uint64
     };
     for (engine::Node* root : engine.roots())
         visit(*root);
+    // The match: over once a board has topped out; in a battle the winner is the board still
+    // playing (none while both play, or if both are over).
+    engine::Node* stateNode = engine.Find("/GameState");
+    const GameStateManager* state =
+        stateNode ? stateNode->GetComponent<GameStateManager>() : nullptr;
+    summary["over"] = state ? state->isGameover : false;
+    nlohmann::json winner = nullptr;
+    if (state && state->board1 && state->board2 &&
+        state->board1->isGameOver != state->board2->isGameOver) {
+        winner = (state->board1->isGameOver ? state->board2 : state->board1)->node().path();
+    }
+    summary["winner"] = std::move(winner);
     summary["boards"] = std::move(boards);
     return summary;
 }
