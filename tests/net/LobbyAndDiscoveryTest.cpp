@@ -303,5 +303,27 @@ TEST(Lobby, GoingToTheBackgroundEndsARunningNetworkGame) {
     EXPECT_FALSE(match.joiner.control->isDisconnected);
 }
 
+TEST(Lobby, ASecondBattleAfterTheFirstStartsAfresh) {
+    NetMatch match;
+    ASSERT_TRUE(match.Start());
+    for (Device* d : {&match.host, &match.joiner}) {
+        d->control->GameDisconnected();
+        d->engine().LoadScene(kLobbyScene);
+    }
+    match.Step(3);
+    ASSERT_FALSE(match.host.inPlayScene());
+    EXPECT_EQ(match.host.engine().Find("GameRoomData"), nullptr) << "the old records are gone";
+    EXPECT_EQ(match.joiner.engine().Find("GameRoomData"), nullptr);
+    ASSERT_TRUE(match.Start());
+    // Numbered from 0 again, in the order the play scenes loaded this time.
+    EXPECT_EQ(match.host.localPlayer()->playerIndex() + match.joiner.localPlayer()->playerIndex(),
+              1);
+    EXPECT_NE(match.host.localPlayer()->playerIndex(), match.joiner.localPlayer()->playerIndex());
+    const int x = match.joiner.mainBoard()->activeBlock()->currentX();
+    match.joiner.action()->MoveRight();
+    ASSERT_TRUE(match.StepUntil(
+        [&] { return match.host.otherBoard()->activeBlock()->currentX() == x + 1; }, 10));
+}
+
 }  // namespace
 }  // namespace net_test
