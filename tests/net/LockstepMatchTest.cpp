@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "net/AINetworkControl.h"
 #include "net/NetMatchFixture.h"
 
 namespace net_test {
@@ -136,6 +137,56 @@ TEST_P(LockstepMatch, BothDevicesPlayTheSameWholeBattle) {
     EXPECT_TRUE(match.host.mainBoard()->isGameOver || match.host.otherBoard()->isGameOver);
     EXPECT_EQ(match.host.mainBoard()->isGameOver, match.joiner.otherBoard()->isGameOver);
     EXPECT_EQ(match.joiner.mainBoard()->isGameOver, match.host.otherBoard()->isGameOver);
+}
+
+// The computer player on both local boards, through the same commands.
+TEST(LockstepComputer, TwoComputerPlayersPlayTheSameBattleOnBothDevices) {
+    DeviceOptions host;
+    host.gameSpeed = 1;
+    NetMatch match(host);
+    for (Device* d : {&match.host, &match.joiner})
+        GameDetailConfig::share(d->engine()).SetAILevel(4);
+    ASSERT_TRUE(match.Start());
+    std::array<AINetworkControl*, 2> players{};
+    std::array<Device*, 2> devices{&match.host, &match.joiner};
+    for (std::size_t i = 0; i < 2; ++i) {
+        players[i] = &devices[i]->action()->node().AddComponent<AINetworkControl>();
+        players[i]->board = devices[i]->mainBoard();
+    }
+    History hostOwn, hostMirror, joinerOwn, joinerMirror;
+    auto record = [&] {
+        hostOwn.Record(*match.host.mainBoard());
+        hostMirror.Record(*match.host.otherBoard());
+        joinerOwn.Record(*match.joiner.mainBoard());
+        joinerMirror.Record(*match.joiner.otherBoard());
+    };
+    int frames = 0;
+    while (!(match.host.state()->isGameover && match.joiner.state()->isGameover) &&
+           frames < 30 * 900) {
+        match.Step();
+        record();
+        ++frames;
+    }
+    ASSERT_TRUE(match.host.state()->isGameover && match.joiner.state()->isGameover)
+        << frames << " frames, lines " << match.host.mainBoard()->sideScore->lineNumber() << " and "
+        << match.joiner.mainBoard()->sideScore->lineNumber();
+    for (AINetworkControl* p : players)
+        p->SetEnabled(false);
+    for (int i = 0; i < 60; ++i) {
+        match.Step();
+        record();
+    }
+    // The computer clears rows: the boards saw more than falls and docks.
+    EXPECT_GT(match.host.mainBoard()->sideScore->lineNumber() +
+                  match.joiner.mainBoard()->sideScore->lineNumber(),
+              0);
+    EXPECT_GT(hostOwn.states.size(), 100u);
+    ASSERT_EQ(hostOwn.states.size(), joinerMirror.states.size());
+    for (std::size_t i = 0; i < hostOwn.states.size(); ++i)
+        ASSERT_EQ(hostOwn.states[i], joinerMirror.states[i]) << "host's board, state " << i;
+    ASSERT_EQ(joinerOwn.states.size(), hostMirror.states.size());
+    for (std::size_t i = 0; i < joinerOwn.states.size(); ++i)
+        ASSERT_EQ(joinerOwn.states[i], hostMirror.states[i]) << "joiner's board, state " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, LockstepMatch, ::testing::Values(false, true),
