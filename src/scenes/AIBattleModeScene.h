@@ -25,15 +25,15 @@ inline constexpr std::string_view sceneName = "AIBattleMode";
 
 // The computer's camera far from the player's, so neither ever shows the other's board. The
 // board view moves it from here (its home view is 2 units higher) and sizes it.
-inline constexpr engine::Vec3 otherCameraPosition{-96.8f, 0, -20};
+inline constexpr engine::Vec3 otherCameraPosition{-97.0f, 0, -20};
 inline constexpr float otherCameraSize = 24.0f;
 inline constexpr engine::Vec3 otherBoardPosition{-110, 4.8f, 0};
-// The computer's board with its side columns at half size, so that it fits in the strip of
+// The computer's board with its side columns at under half size, so that it fits in the strip of
 // the screen left of the player's board.
-inline constexpr float otherBoardScale = 0.5f;
+inline constexpr float otherBoardScale = 0.42f;
 // Half the width, in world units, that the player's camera always shows: the player's board
 // stands right of the centre and leaves the left part of the screen to the computer's.
-inline constexpr float playerViewHalfWidth = 14.0f;
+inline constexpr float playerViewHalfWidth = 15.0f;
 
 void Build(engine::Engine& engine);
 void Register(engine::Engine& engine);
