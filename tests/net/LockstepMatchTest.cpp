@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "net/AINetworkControl.h"
@@ -187,6 +188,48 @@ TEST(LockstepComputer, TwoComputerPlayersPlayTheSameBattleOnBothDevices) {
     ASSERT_EQ(joinerOwn.states.size(), hostMirror.states.size());
     for (std::size_t i = 0; i < joinerOwn.states.size(); ++i)
         ASSERT_EQ(joinerOwn.states[i], hostMirror.states[i]) << "joiner's board, state " << i;
+}
+
+TEST(LockstepComputer, AtLevelFiveASteeringTickTakesTheAnswerWaitPlusOneFrame) {
+    NetMatch match;
+    GameDetailConfig::share(match.host.engine()).SetAILevel(5);
+    ASSERT_TRUE(match.Start());
+    auto& computer = match.host.action()->node().AddComponent<AINetworkControl>();
+    computer.board = match.host.mainBoard();
+    const int tick = engine::FramesFor(AINetworkControl::answerWait) +
+                     engine::FramesFor(ComputerControl::SpeedOfLevel(5));
+    std::map<int, int> spacings;  // frames between two steering changes of one block -> count
+    const BlockBaseClass* block = nullptr;
+    int x = 0, r = 0;
+    std::int64_t last = -1;
+    for (int i = 0; i < 30 * 60 && !match.host.mainBoard()->isGameOver; ++i) {
+        match.Step();
+        const BlockBaseClass* now = match.host.mainBoard()->activeBlock();
+        if (!now) continue;
+        if (now != block) {
+            block = now;
+            x = now->currentX();
+            r = now->currentR();
+            last = -1;
+            continue;
+        }
+        if (now->currentX() == x && now->currentR() == r) continue;
+        x = now->currentX();
+        r = now->currentR();
+        const std::int64_t frame = match.host.engine().frame();
+        if (last >= 0) ++spacings[int(frame - last)];
+        last = frame;
+    }
+    ASSERT_FALSE(spacings.empty());
+    int most = 0, mostCount = 0;
+    for (const auto& [spacing, count] : spacings) {
+        EXPECT_EQ(spacing % tick, 0) << "a change between ticks: " << spacing << " frames";
+        if (count > mostCount) {
+            most = spacing;
+            mostCount = count;
+        }
+    }
+    EXPECT_EQ(most, tick);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, LockstepMatch, ::testing::Values(false, true),
