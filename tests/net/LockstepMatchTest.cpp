@@ -182,6 +182,14 @@ TEST(LockstepComputer, TwoComputerPlayersPlayTheSameBattleOnBothDevices) {
                   match.joiner.mainBoard()->sideScore->lineNumber(),
               0);
     EXPECT_GT(hostOwn.states.size(), 100u);
+    // Attacks were on: garbage rows went in, read from the same queues on both devices.
+    EXPECT_GT(match.host.localPlayer()->indexOfRandomLine() +
+                  match.host.otherPlayer()->indexOfRandomLine(),
+              0);
+    EXPECT_EQ(match.host.localPlayer()->indexOfRandomLine(),
+              match.joiner.otherPlayer()->indexOfRandomLine());
+    EXPECT_EQ(match.joiner.localPlayer()->indexOfRandomLine(),
+              match.host.otherPlayer()->indexOfRandomLine());
     ASSERT_EQ(hostOwn.states.size(), joinerMirror.states.size());
     for (std::size_t i = 0; i < hostOwn.states.size(); ++i)
         ASSERT_EQ(hostOwn.states[i], joinerMirror.states[i]) << "host's board, state " << i;
