@@ -427,9 +427,12 @@ InterfaceParts BuildInterface(engine::Engine& engine, engine::Camera& camera,
     over.SetActive(false);
     state.gameoverMenu = &gameover;
 
-    auto& pauseKey = guiNode.AddComponent<PauseKey>();
-    pauseKey.menu = &gui;
-    pauseKey.gameoverPanel = &over;
+    // Without a pause panel there is nothing for the pause key to open.
+    if (setup.hasControls && player.action) {
+        auto& pauseKey = guiNode.AddComponent<PauseKey>();
+        pauseKey.menu = &gui;
+        pauseKey.gameoverPanel = &over;
+    }
     parts.gameover = &gameover;
     return parts;
 }

@@ -92,11 +92,21 @@ public:
     BoardController& player() const { return *Get<BoardController>(playerBoard); }
     BoardController& other() const { return *Get<BoardController>(otherBoard); }
 
-    // Settles every cell of rows 0..19 but one hole a row, so the next landing tops out.
+    // Settles the cells of rows 0..19 but the two edge columns, so that no block can complete a
+    // row (none spans ten columns) and the board tops out within a few landings. A row whose
+    // edges are both taken already keeps its first empty cell open.
     static void FillToTheDeadLine(BoardController& board) {
+        constexpr int last = BoardController::boardSizeX;
         for (int row = 0; row < BoardController::deadLine; ++row) {
-            for (int x = 1; x <= BoardController::boardSizeX; ++x) {
-                if (x == 1 + row % 10 || (board.GetBoardData(row) & (1 << x))) continue;
+            const int data = board.GetBoardData(row);
+            auto empty = [data](int x) { return (data & (1 << x)) == 0; };
+            int keep = -1;
+            if (!empty(1) && !empty(last)) {
+                for (int x = 2; x < last && keep < 0; ++x)
+                    if (empty(x)) keep = x;
+            }
+            for (int x = 2; x < last; ++x) {
+                if (x == keep || !empty(x)) continue;
                 board.AddElementToBoard(&board.CreateElementImage(nullptr, 18), x, row);
             }
         }
