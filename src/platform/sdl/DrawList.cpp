@@ -183,4 +183,41 @@ std::vector<DrawItem> DrawList::Build(const std::vector<NodeEntry>& nodes,
     return items;
 }
 
+std::optional<DrawList::AxisRect> DrawList::AxisAligned(const std::vector<DrawVertex>& polygon) {
+    // Corners closer than this (pixels, texture units) count as on the same edge.
+    constexpr float kEdge = 0.01f, kTexel = 1e-4f;
+    if (polygon.size() != 4) return std::nullopt;
+    AxisRect r{polygon[0].position.x, polygon[0].position.y, polygon[0].position.x,
+               polygon[0].position.y};
+    for (const DrawVertex& v : polygon) {
+        r.x0 = std::min(r.x0, v.position.x);
+        r.x1 = std::max(r.x1, v.position.x);
+        r.y0 = std::min(r.y0, v.position.y);
+        r.y1 = std::max(r.y1, v.position.y);
+    }
+    if (r.x1 - r.x0 < kEdge || r.y1 - r.y0 < kEdge) return std::nullopt;
+    bool corners[2][2] = {{false, false}, {false, false}};
+    std::optional<float> u[2], v[2];
+    for (const DrawVertex& p : polygon) {
+        const bool left = std::fabs(p.position.x - r.x0) < kEdge;
+        const bool right = std::fabs(p.position.x - r.x1) < kEdge;
+        const bool top = std::fabs(p.position.y - r.y0) < kEdge;
+        const bool bottom = std::fabs(p.position.y - r.y1) < kEdge;
+        if (left == right || top == bottom) return std::nullopt;
+        const int column = right ? 1 : 0, row = bottom ? 1 : 0;
+        corners[column][row] = true;
+        // The texture must run along the axes: u depends on the column only, v on the row.
+        if (u[column] && std::fabs(*u[column] - p.uv.x) > kTexel) return std::nullopt;
+        if (v[row] && std::fabs(*v[row] - p.uv.y) > kTexel) return std::nullopt;
+        u[column] = p.uv.x;
+        v[row] = p.uv.y;
+    }
+    if (!(corners[0][0] && corners[0][1] && corners[1][0] && corners[1][1])) return std::nullopt;
+    r.u0 = *u[0];
+    r.u1 = *u[1];
+    r.v0 = *v[0];
+    r.v1 = *v[1];
+    return r;
+}
+
 }  // namespace platform

@@ -77,6 +77,16 @@ public:
     static std::vector<DrawVertex> Clip(std::vector<DrawVertex> polygon, float x0, float y0,
                                         float x1, float y1);
 
+    // A polygon that is a rectangle along the screen's axes, with its texture running along the
+    // same axes (an unturned camera's sprites and texts): SDL can copy it instead of filling two
+    // triangles, which the software renderer does many times faster. u0 and v0 are the texture
+    // coordinates at the left (x0) and top (y0) edges; u0 > u1 or v0 > v1 is a mirrored picture.
+    struct AxisRect {
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    };
+    static std::optional<AxisRect> AxisAligned(const std::vector<DrawVertex>& polygon);
+
     static constexpr float kDepthTolerance = 1e-4f;
     // Texts are rendered at a whole pixel size in this range, whatever their size on screen.
     static constexpr int kMinTextPixels = 4;

@@ -66,7 +66,7 @@ void SdlRenderer::DeviceReset() {
 
 void SdlRenderer::Draw(engine::Engine& engine) {
     const engine::Screen& screen = engine.screen();
-    drawCalls_ = itemsDrawn_ = 0;
+    drawCalls_ = itemsDrawn_ = copies_ = 0;
     if (screen.width <= 0 || screen.height <= 0 || !EnsureTarget(screen.width, screen.height)) {
         return;
     }
@@ -106,7 +106,8 @@ void SdlRenderer::Draw(engine::Engine& engine) {
 }
 
 void SdlRenderer::DrawItems(const std::vector<DrawItem>& items) {
-    // Items in a row that share a texture go to SDL in one call.
+    // Items in a row that share a texture go to SDL in one call; rectangles along the screen's
+    // axes are copied instead, which the software renderer does far faster than triangles.
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
@@ -120,11 +121,18 @@ void SdlRenderer::DrawItems(const std::vector<DrawItem>& items) {
         indices.clear();
     };
     for (const DrawItem& item : items) {
+        const SDL_Color color = ToSdl(item.color);
+        if (const auto rect =
+                copyRectangles_ ? DrawList::AxisAligned(item.polygon) : std::nullopt) {
+            if (CopyRectangle(item.texture, *rect, color, flush)) {
+                ++itemsDrawn_;
+                continue;
+            }
+        }
         if (item.texture != batchTexture) {
             flush();
             batchTexture = item.texture;
         }
-        const SDL_Color color = ToSdl(item.color);
         const int first = int(vertices.size());
         for (const DrawVertex& v : item.polygon) {
             vertices.push_back({{v.position.x, v.position.y}, color, {v.uv.x, v.uv.y}});
@@ -135,6 +143,41 @@ void SdlRenderer::DrawItems(const std::vector<DrawItem>& items) {
         ++itemsDrawn_;
     }
     flush();
+}
+
+bool SdlRenderer::CopyRectangle(SDL_Texture* texture, const DrawList::AxisRect& r, SDL_Color color,
+                                const std::function<void()>& flush) {
+    const SDL_FRect target{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+    if (!texture) {
+        flush();  // what was batched before lies below
+        SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRectF(renderer_, &target);
+        ++drawCalls_;
+        ++copies_;
+        return true;
+    }
+    int width = 0, height = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) != 0) return false;
+    // The part of the picture shown, in whole texels as SDL copies them.
+    const float u = std::min(r.u0, r.u1) * float(width), v = std::min(r.v0, r.v1) * float(height);
+    const float uw = std::fabs(r.u1 - r.u0) * float(width);
+    const float vh = std::fabs(r.v1 - r.v0) * float(height);
+    SDL_Rect source{int(std::lround(u)), int(std::lround(v)), int(std::lround(uw)),
+                    int(std::lround(vh))};
+    source.w = std::max(1, std::min(source.w, width - source.x));
+    source.h = std::max(1, std::min(source.h, height - source.y));
+    if (source.x < 0 || source.y < 0 || source.x >= width || source.y >= height) return false;
+    flush();
+    const int flip =
+        (r.u0 > r.u1 ? SDL_FLIP_HORIZONTAL : 0) | (r.v0 > r.v1 ? SDL_FLIP_VERTICAL : 0);
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    SDL_RenderCopyExF(renderer_, texture, &source, &target, 0, nullptr, SDL_RendererFlip(flip));
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    ++drawCalls_;
+    ++copies_;
+    return true;
 }
 
 void SdlRenderer::Present() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/sdl/TextCache.h"
 #include "platform/sdl/TextureCache.h"
 
+struct SDL_Color;
 struct SDL_Renderer;
 struct SDL_Texture;
 
@@ -47,10 +49,17 @@ public:
     // Geometry calls of the last frame (batches of items that share a texture).
     int drawCalls() const { return drawCalls_; }
     int itemsDrawn() const { return itemsDrawn_; }
+    // Items of the last frame drawn as copied rectangles rather than triangles.
+    int copies() const { return copies_; }
+    // Rectangles along the screen's axes are copied (the default); off, everything goes through
+    // SDL_RenderGeometry (to compare the two).
+    void SetCopyRectangles(bool copy) { copyRectangles_ = copy; }
 
 private:
     bool EnsureTarget(int width, int height);
     void DrawItems(const std::vector<DrawItem>& items);
+    bool CopyRectangle(SDL_Texture* texture, const DrawList::AxisRect& rect, SDL_Color color,
+                       const std::function<void()>& flush);
 
     SDL_Renderer* renderer_;
     std::ostream& diagnostics_;
@@ -63,6 +72,8 @@ private:
     bool drawn_ = false;
     int drawCalls_ = 0;
     int itemsDrawn_ = 0;
+    int copies_ = 0;
+    bool copyRectangles_ = true;
 };
 
 }  // namespace platform
