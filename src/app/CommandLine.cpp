@@ -114,6 +114,9 @@ CommandLine CommandLine::Parse(const std::vector<std::string_view>& arguments) {
         } else if (name == "--until-over") {
             if (!flag("--until-over")) return result;
             result.untilOver = true;
+        } else if (name == "--capture") {
+            if (!flag("--capture")) return result;
+            result.capture = true;
         } else if (name == "--screenshot") {
             if (!takeValue() || value.empty()) return fail("option --screenshot needs a file name");
             result.screenshot = std::filesystem::path(std::string(value));
@@ -129,6 +132,9 @@ CommandLine CommandLine::Parse(const std::vector<std::string_view>& arguments) {
         return fail(
             "option --headless needs --frames, --seconds or --script (or --until-over), to "
             "know when to end");
+    }
+    if (result.headless && result.capture) {
+        return fail("option --capture needs the window; it cannot be used with --headless");
     }
     if (result.headless && result.timing) {
         return fail("option --timing measures the window; it cannot be used with --headless");
@@ -154,7 +160,8 @@ std::string CommandLine::HelpText() {
            "\n"
            "Options:\n"
            "  --scene NAME       start in scene NAME (default \"ClassicMode\"; also\n"
-           "                     \"AIBattleMode\", \"Demo\", \"WindowTest\")\n"
+           "                     \"AIBattleMode\", \"Demo\", \"WindowTest\"; for developers\n"
+           "                     \"ShapeMaker\")\n"
            "  --headless         run without window or sound and print a JSON summary of the\n"
            "                     boards at the end (needs --frames or --seconds, or a script\n"
            "                     that quits)\n"
@@ -175,6 +182,10 @@ std::string CommandLine::HelpText() {
            "  --until-over       end the run when the match is over (--frames and --seconds\n"
            "                     still end it sooner)\n"
            "  --screenshot FILE  save a PNG picture of the window after the last frame\n"
+           "  --capture          developer picture makers: \"c\" saves the screen as a store\n"
+           "                     picture (i6+0.png, ...), \"s\" the main camera's view with a\n"
+           "                     transparent background (Capture-0.png, ...), \"q\" restarts\n"
+           "                     their numbering\n"
            "  --timing           print the CPU time per frame (median, 99th percentile) at the "
            "end\n"
            "  --help             show this help and quit\n"

@@ -30,6 +30,9 @@ public:
     std::optional<int> autoplay;  // a computer player of this level on the player's board
     std::optional<int> aiLevel;   // the computer opponent's level instead of the stored one
     bool untilOver = false;       // end the run once the match is over
+    // The developer's picture makers on the started scene: "c" saves the screen, "s" the main
+    // camera's view with a transparent background.
+    bool capture = false;
 
     // The frame limit from --frames and --seconds (the smaller when both are given); 0: none.
     int frameLimit() const;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ai/ComputerControl.h"
+#include "app/CaptureBridge.h"
 #include "app/CommandLine.h"
 #include "app/GameSummary.h"
 #include "app/InputScript.h"
@@ -21,6 +22,7 @@
 #include "board/GameStateManager.h"
 #include "device/DeviceCallManager.h"
 #include "engine/Assets.h"
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Node.h"
@@ -28,6 +30,8 @@
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlWindow.h"
 #include "scenes/ComputerLevel.h"
+#include "tools/CameraSnapshot.h"
+#include "tools/ScreenCapture.h"
 
 namespace {
 
@@ -70,6 +74,20 @@ void PlaceComputerPlayers(engine::Engine& engine, const CommandLine& line) {
     if (line.autoplay && player && !playerNode->GetComponent<ComputerControl>()) {
         ComputerLevel::Attach(*player, *line.autoplay);
     }
+}
+
+// The developer's picture makers (--capture): the screen capture on a node of its own that
+// outlives the scene, the camera capture on the board camera (else the first camera).
+void AttachCaptureTools(engine::Engine& engine) {
+    engine::Node& node = engine.CreateNode("DeveloperCapture");
+    engine.DontDestroyOnLoad(node);
+    node.AddComponent<ScreenCapture>();
+    engine::Node* cameraNode = engine.Find("/Main Camera");
+    if (!cameraNode || !cameraNode->GetComponent<engine::Camera>()) {
+        const std::vector<engine::Camera*> cameras = engine.cameras();
+        cameraNode = cameras.empty() ? nullptr : &cameras.front()->node();
+    }
+    if (cameraNode) cameraNode->AddComponent<CameraSnapshot>();
 }
 
 bool MatchOver(engine::Engine& engine) {
@@ -124,7 +142,7 @@ public:
         RegisterScenes(engine);
         if (!engine.HasScene(line_.scene)) {
             err_ << "tessilo: there is no scene \"" << line_.scene
-                 << "\" (scenes: ClassicMode, AIBattleMode, Demo, MainMenu, WindowTest)\n";
+                 << "\" (scenes: ClassicMode, AIBattleMode, Demo, MainMenu, WindowTest, ShapeMaker)\n";
             return 2;
         }
         limit_ = line_.frameLimit();
@@ -199,8 +217,16 @@ private:
             options.paced = !script_ && !line_.timing;
             platform::SdlWindow window(engine, options);
             engine.SetAudio(std::make_unique<platform::SdlAudio>(engine));
+            // The picture makers reach the window through the bridge while the window lasts.
+            CaptureBridge captureBridge(window);
+            engine.SetShared<CaptureService>(&captureBridge);
+            struct ForgetBridge {
+                engine::Engine& engine;
+                ~ForgetBridge() { engine.SetShared<CaptureService>(nullptr); }
+            } forgetBridge{engine};
             engine.LoadSceneNow(line_.scene);
             PlaceComputerPlayers(engine, line_);
+            if (line_.capture) AttachCaptureTools(engine);
             bool quitAfterFrame = false;
             window.SetFrameCallback([&](platform::SdlWindow& w, std::int64_t frame) {
                 if (!Apply(engine, frame, &w)) quitAfterFrame = true;

@@ -1,0 +1,13 @@
+#include "tools/ElementLabel.h"
+
+#include <string>
+
+#include "engine/Node.h"
+
+void ElementLabel::Set(int entry, int cellLocation) {
+    index = entry;
+    location = cellLocation;
+    x = cellLocation % 4;
+    y = cellLocation / 4;
+    if (node().text) node().text->text = std::to_string(index);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "engine/Component.h"
+
+// A placed cell of the shape maker: its entry number (shown as its text), column, row and cell
+// index in the 4 x 4 grid.
+class ElementLabel final : public engine::Component {
+public:
+    int index = 0;
+    int x = 0;
+    int y = 0;
+    int location = 0;  // 4 * y + x
+
+    // Sets the fields and shows the entry number on the cell's text, if it has one.
+    void Set(int entry, int cellLocation);
+};
