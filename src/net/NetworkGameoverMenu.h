@@ -1,0 +1,40 @@
+#pragma once
+
+#include "board/GameStateManager.h"
+#include "engine/Component.h"
+#include "engine/Routine.h"
+
+class InGameGUIControl;
+
+namespace engine {
+class Node;
+}
+
+// The result screen of a network match on each device: "You Win" or "You Loss", then its
+// button. Starts inactive in the play scene; the match's end shows it.
+class NetworkGameoverMenu final : public engine::Component,
+                                  public GameStateManager::NetworkGameoverMenu {
+public:
+    static constexpr float backgroundDelay = 0.5f;
+    static constexpr float titleDelay = 1.0f;
+    static constexpr float buttonDelay = 0.4f;
+    static constexpr const char* winText = "You Win";
+    static constexpr const char* lossText = "You Loss";
+
+    // --- set with the scene ---
+    InGameGUIControl* mainMenu = nullptr;
+    engine::Node* title = nullptr;
+    engine::Node* background = nullptr;
+    engine::Node* button = nullptr;
+
+    bool winState = false;
+
+    void Show(bool isWin) override;
+    engine::Routine ResultSequence();
+
+protected:
+    void OnEnable() override;
+
+private:
+    bool shownBefore_ = false;
+};

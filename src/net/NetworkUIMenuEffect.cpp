@@ -1,0 +1,31 @@
+#include "net/NetworkUIMenuEffect.h"
+
+#include "engine/Engine.h"
+#include "engine/Node.h"
+
+void NetworkUIMenuEffect::Popup() {
+    // A screen sent down a moment ago must neither vanish after it came up again nor grow twice.
+    StopAllRoutines();
+    engine().tweens().Stop(goDown_);
+    goDown_ = 0;
+    node().SetActive(true);
+    node().localScale = {0, 0, 0};
+    Invoke([this] { StartPopup(); }, popupDelay);
+}
+
+void NetworkUIMenuEffect::StartPopup() {
+    popup_ = engine().tweens().ScaleTo(node(), {1, 1, 1}, animationTime, {}, this);
+}
+
+void NetworkUIMenuEffect::GoDown() {
+    StopAllRoutines();
+    engine().tweens().Stop(popup_);
+    engine().tweens().Stop(goDown_);
+    goDown_ = engine().tweens().ScaleTo(
+        node(), {0, 0, 0}, animationTime, [this] { FinishedGoDown(); }, this);
+}
+
+void NetworkUIMenuEffect::FinishedGoDown() {
+    goDown_ = 0;
+    node().SetActive(false);
+}

@@ -1,0 +1,160 @@
+#include "scenes/NetworkBattleScene.h"
+
+#include <string>
+
+#include "board/BlockSequence.h"
+#include "board/BoardController.h"
+#include "board/GameStateManager.h"
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/Node.h"
+#include "net/AINetworkControl.h"
+#include "net/GameNetworkControl.h"
+#include "net/NetPlayerManager.h"
+#include "net/NetworkGameoverMenu.h"
+#include "scenes/AIBattleModeScene.h"
+#include "scenes/ClassicModeScene.h"
+#include "scenes/InterfaceLayout.h"
+#include "scenes/NetworkComputerLevel.h"
+#include "scenes/ScreenButton.h"
+#include "ui/GameMessageLabel.h"
+#include "ui/InGameGUIControl.h"
+#include "ui/LanguageFont.h"
+
+namespace network_battle {
+
+namespace {
+
+using engine::Node;
+using engine::Vec2;
+using engine::Vec3;
+
+// The result screen, made inactive; the match's end shows it.
+NetworkGameoverMenu& BuildResultScreen(engine::Engine& engine, Node& uiRoot,
+                                       InGameGUIControl& gui) {
+    Node& screen = engine.CreateNode("NetworkGameoverMenu", &uiRoot);
+    screen.localPosition = classic_mode::gameoverPanelPosition;
+    auto& menu = screen.AddComponent<NetworkGameoverMenu>();
+    menu.mainMenu = &gui;
+
+    Node& background = engine.CreateNode("Background", &screen);
+    background.localPosition = {0, 0, 1};
+    engine::Sprite& sprite = background.sprite.emplace();
+    sprite.texture = "panel-pause";
+    sprite.size = {560, 420};
+    background.SetActive(false);
+    menu.background = &background;
+
+    Node& title = engine.CreateNode("Title", &screen);
+    title.localPosition = {0, 90, 0};
+    title.text = engine::Text{"", LanguageFont(engine), 72, {1, 1, 1, 1}};
+    title.text->order = 11;
+    title.SetActive(false);
+    menu.title = &title;
+
+    Node& button = engine.CreateNode("Button", &screen);
+    button.localPosition = {0, -90, 0};
+    Node& mainMenu = engine.CreateNode("MainMenu", &button);
+    engine::Sprite& face = mainMenu.sprite.emplace();
+    face.texture = "button";
+    face.size = {380, 88};
+    face.order = 2;
+    mainMenu.collider = engine::Collider{{0, 0, 0}, {380, 88, 1}};
+    engine::Engine* e = &engine;
+    mainMenu.AddComponent<ScreenButton>().onClick = [e] {
+        // The match ends here for this device; the main menu finds the network idle.
+        if (auto* lobby = e->GetShared<GameNetworkControl>()) lobby->GameDisconnected();
+        e->LoadScene(mainMenuScene);
+    };
+    Node& text = engine.CreateNode("Text", &mainMenu);
+    text.localPosition = {0, 0, -0.1f};
+    text.text = engine::Text{
+        engine.localization().Get("k_mainMenu"), LanguageFont(engine), 40, {1, 1, 1, 1}};
+    text.text->order = 12;
+    button.SetActive(false);
+    menu.button = &button;
+
+    screen.SetActive(false);
+    return menu;
+}
+
+}  // namespace
+
+std::optional<int>& AutoplayLevel() {
+    static std::optional<int> level;
+    return level;
+}
+
+void Build(engine::Engine& engine) {
+    classic_mode::PrepareArtwork(engine);
+    engine::Camera& camera = classic_mode::BuildBoardCamera(engine);
+
+    Node& otherCameraNode = engine.CreateNode("OtherCamera");
+    otherCameraNode.localPosition = ai_battle_mode::otherCameraPosition;
+    auto& otherCamera = otherCameraNode.AddComponent<engine::Camera>();
+    otherCamera.orthographicSize = ai_battle_mode::otherCameraSize;
+    otherCamera.cullingMask = 1u << classic_mode::worldLayer;
+    otherCamera.depth = 1;
+
+    // --- match-wide state ---
+    auto& state = engine.CreateNode("GameState").AddComponent<GameStateManager>();
+    auto& sequence = engine.CreateNode("BlockSequence").AddComponent<BlockSequence>();
+    sequence.isBattleMode = true;
+
+    // --- the boards: this device's and the mirror of the other's ---
+    classic_mode::BoardSetup playerSetup;
+    playerSetup.isSingleMode = false;
+    const classic_mode::BoardParts player =
+        classic_mode::BuildBoard(engine, camera, state, sequence, playerSetup);
+    player.board->isNetworkMaster = true;
+
+    classic_mode::BoardSetup otherSetup;
+    otherSetup.rootName = "OtherBoard";
+    otherSetup.boardName = "OtherBoard";
+    otherSetup.rootPosition = ai_battle_mode::otherBoardPosition;
+    otherSetup.isMainBoard = false;
+    otherSetup.isSingleMode = false;
+    otherSetup.isPlayer = false;
+    const classic_mode::BoardParts other =
+        classic_mode::BuildBoard(engine, otherCamera, state, sequence, otherSetup);
+    const float scale = ai_battle_mode::otherBoardScale;
+    other.root->localScale = {scale, scale, scale};
+
+    state.messageLabel = player.message;
+    state.board1 = player.board;
+    state.board2 = other.board;
+
+    // --- the match object, after the boards: it binds them when it wakes ---
+    auto& match = engine.CreateNode(NetPlayerManager::sceneKey).AddComponent<NetPlayerManager>();
+    match.sequenceGenerator = &sequence;
+    match.state = &state;
+    state.netManager = &match;
+    if (GameMessageLabel* label = player.message) {
+        match.message = [label](const std::string& key, float) { label->PopMessage(key); };
+    }
+
+    if (const std::optional<int> level = AutoplayLevel()) {
+        auto& computer = player.board->node().AddComponent<AINetworkControl>();
+        computer.board = player.board;
+        auto& fixed = player.board->node().AddComponent<NetworkComputerLevel>();
+        fixed.control = &computer;
+        fixed.level = *level;
+    }
+
+    // --- the interface ---
+    classic_mode::InterfaceSetup interfaceSetup;
+    interfaceSetup.opponent = &other;
+    const classic_mode::InterfaceParts ui =
+        classic_mode::BuildInterface(engine, camera, player, state, interfaceSetup);
+    ui.gui->netManager = &match;
+    if (auto* layout = ui.root->GetComponent<InterfaceLayout>()) {
+        layout->boardHalfWidth = ai_battle_mode::playerViewHalfWidth;
+    }
+    state.networkGameoverMenu = &BuildResultScreen(engine, *ui.root, *ui.gui);
+}
+
+void Register(engine::Engine& engine) {
+    engine.RegisterScene(std::string(sceneName), Build);
+}
+
+}  // namespace network_battle

@@ -1,0 +1,234 @@
+#include "scenes/NetworkLobbyScene.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/Node.h"
+#include "input/HumanTouchControl.h"
+#include "net/FindBattleMenu.h"
+#include "net/GameBattleDetail.h"
+#include "net/GameNetworkControl.h"
+#include "net/GameRoomMenu.h"
+#include "net/NetworkUIMenuEffect.h"
+#include "net/NetworkUIModule.h"
+#include "scenes/ClassicModeScene.h"
+#include "scenes/ScreenButton.h"
+#include "ui/InterfaceRoot.h"
+#include "ui/LanguageFont.h"
+
+namespace network_lobby {
+
+namespace {
+
+using engine::Color;
+using engine::Node;
+using engine::Vec2;
+using engine::Vec3;
+
+constexpr Color kWhite{1, 1, 1, 1};
+constexpr Color kTitleColor{0.62f, 0.72f, 0.95f, 1};
+constexpr Color kNameColor{1.0f, 0.93f, 0.62f, 1};
+constexpr Color kBackground{0.11f, 0.12f, 0.18f, 1};
+// Far from where a game scene puts its boards, as the game scenes keep their interface.
+constexpr Vec3 kInterfaceOrigin{100000, 0, 0};
+constexpr Vec2 kScreenSize{620, 820};
+constexpr Vec2 kSmallScreenSize{560, 420};
+
+Node& Picture(engine::Engine& engine, Node* parent, std::string name, const std::string& texture,
+              Vec2 size, Vec3 position = {}, int order = 0) {
+    Node& node = engine.CreateNode(std::move(name), parent);
+    node.localPosition = position;
+    engine::Sprite& sprite = node.sprite.emplace();
+    sprite.texture = texture;
+    sprite.size = size;
+    sprite.order = order;
+    return node;
+}
+
+Node& Label(engine::Engine& engine, Node* parent, std::string name, const std::string& text,
+            float size, Vec3 position, Color color = kWhite) {
+    Node& node = engine.CreateNode(std::move(name), parent);
+    node.localPosition = position;
+    node.text = engine::Text{text, LanguageFont(engine), size, color};
+    node.text->order = 11;
+    return node;
+}
+
+Node& TextButton(engine::Engine& engine, Node* parent, std::string name, const std::string& text,
+                 Vec3 position, std::function<void()> onClick, Vec2 size = {380, 88}) {
+    Node& node = Picture(engine, parent, std::move(name), "button", size, position, 2);
+    node.collider = engine::Collider{{0, 0, 0}, {size.x, size.y, 1}};
+    node.AddComponent<ScreenButton>().onClick = std::move(onClick);
+    Label(engine, &node, "Text", text, 40, {0, 0, -0.1f});
+    return node;
+}
+
+// A screen: its node (inactive until it pops up), its effect and its background.
+NetworkUIMenuEffect& Screen(engine::Engine& engine, Node& parent, std::string name, Vec2 size) {
+    Node& node = engine.CreateNode(std::move(name), &parent);
+    node.localScale = {0, 0, 0};
+    auto& effect = node.AddComponent<NetworkUIMenuEffect>();
+    Picture(engine, &node, "Background", "panel-pause", size, {0, 0, 1});
+    node.SetActive(false);
+    return effect;
+}
+
+// A failure screen: its text and its one button.
+NetworkUIMenuEffect& FailureScreen(engine::Engine& engine, Node& parent, std::string name,
+                                   const std::string& textKey, std::function<void()> onClick) {
+    NetworkUIMenuEffect& screen = Screen(engine, parent, std::move(name), kSmallScreenSize);
+    Node& node = screen.node();
+    Label(engine, &node, "Text", engine.localization().Get(textKey), 40, {0, 80, 0});
+    TextButton(engine, &node, "Button", engine.localization().Get("k_ok"), {0, -100, 0},
+               std::move(onClick));
+    return screen;
+}
+
+}  // namespace
+
+Request& PendingRequest() {
+    static Request request;
+    return request;
+}
+
+void Open(engine::Engine& engine, Entry entry) {
+    Request request;
+    request.entry = entry;
+    Open(engine, std::move(request));
+}
+
+void Open(engine::Engine& engine, Request request) {
+    PendingRequest() = std::move(request);
+    engine.LoadScene(sceneName);
+}
+
+bool CheckLostConnection(engine::Engine& engine) {
+    auto* lobby = engine.GetShared<GameNetworkControl>();
+    if (!lobby || !lobby->isDisconnected) return false;
+    Open(engine, Entry::None);
+    return true;
+}
+
+NetworkUIModule& BuildMenus(engine::Engine& engine, engine::Node& parent) {
+    engine::Localization& texts = engine.localization();
+    Node& root = engine.CreateNode("NetworkUI", &parent);
+    auto& module = root.AddComponent<NetworkUIModule>();
+    NetworkUIModule* menus = &module;
+
+    // --- the game room ---
+    NetworkUIMenuEffect& roomScreen = Screen(engine, root, "GameRoom", kScreenSize);
+    Node& room = roomScreen.node();
+    auto& roomMenu = room.AddComponent<GameRoomMenu>();
+    roomMenu.menuEffet = &roomScreen;
+    Label(engine, &room, "Title", texts.Get("k_gameRoom"), 56, {0, 340, 0}, kTitleColor);
+    Node& names = engine.CreateNode("PlayersName", &room);
+    names.localPosition = {0, 0, 0};
+    roomMenu.playersName = &names;
+    roomMenu.labelTemplate = [](engine::Engine& e, Node& container) -> Node& {
+        // A slot's text until its player's name arrives.
+        return Label(e, &container, "PlayerName", "- - -", 44, {}, kNameColor);
+    };
+    TextButton(engine, &room, "CloseButton", texts.Get("k_close"), {0, -330, 0},
+               [menus] { menus->OnClickCloseGameRoomButton(); });
+    module.gameRoomMenu = &roomMenu;
+
+    // --- the found battles ---
+    NetworkUIMenuEffect& findScreen = Screen(engine, root, "FindBattle", kScreenSize);
+    Node& find = findScreen.node();
+    Label(engine, &find, "Heading", texts.Get("k_findBattle"), 56, {0, 340, 0}, kTitleColor);
+    Node& message = Label(engine, &find, "Message", texts.Get("k_searchingBattles"), 40, {0, 0, 0});
+    Node& title = Label(engine, &find, "Title", texts.Get("k_chooseBattle"), 36, {0, 290, 0});
+    title.SetActive(false);
+    Node& entries = engine.CreateNode("GameRooms", &find);
+    entries.localPosition = {0, -30, 0};
+    auto& findMenu = find.AddComponent<FindBattleMenu>();
+    findMenu.GameRooms = &entries;
+    findMenu.message = &message;
+    findMenu.title = &title;
+    findMenu.control = menus;
+    FindBattleMenu* list = &findMenu;
+    findMenu.entryTemplate = [list](engine::Engine& e, Node& container) -> Node& {
+        Node& entry = Picture(e, &container, "Battle", "button", {520, 100}, {}, 2);
+        entry.collider = engine::Collider{{0, 0, 0}, {520, 100, 1}};
+        auto& detail = entry.AddComponent<GameBattleDetail>();
+        detail.nameLabel = &Label(e, &entry, "Name", "", 40, {0, 0, -0.1f}, kNameColor);
+        GameBattleDetail* battle = &detail;
+        entry.AddComponent<ScreenButton>().onClick = [battle] { battle->JoinBattle(); };
+        // A headless run that asked for it joins the first battle heard of.
+        if (PendingRequest().joinFirst && list->count == 0) {
+            PendingRequest().joinFirst = false;
+            battle->JoinBattle();
+        }
+        return entry;
+    };
+    TextButton(engine, &find, "CloseButton", texts.Get("k_close"), {0, -340, 0},
+               [menus] { menus->OnClickCloseFindBattleButton(); });
+    module.findBattleMenu = &findMenu;
+    module.findBattleMenuEffect = &findScreen;
+
+    // --- the failure screens ---
+    module.disconnectedMenu = &FailureScreen(engine, root, "Disconnected", "k_connectionLost",
+                                             [menus] { menus->OnClickConnectionLostButton(); });
+    module.networkErrorMenu = &FailureScreen(engine, root, "NetworkError", "k_networkError",
+                                             [menus] { menus->OnClickNetworkErrorButton(); });
+    module.fullGameroom = &FailureScreen(engine, root, "FullGameroom", "k_roomFull",
+                                         [menus] { menus->OnClickFullGameroomButton(); });
+    return module;
+}
+
+void Build(engine::Engine& engine) {
+    classic_mode::PrepareArtwork(engine);
+    Node& cameraNode = engine.CreateNode("UICamera");
+    cameraNode.localPosition = kInterfaceOrigin + Vec3{0, 0, -10};
+    auto& camera = cameraNode.AddComponent<engine::Camera>();
+    camera.orthographicSize = 480;
+    camera.clearBackground = true;
+    camera.background = kBackground;
+    camera.cullingMask = 1u << interfaceLayer;
+
+    Node& uiRoot = engine.CreateNode("UI Root");
+    uiRoot.layer = interfaceLayer;
+    uiRoot.localPosition = kInterfaceOrigin;
+    uiRoot.AddComponent<InterfaceRoot>();
+    uiRoot.AddComponent<HumanTouchControl>().main = &camera;
+
+    NetworkUIModule& menus = BuildMenus(engine, uiRoot);
+    engine::Engine* e = &engine;
+    // This scene is the network menus alone: every way back leads to the main menu.
+    menus.onClickBackFromNetworkUI = [e] { e->LoadScene(mainMenuScene); };
+
+    Request request = PendingRequest();
+    PendingRequest() = Request{};
+    // Only a search joins the first battle it hears of.
+    PendingRequest().joinFirst = request.entry == Entry::Find && request.joinFirst;
+    switch (request.entry) {
+        case Entry::Create:
+            menus.CreateBattle(2);
+            break;
+        case Entry::Find:
+            menus.FindBattle();
+            break;
+        case Entry::Join: {
+            GameNetworkControl& lobby = GameNetworkControl::share(engine);
+            if (!lobby.CanJoinNewBattle()) break;
+            menus.JoinedBattleGotoGameroom();
+            lobby.JoinBattle(request.address);
+            break;
+        }
+        case Entry::None:
+            // Opened for the lost-connection screen; without a lost connection there is
+            // nothing to show here.
+            menus.CheckLostConnection();
+            if (!GameNetworkControl::share(engine).isDisconnected) engine.LoadScene(mainMenuScene);
+            break;
+    }
+}
+
+void Register(engine::Engine& engine) {
+    engine.RegisterScene(std::string(sceneName), Build);
+}
+
+}  // namespace network_lobby

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+class Engine;
+class Node;
+}  // namespace engine
+
+class NetworkUIModule;
+
+// The network menus and the lobby scene that holds them.
+//
+// Entry for the main menu: its battle menu's "create" and "join" buttons call
+//   network_lobby::Open(engine, network_lobby::Entry::Create)   (or Entry::Find)
+// which loads the scene "NetworkLobby" with the game room, resp. the found-battles screen,
+// open; every way back out of the network menus loads "MainMenu" again. When the main menu
+// starts it calls network_lobby::CheckLostConnection(engine): after a lost connection (a
+// joiner whose server went away, a device sent to the background during a match) that opens
+// the lobby scene with the lost-connection screen over everything, and does nothing otherwise.
+// A main menu that wants the screens in its own scene instead builds them with BuildMenus
+// under its interface root, binds the module's three callbacks and calls its
+// CheckLostConnection() itself.
+//
+// Scene inventory (node paths):
+//   /UICamera                      the interface camera (interface layer)
+//   /UI Root                       InterfaceRoot, HumanTouchControl (buttons)
+//   /UI Root/NetworkUI             NetworkUIModule, with the screens (each a NetworkUIMenuEffect):
+//       GameRoom (GameRoomMenu: Title, PlayersName, CloseButton),
+//       FindBattle (FindBattleMenu: Message, Title, GameRooms with the entries
+//       "Battle" (GameBattleDetail, ScreenButton, Name), CloseButton),
+//       Disconnected, NetworkError, FullGameroom (each Text and Button)
+namespace network_lobby {
+
+inline constexpr std::string_view sceneName = "NetworkLobby";
+inline constexpr const char* mainMenuScene = "MainMenu";
+inline constexpr int interfaceLayer = 5;
+
+enum class Entry {
+    None,    // as left: the lost-connection screen if the connection was lost
+    Create,  // create a battle for two: the game room
+    Find,    // look for battles: the found-battles screen
+    Join,    // join the battle at `address` at once: the game room
+};
+
+// How the next "NetworkLobby" scene opens; Open sets it, the scene takes it.
+struct Request {
+    Entry entry = Entry::None;
+    std::string address;     // for Entry::Join
+    bool joinFirst = false;  // with Entry::Find: join the first battle found (headless runs)
+};
+Request& PendingRequest();
+
+// Loads the lobby scene at the end of the frame, opened as asked.
+void Open(engine::Engine& engine, Entry entry);
+void Open(engine::Engine& engine, Request request);
+// For the main menu when it starts: answers whether the lost-connection screen is being shown.
+bool CheckLostConnection(engine::Engine& engine);
+
+// The network menus with their screens under `parent` (on the interface layer); the callbacks
+// are left for the caller to bind.
+NetworkUIModule& BuildMenus(engine::Engine& engine, engine::Node& parent);
+
+void Build(engine::Engine& engine);
+void Register(engine::Engine& engine);
+
+}  // namespace network_lobby
