@@ -302,6 +302,16 @@ TEST(EndToEnd, MovesTurnsHoldsClearsAndPausesInTheWindow) {
     const Pixel lines = layout.Cell(12.6f, 8.0f), score = layout.Cell(12.6f, 4.8f);
     EXPECT_LT(Agreement(TextMask(a, lines, 20, 16), TextMask(f, lines, 20, 16)), 0.9);
     EXPECT_LT(Agreement(TextMask(a, score, 30, 16), TextMask(f, score, 30, 16)), 0.9);
+    // The hard drop landed the block on the filled row, which went; the block sits at the
+    // bottom now, and row 0 is no longer full.
+    EXPECT_EQ(DominantPicture(f, layout, 1, -0.4f, 10, 1.4f), firstPreview);
+    int bottomCells = 0;
+    for (int x = 1; x <= 10; ++x) {
+        const Rgb cell = At(f, layout.Cell(float(x), 0));
+        bottomCells += std::max({cell.r, cell.g, cell.b}) > 100;
+    }
+    EXPECT_GT(bottomCells, 0);
+    EXPECT_LT(bottomCells, 10);
     const nlohmann::json summary = Summary(run);
     ASSERT_EQ(summary["boards"].size(), 1u);
     EXPECT_EQ(summary["boards"][0]["lines"], 1);
