@@ -117,12 +117,50 @@ CommandLine CommandLine::Parse(const std::vector<std::string_view>& arguments) {
         } else if (name == "--capture") {
             if (!flag("--capture")) return result;
             result.capture = true;
+        } else if (name == "--broadcast") {
+            if (!takeValue() || value.empty())
+                return fail("option --broadcast needs an address, e.g. 127.255.255.255");
+            result.broadcast = std::string(value);
+        } else if (name == "--broadcast-port" || name == "--net-port") {
+            const std::string option(name);
+            if (!takeValue()) return fail("option " + option + " needs a port number");
+            unsigned port = 0;
+            auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), port);
+            if (status != std::errc() || end != value.data() + value.size() || port < 1 ||
+                port > 65535) {
+                return fail("option " + option + " needs a port number from 1 to 65535, not \"" +
+                            std::string(value) + "\"");
+            }
+            (name == "--net-port" ? result.netPort : result.broadcastPort) =
+                static_cast<std::uint16_t>(port);
+        } else if (name == "--net-speed") {
+            if (!takeValue()) return fail("option --net-speed needs a factor");
+            double speed = 0;
+            auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), speed);
+            if (status != std::errc() || end != value.data() + value.size() ||
+                !std::isfinite(speed) || speed <= 0 || speed > 100) {
+                return fail("option --net-speed needs a factor above 0 (at most 100), not \"" +
+                            std::string(value) + "\"");
+            }
+            result.networkSpeed = speed;
+        } else if (name == "--host") {
+            if (!flag("--host")) return result;
+            result.host = true;
+        } else if (name == "--join") {
+            if (!takeValue() || value.empty()) return fail("option --join needs an address");
+            result.join = std::string(value);
+        } else if (name == "--join-first") {
+            if (!flag("--join-first")) return result;
+            result.joinFirst = true;
         } else if (name == "--screenshot") {
             if (!takeValue() || value.empty()) return fail("option --screenshot needs a file name");
             result.screenshot = std::filesystem::path(std::string(value));
         } else {
             return fail("unknown argument \"" + std::string(argument) + "\"");
         }
+    }
+    if (int(result.host) + int(result.join.has_value()) + int(result.joinFirst) > 1) {
+        return fail("options --host, --join and --join-first exclude each other");
     }
     if (result.headless && !result.screenshot.empty()) {
         return fail("option --screenshot needs the window; it cannot be used with --headless");
@@ -181,6 +219,17 @@ std::string CommandLine::HelpText() {
            "                     level (records still go under the stored level)\n"
            "  --until-over       end the run when the match is over (--frames and --seconds\n"
            "                     still end it sooner)\n"
+           "  --host             start in the network lobby, hosting a battle for two\n"
+           "  --join ADDRESS     start in the network lobby, joining the battle at ADDRESS\n"
+           "  --join-first       start in the network lobby, joining the first battle found\n"
+           "                     (with --autoplay a computer plays this device's board)\n"
+           "  --broadcast ADDR   announce and look for battles at ADDR instead of the local\n"
+           "                     network's broadcast (127.255.255.255 keeps to this machine; a\n"
+           "                     loopback address also keeps the game's server to loopback)\n"
+           "  --broadcast-port N the discovery port (default 21319)\n"
+           "  --net-port N       the lobby and game port (default 21320)\n"
+           "  --net-speed F      a headless run on the network keeps to F times real time\n"
+           "                     (default 1)\n"
            "  --screenshot FILE  save a PNG picture of the window after the last frame\n"
            "  --capture          developer picture makers: \"c\" saves the screen as a store\n"
            "                     picture (i6+0.png, ...), \"s\" the main camera's view with a\n"
@@ -193,5 +242,6 @@ std::string CommandLine::HelpText() {
            "\n"
            "Environment:\n"
            "  TESSILO_RENDERER=software  draw with SDL's software renderer (for example under\n"
-           "                             Xvfb)\n";
+           "                             Xvfb)\n"
+           "  TESSILO_BROADCAST_ADDRESS  as --broadcast\n";
 }

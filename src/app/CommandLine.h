@@ -30,6 +30,17 @@ public:
     std::optional<int> autoplay;  // a computer player of this level on the player's board
     std::optional<int> aiLevel;   // the computer opponent's level instead of the stored one
     bool untilOver = false;       // end the run once the match is over
+    // --- the network battle ---
+    std::optional<std::string> broadcast;  // where discovery announces (e.g. 127.255.255.255)
+    std::optional<std::uint16_t> broadcastPort;
+    std::optional<std::uint16_t> netPort;  // the lobby and game connection
+    bool host = false;                     // start hosting a battle for two
+    std::optional<std::string> join;       // start joining the battle at this address
+    bool joinFirst = false;                // start looking for battles and join the first found
+    // A headless run that uses the network keeps to this many times real time (the other
+    // device runs in real time too).
+    double networkSpeed = 1;
+    bool startsNetwork() const { return host || join || joinFirst; }
     // The developer's picture makers on the started scene: "c" saves the screen, "s" the main
     // camera's view with a transparent background.
     bool capture = false;

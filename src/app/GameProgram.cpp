@@ -18,6 +18,7 @@
 #include "app/GameSummary.h"
 #include "app/InputScript.h"
 #include "app/RegisterScenes.h"
+#include "app/TransportMeter.h"
 #include "board/BoardController.h"
 #include "board/GameStateManager.h"
 #include "device/DeviceCallManager.h"
@@ -26,10 +27,15 @@
 #include "engine/Engine.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Node.h"
+#include "net/GameNetworkControl.h"
+#include "net/NetworkAddressControl.h"
+#include "net/layer/EnetTransport.h"
 #include "platform/sdl/FramePacer.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlWindow.h"
 #include "scenes/ComputerLevel.h"
+#include "scenes/NetworkBattleScene.h"
+#include "scenes/NetworkLobbyScene.h"
 #include "tools/CameraSnapshot.h"
 #include "tools/ScreenCapture.h"
 
@@ -140,9 +146,12 @@ public:
         // its font; they are made before any scene so that every label gets that font.
         DeviceCallManager::share(engine);
         RegisterScenes(engine);
-        if (!engine.HasScene(line_.scene)) {
-            err_ << "tessilo: there is no scene \"" << line_.scene
-                 << "\" (scenes: ClassicMode, AIBattleMode, Demo, MainMenu, WindowTest, ShapeMaker)\n";
+        scene_ = line_.scene;
+        ConfigureNetwork(engine);
+        if (!engine.HasScene(scene_)) {
+            err_ << "tessilo: there is no scene \"" << scene_
+                 << "\" (scenes: ClassicMode, AIBattleMode, Demo, MainMenu, WindowTest, "
+                    "ShapeMaker)\n";
             return 2;
         }
         limit_ = line_.frameLimit();
@@ -153,6 +162,89 @@ public:
     }
 
 private:
+    // After the match is over, a network run goes on this long so that the last messages
+    // reach the other device before this one leaves.
+    static constexpr int networkEndFrames = 90;
+
+    // The discovery address and port, the game port (through a meter that counts what this
+    // device sends), the computer player of network boards and the start in the lobby.
+    void ConfigureNetwork(engine::Engine& engine) {
+        NetworkAddressControl::Settings& discovery = NetworkAddressControl::defaultSettings();
+        if (line_.broadcast) discovery.broadcastAddress = *line_.broadcast;
+        if (line_.broadcastPort) discovery.port = *line_.broadcastPort;
+        network_battle::AutoplayLevel() = line_.autoplay;
+        if (!line_.startsNetwork() && !line_.netPort && !line_.broadcast) return;
+        GameNetworkControl& lobby = GameNetworkControl::share(engine);
+        GameNetworkControl::Settings settings = lobby.settings();
+        if (line_.netPort) settings.networkPort = *line_.netPort;
+        // Discovery kept to this machine keeps the game's server to it too.
+        if (discovery.broadcastAddress.starts_with("127.")) settings.bindAddress = "127.0.0.1";
+        sent_ = std::make_shared<TransportMeter::Counts>();
+        settings.transport = [counts = sent_, log = &err_](
+                                 bool server, const std::string& address,
+                                 std::uint16_t port) -> std::unique_ptr<netlayer::Transport> {
+            netlayer::EnetTransport::Settings enet;
+            enet.log = log;
+            std::unique_ptr<netlayer::Transport> link =
+                server ? std::unique_ptr<netlayer::Transport>(
+                             netlayer::EnetTransport::Listen(address, port, enet))
+                       : std::unique_ptr<netlayer::Transport>(
+                             netlayer::EnetTransport::Connect(address, port, enet));
+            if (!link) return nullptr;
+            return std::make_unique<TransportMeter>(std::move(link), counts);
+        };
+        lobby.SetSettings(std::move(settings));
+        if (!line_.startsNetwork()) return;
+        network_lobby::Request request;
+        if (line_.host) {
+            request.entry = network_lobby::Entry::Create;
+        } else if (line_.join) {
+            request.entry = network_lobby::Entry::Join;
+            request.address = *line_.join;
+        } else {
+            request.entry = network_lobby::Entry::Find;
+            request.joinFirst = true;
+        }
+        network_lobby::PendingRequest() = std::move(request);
+        scene_ = std::string(network_lobby::sceneName);
+    }
+
+    // What this device sent during the match (from the play scene's start to the match's end).
+    void MeasureNetwork(engine::Engine& engine) {
+        if (!sent_) return;
+        const bool inPlay = engine.sceneName() == network_battle::sceneName;
+        if (inPlay && playStartFrame_ < 0) {
+            playStartFrame_ = engine.frame();
+            playStartBytes_ = sent_->bytes;
+            playStartMessages_ = sent_->messages;
+        }
+        if (inPlay && overFrame_ < 0 && MatchOver(engine)) {
+            overFrame_ = engine.frame();
+            overBytes_ = sent_->bytes;
+            overMessages_ = sent_->messages;
+        }
+    }
+
+    void ReportNetwork(nlohmann::json& summary, engine::Engine& engine) const {
+        if (!sent_) return;
+        nlohmann::json network;
+        network["bytesSent"] = sent_->bytes;
+        network["messagesSent"] = sent_->messages;
+        if (playStartFrame_ >= 0) {
+            const std::int64_t end = overFrame_ >= 0 ? overFrame_ : engine.frame();
+            const std::uint64_t bytes =
+                (overFrame_ >= 0 ? overBytes_ : sent_->bytes) - playStartBytes_;
+            const std::uint64_t messages =
+                (overFrame_ >= 0 ? overMessages_ : sent_->messages) - playStartMessages_;
+            const double seconds = double(end - playStartFrame_) * engine::Engine::kFrameDuration;
+            network["matchSeconds"] = seconds;
+            network["matchBytesSent"] = bytes;
+            network["matchMessagesSent"] = messages;
+            network["matchBytesPerSecond"] = seconds > 0 ? double(bytes) / seconds : 0.0;
+        }
+        summary["network"] = std::move(network);
+    }
+
     // Input and test aids of the coming frame; false once the run is to end after it.
     bool Apply(engine::Engine& engine, std::int64_t frame, platform::SdlWindow* window) {
         bool goOn = true;
@@ -198,15 +290,32 @@ private:
 
     int RunHeadless(engine::Engine& engine) {
         engine.SetAudio(std::make_unique<engine::HeadlessAudio>());
-        engine.LoadSceneNow(line_.scene);
+        engine.LoadSceneNow(scene_);
         PlaceComputerPlayers(engine, line_);
+        std::int64_t overAt = -1;
+        // On the network the other device keeps to real time: so does this one.
+        using Clock = std::chrono::steady_clock;
+        const auto frameTime = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(engine::Engine::kFrameDuration / line_.networkSpeed));
+        auto nextFrame = Clock::now();
         while (!engine.quitRequested() && (limit_ <= 0 || engine.frame() < limit_)) {
+            if (sent_) {
+                std::this_thread::sleep_until(nextFrame);
+                nextFrame = std::max(nextFrame + frameTime, Clock::now() - 4 * frameTime);
+            }
             const bool goOn = Apply(engine, engine.frame() + 1, nullptr);
             engine.Step();
+            MeasureNetwork(engine);
             if (!goOn) break;
-            if (line_.untilOver && MatchOver(engine)) break;
+            if (line_.untilOver && MatchOver(engine)) {
+                if (!sent_) break;
+                if (overAt < 0) overAt = engine.frame();
+                if (engine.frame() - overAt >= networkEndFrames) break;
+            }
         }
-        out_ << GameSummary::Of(engine, line_.seed).dump(2) << "\n";
+        nlohmann::json summary = GameSummary::Of(engine, line_.seed);
+        ReportNetwork(summary, engine);
+        out_ << summary.dump(2) << "\n";
         return 0;
     }
 
@@ -254,7 +363,11 @@ private:
             if (window.failedScreenshots() > 0) status = 1;
             if (!line_.screenshot.empty() && !window.SaveScreenshot(line_.screenshot)) status = 1;
             // A scripted run reports like a headless one, so that a test can read the boards.
-            if (script_) out_ << GameSummary::Of(engine, line_.seed).dump(2) << "\n";
+            if (script_) {
+                nlohmann::json summary = GameSummary::Of(engine, line_.seed);
+                ReportNetwork(summary, engine);
+                out_ << summary.dump(2) << "\n";
+            }
             if (line_.timing) {
                 out_ << "timing: " << cpu.size() << " frames at " << engine.screen().width << " x "
                      << engine.screen().height << " (" << window.rendererName()
@@ -273,6 +386,14 @@ private:
     std::ostream& err_;
     std::optional<InputScript> script_;
     int limit_ = 0;
+    std::string scene_;
+    std::shared_ptr<TransportMeter::Counts> sent_;  // set when this run uses the network
+    std::int64_t playStartFrame_ = -1;
+    std::uint64_t playStartBytes_ = 0;
+    std::uint64_t playStartMessages_ = 0;
+    std::int64_t overFrame_ = -1;
+    std::uint64_t overBytes_ = 0;
+    std::uint64_t overMessages_ = 0;
 };
 
 }  // namespace

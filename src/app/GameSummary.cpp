@@ -1,6 +1,9 @@
 #include "app/GameSummary.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "board/BoardController.h"
 #include "board/BoardSideArea.h"
@@ -9,6 +12,22 @@
 #include "engine/Engine.h"
 #include "engine/Node.h"
 
+namespace {
+
+// FNV-1a 32 over 32-bit words, low byte first.
+std::uint32_t Fnv1a(const std::vector<std::uint32_t>& words) {
+    std::uint32_t hash = 2166136261u;
+    for (std::uint32_t word : words) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            hash ^= (word >> shift) & 0xFFu;
+            hash *= 16777619u;
+        }
+    }
+    return hash;
+}
+
+}  // namespace
+
 nlohmann::json GameSummary::Of(engine::Engine& engine, std::optional<std::uint64_t> seed) {
     nlohmann::json summary;
     summary["scene"] = engine.sceneName();
@@ -16,6 +35,7 @@ nlohmann::json GameSummary::Of(engine::Engine& engine, std::optional<std::uint64
     summary["seconds"] = engine.time();
     if (seed) summary["seed"] = *seed;
     nlohmann::json boards = nlohmann::json::array();
+    std::vector<std::uint32_t> boardHashes;
     std::function<void(engine::Node&)> visit = [&](engine::Node& node) {
         if (node.destroyRequested()) return;
         if (auto* board = node.GetComponent<BoardController>()) {
@@ -42,6 +62,15 @@ nlohmann::json GameSummary::Of(engine::Engine& engine, std::optional<std::uint64
             }
             entry["next"] = std::move(next);
             entry["hold"] = std::move(hold);
+            // The board's settled rows, score and lines: two devices that hold copies of one
+            // board agree on it.
+            std::vector<std::uint32_t> words(board->boardElement.begin(),
+                                             board->boardElement.end());
+            words.push_back(std::uint32_t(entry["score"].get<int>()));
+            words.push_back(std::uint32_t(entry["lines"].get<int>()));
+            const std::uint32_t hash = Fnv1a(words);
+            entry["hash"] = hash;
+            boardHashes.push_back(hash);
             boards.push_back(std::move(entry));
         }
         for (std::size_t i = 0; i < node.childCount(); ++i)
@@ -62,5 +91,9 @@ nlohmann::json GameSummary::Of(engine::Engine& engine, std::optional<std::uint64
     }
     summary["winner"] = std::move(winner);
     summary["boards"] = std::move(boards);
+    // All boards together, whichever of them a device holds where: the same on both devices of
+    // a network match that played alike.
+    std::sort(boardHashes.begin(), boardHashes.end());
+    summary["boardHash"] = Fnv1a(boardHashes);
     return summary;
 }
