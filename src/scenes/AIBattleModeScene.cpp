@@ -12,6 +12,7 @@
 #include "scenes/ClassicModeScene.h"
 #include "scenes/ComputerLevel.h"
 #include "scenes/InterfaceLayout.h"
+#include "scenes/OpponentViewFit.h"
 
 namespace ai_battle_mode {
 
@@ -48,6 +49,10 @@ void Build(engine::Engine& engine) {
     const classic_mode::BoardParts other =
         classic_mode::BuildBoard(engine, otherCamera, state, sequence, otherSetup);
     other.root->localScale = {otherBoardScale, otherBoardScale, otherBoardScale};
+    auto& fit = other.root->AddComponent<OpponentViewFit>();
+    fit.keep = other.keep;
+    fit.boardLeft = otherBoardLeft * otherBoardScale;
+    fit.sceneX = otherCameraPosition.x;
     // The computer plays at the level chosen in the battle menu.
     ComputerLevel::Attach(*other.board, std::nullopt);
 

@@ -15,7 +15,8 @@ class Engine;
 //
 // Scene inventory (node paths), beside those of the single game (ClassicModeScene.h):
 //   /OtherCamera                    the computer's board camera, drawn over the player's
-//   /OtherBoard                     KeepGameboardPosition (the opponent's placement)
+//   /OtherBoard                     KeepGameboardPosition (the opponent's placement),
+//                                   OpponentViewFit (its camera on wide windows)
 //   /OtherBoard/OtherBoard          BoardController, ComputerControl, SoundModule; with its
 //       next and hold area and counters as on the player's board, no message line
 //   /UI Root/InGameGUIControl/OtherViewButtons   the view buttons of the computer's board
@@ -31,6 +32,8 @@ inline constexpr engine::Vec3 otherBoardPosition{-110, 4.8f, 0};
 // The computer's board with its side columns at under half size, so that it fits in the strip of
 // the screen left of the player's board.
 inline constexpr float otherBoardScale = 0.42f;
+// The left edge of a board with its hold column, in its root's units (before the scale).
+inline constexpr float otherBoardLeft = -8.2f;
 // Half the width, in world units, that the player's camera always shows: the player's board
 // stands right of the centre and leaves the left part of the screen to the computer's.
 inline constexpr float playerViewHalfWidth = 15.0f;

@@ -16,6 +16,7 @@
 #include "input/PlayerAction.h"
 #include "scenes/ComputerLevel.h"
 #include "scenes/InterfaceLayout.h"
+#include "scenes/OpponentViewFit.h"
 #include "scenes/support/GameSceneFixture.h"
 #include "ui/ChangeBoardView.h"
 #include "ui/GameMessageLabel.h"
@@ -193,6 +194,10 @@ TEST(AIBattleModeScene, ShownSequenceIsTheSameOnBothBoardsOnlyWhenShared) {
     }
 }
 
+struct ScreenShapeInPixels {
+    int width, height;
+};
+
 struct Shape {
     int width, height;
     float otherSize;
@@ -244,6 +249,66 @@ TEST(AIBattleModeScene, BoardsArePlacedForTheScreenAndDoNotOverlap) {
         // The computer's board is the smaller one.
         EXPECT_LT(otherRight - otherLeft, (playerRight - playerLeft) * 0.8f);
     }
+}
+
+// Where the two boards (with their side columns) are across the screen, in pixels.
+struct Span {
+    float otherLeft, otherRight, playerLeft, playerRight;
+};
+
+Span Across(GameScene& scene) {
+    auto screenX = [](const engine::Camera& camera, const BoardController& board, float x) {
+        return camera.WorldToScreenPoint(board.node().worldMatrix().TransformPoint({x, 10, 0})).x;
+    };
+    const auto& other = *scene.Get<engine::Camera>("/OtherCamera");
+    const auto& main = *scene.Get<engine::Camera>("/Main Camera");
+    return {screenX(other, scene.other(), -4.2f), screenX(other, scene.other(), 14.4f),
+            screenX(main, scene.player(), -4.2f), screenX(main, scene.player(), 14.4f)};
+}
+
+TEST(AIBattleModeScene, OnWideWindowsTheComputersBoardKeepsToTheLeftEdge) {
+    const ScreenShapeInPixels shapes[] = {{960, 960}, {1000, 800}, {1600, 500}, {1280, 720}};
+    for (const ScreenShapeInPixels shape : shapes) {
+        SCOPED_TRACE(testing::Message() << shape.width << " x " << shape.height);
+        GameSceneOptions options;
+        options.width = shape.width;
+        options.height = shape.height;
+        GameScene scene(options);
+        scene.StepSeconds(0.5);
+        const Span span = Across(scene);
+        EXPECT_NEAR(span.otherLeft, OpponentViewFit::margin * float(shape.width), 1.5f);
+        EXPECT_LT(span.otherRight, span.playerLeft);
+        // The board itself stays where the board view put it; only its camera moved.
+        EXPECT_NEAR(scene.Node("/OtherBoard")->worldPosition().x, -110, 1e-4);
+    }
+}
+
+TEST(AIBattleModeScene, TheComputersBoardFollowsTheWindowAndTheChosenView) {
+    GameScene scene;  // 720 x 960
+    scene.StepSeconds(0.5);
+    auto* keep = scene.Get<KeepGameboardPosition>("/OtherBoard");
+    const float tallHome = keep->camHomePosition.x;
+    scene.engine().screen() = {1600, 500, {0, 0, 1600, 500}};
+    scene.StepSeconds(0.5);
+    EXPECT_GT(keep->camHomePosition.x, tallHome);
+    Span span = Across(scene);
+    EXPECT_LT(span.otherRight, span.playerLeft);
+    EXPECT_NEAR(scene.Get<engine::Camera>("/OtherCamera")->node().localPosition.x,
+                keep->camHomePosition.x, 1e-4);
+    // A turned view keeps its own place; back home, the camera returns to the new home.
+    keep->ChangeView(KeepGameboardPosition::leftView);
+    scene.StepSeconds(0.5);
+    EXPECT_NEAR(scene.Get<engine::Camera>("/OtherCamera")->node().localPosition.x, -105.2f, 1e-4);
+    keep->ChangeView(KeepGameboardPosition::homeView);
+    scene.StepSeconds(0.5);
+    EXPECT_NEAR(scene.Get<engine::Camera>("/OtherCamera")->node().localPosition.x,
+                keep->camHomePosition.x, 1e-4);
+    // Back to the tall window: the scene's own camera place.
+    scene.engine().screen() = {720, 960, {0, 0, 720, 960}};
+    scene.StepSeconds(0.5);
+    span = Across(scene);
+    EXPECT_LT(span.otherRight, span.playerLeft);
+    EXPECT_GE(keep->camHomePosition.x, ai_battle_mode::otherCameraPosition.x);
 }
 
 TEST(AIBattleModeScene, ComputerPlaysAtTheStoredLevel) {
