@@ -5,6 +5,7 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
+#include "net/GameNetworkControl.h"
 #include "ui/InterfaceRoot.h"
 #include "ui/MenuEffect.h"
 
@@ -130,6 +131,10 @@ void InGameGUIControl::RemoteLoadOptionMenu() {
 }
 
 void InGameGUIControl::OnClickMainMenu() {
+    // Leaving a network match ends this device's part in it first.
+    if (isNetworkBattle) {
+        if (auto* lobby = engine().GetShared<GameNetworkControl>()) lobby->GameDisconnected();
+    }
     engine().LoadScene("MainMenu");
 }
 
