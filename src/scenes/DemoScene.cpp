@@ -11,6 +11,7 @@
 #include "engine/Node.h"
 #include "scenes/ClassicModeScene.h"
 #include "scenes/ComputerLevel.h"
+#include "scenes/DemoRestart.h"
 #include "scenes/InterfaceLayout.h"
 #include "scenes/ScreenButton.h"
 #include "ui/InGameGUIControl.h"
@@ -34,6 +35,7 @@ void Build(engine::Engine& engine) {
     ComputerLevel::Attach(*board.board, std::nullopt, /*isDemo=*/true);
     state.messageLabel = board.message;
     state.board1 = board.board;
+    state.node().AddComponent<DemoRestart>().state = &state;
 
     classic_mode::InterfaceSetup interfaceSetup;
     interfaceSetup.hasControls = false;

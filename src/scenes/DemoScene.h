@@ -7,10 +7,12 @@ class Engine;
 }
 
 // The demonstration: the computer plays the one board by itself at one action per thirtieth of
-// a second; the speed state reports no result, so no game-over panel ever shows; the back key
-// and the "Back" button return to the main menu.
+// a second; the speed state reports no result, so no game-over panel ever shows, and the
+// demonstration starts over a few seconds after its board tops out; the back key and the
+// "Back" button return to the main menu.
 //
 // Scene inventory (node paths), as the single game (ClassicModeScene.h) but for:
+//   /GameState                      GameStateManager (isDemo), DemoRestart
 //   /MainBoard                      KeepGameboardPosition only (no touches of the hold slots)
 //   /MainBoard/PlayerBoard          BoardController, ComputerControl (isDemo), SoundModule
 //   /UI Root/InGameGUIControl       InGameGUIControl with DemoButton; no option button, control

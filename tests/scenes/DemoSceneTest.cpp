@@ -10,6 +10,7 @@
 #include "board/GameStateManager.h"
 #include "input/HumanTouchControl.h"
 #include "input/PlayerAction.h"
+#include "scenes/DemoRestart.h"
 #include "scenes/PauseKey.h"
 #include "scenes/support/GameSceneFixture.h"
 #include "ui/GameMessageLabel.h"
@@ -103,14 +104,44 @@ TEST(DemoScene, PlaysByItselfAndNeverShowsTheGameOverPanel) {
     // Its end is only watched: no panel, no records. (With no placement left the computer lets
     // the block fall.)
     GameScene::FillToTheDeadLine(board);
-    for (int i = 0; i < engine::FramesFor(40); ++i) {
+    auto* state = scene.Get<GameStateManager>("/GameState");
+    int frames = 0;
+    for (; frames < engine::FramesFor(60) && !state->isGameover; ++frames) {
         scene.Step();
         ASSERT_FALSE(gameover->node().activeSelf());
     }
-    EXPECT_TRUE(board.isGameOver);
-    EXPECT_TRUE(scene.Get<GameStateManager>("/GameState")->isGameover);
+    ASSERT_TRUE(board.isGameOver);
+    // Up to the new start the panel stays hidden.
+    for (int i = 0; i + 1 < engine::FramesFor(DemoRestart::restartDelay); ++i) {
+        scene.Step();
+        ASSERT_FALSE(gameover->node().activeSelf());
+    }
     EXPECT_EQ(scene.engine().store().GetInt("Single-UseComplex-S0I0-Played"), 0);
-    EXPECT_TRUE(scene.Get<InGameGUIControl>(kGui)->DemoButton->activeInHierarchy());
+    EXPECT_EQ(scene.mainMenuLoads, 0);
+}
+
+TEST(DemoScene, StartsOverAFewSecondsAfterItsBoardTopsOut) {
+    GameScene scene(DemoOptions(0, 0));
+    scene.StepSeconds(2);
+    GameScene::FillToTheDeadLine(scene.player());
+    auto* state = scene.Get<GameStateManager>("/GameState");
+    int frames = 0;
+    while (!state->isGameover && frames < engine::FramesFor(60))
+        scene.Step(), ++frames;
+    ASSERT_TRUE(state->isGameover);
+    EXPECT_TRUE(scene.player().isGameOver);
+    // Still the finished board until the delay is over, then a new demonstration.
+    const engine::Node* oldBoard = scene.Node(GameScene::playerBoard);
+    scene.Step(engine::FramesFor(DemoRestart::restartDelay) - 1);
+    EXPECT_EQ(scene.Node(GameScene::playerBoard), oldBoard);
+    scene.Step(2);
+    EXPECT_EQ(scene.engine().sceneName(), "Demo");
+    ASSERT_NE(scene.Node(GameScene::playerBoard), nullptr);
+    EXPECT_FALSE(scene.player().isGameOver);
+    EXPECT_FALSE(scene.Get<GameStateManager>("/GameState")->isGameover);
+    scene.StepSeconds(5);
+    EXPECT_GT(Pieces(scene.player()), 3);
+    EXPECT_EQ(scene.mainMenuLoads, 0);
 }
 
 TEST(DemoScene, TheBackKeyAndTheBackButtonReturnToTheMainMenu) {
