@@ -75,8 +75,9 @@ TypeMaker& Grid(engine::Engine& engine, Node& root, int rotation, const MainMake
         sprite.texture = "block-" + std::to_string(shown->number);
         sprite.size = {cellSize, cellSize};
         sprite.order = 1;
-        cell.text = engine::Text{"", LanguageFont(engine), 26, kWhite};
-        cell.AddComponent<ElementLabel>();
+        Node& number = engine.CreateNode("Number", &cell);
+        number.text = engine::Text{"", LanguageFont(engine), 26, kWhite};
+        cell.AddComponent<ElementLabel>().textNode = &number;
         return cell;
     };
     return maker;

@@ -9,5 +9,6 @@ void ElementLabel::Set(int entry, int cellLocation) {
     location = cellLocation;
     x = cellLocation % 4;
     y = cellLocation / 4;
-    if (node().text) node().text->text = std::to_string(index);
+    engine::Node& shown = textNode ? *textNode : node();
+    if (shown.text) shown.text->text = std::to_string(index);
 }

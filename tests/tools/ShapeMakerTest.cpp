@@ -156,8 +156,9 @@ TEST(ShapeMakerTest, PlacedCellsCarryTheirEntryNumberNameAndPosition) {
         EXPECT_EQ(cell.localPosition.x, 50.0f * float(label->x));
         EXPECT_EQ(cell.localPosition.y, 50.0f * float(label->y));
         EXPECT_EQ(cell.localScale.x, 1.0f);
-        ASSERT_TRUE(cell.text);
-        EXPECT_EQ(cell.text->text, std::to_string(i + 1));
+        ASSERT_NE(label->textNode, nullptr);
+        ASSERT_TRUE(label->textNode->text);
+        EXPECT_EQ(label->textNode->text->text, std::to_string(i + 1));
     }
     for (std::size_t i = 5; i < TypeMaker::slots; ++i)
         EXPECT_FALSE(grid.element[i]);
