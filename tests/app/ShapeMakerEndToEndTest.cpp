@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandLine.h"
 #include "app/PngFile.h"
 #include "app/support/GameProcess.h"
 #include "engine/KeyValueStore.h"
@@ -118,6 +119,24 @@ TEST(ShapeMakerEndToEnd, CaptureSavesStorePicturesAndTransparentCameraViews) {
     ASSERT_TRUE(store) << log.str();
     EXPECT_EQ(store->GetInt("ScreenCapture-iPhone4"), 1);
     EXPECT_EQ(store->GetInt("Capture-"), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CaptureOption, AttachesThePictureMakersOnlyWithTheWindow) {
+    const CommandLine plain = CommandLine::Parse({"--scene", "ShapeMaker"});
+    EXPECT_FALSE(plain.capture);
+    const CommandLine capture = CommandLine::Parse({"--capture", "--scene", "Demo"});
+    ASSERT_EQ(capture.action, CommandLine::Action::Play) << capture.error;
+    EXPECT_TRUE(capture.capture);
+    const CommandLine headless = CommandLine::Parse({"--headless", "--frames", "3", "--capture"});
+    EXPECT_EQ(headless.action, CommandLine::Action::Error);
+    EXPECT_NE(headless.error.find("--capture needs the window"), std::string::npos);
+    const CommandLine valued = CommandLine::Parse({"--capture=yes"});
+    EXPECT_EQ(valued.action, CommandLine::Action::Error);
+    EXPECT_NE(CommandLine::HelpText().find("--capture"), std::string::npos);
 }
 
 }  // namespace
