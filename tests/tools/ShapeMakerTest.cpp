@@ -117,6 +117,8 @@ TEST(ShapeMakerTest, StartsWithTheSingleCellAfterATenthOfASecond) {
         ASSERT_EQ(scene.grid(r).count, 1);
         EXPECT_EQ(scene.grid(r).element[0]->location, 1);
     }
+    // Every text of the scene is in the language tables, and nothing went wrong.
+    EXPECT_EQ(scene.diagnostics(), "");
 }
 
 TEST(ShapeMakerTest, TheFirstTypeLoadsOnlyAfterATenthOfASecond) {
