@@ -34,6 +34,8 @@ NetworkGameoverMenu& BuildResultScreen(engine::Engine& engine, Node& uiRoot,
                                        InGameGUIControl& gui) {
     Node& screen = engine.CreateNode("NetworkGameoverMenu", &uiRoot);
     screen.localPosition = classic_mode::gameoverPanelPosition;
+    // Inactive before the screen is added, so that it first becomes active with the result.
+    screen.SetActive(false);
     auto& menu = screen.AddComponent<NetworkGameoverMenu>();
     menu.mainMenu = &gui;
 
@@ -73,9 +75,17 @@ NetworkGameoverMenu& BuildResultScreen(engine::Engine& engine, Node& uiRoot,
     text.text->order = 12;
     button.SetActive(false);
     menu.button = &button;
-
-    screen.SetActive(false);
     return menu;
+}
+
+// The line a board shows when its player's device has left the match.
+void BuildLossMessage(engine::Engine& engine, BoardController& board) {
+    Node& label = engine.CreateNode("LossMessage", &board.node());
+    label.localPosition = {5.5f, 12.0f, -1.0f};
+    label.text = engine::Text{"", LanguageFont(engine), 1.8f, {1.0f, 0.55f, 0.5f, 1}};
+    label.text->order = 21;
+    label.SetActive(false);
+    board.lossMessage = &label;
 }
 
 }  // namespace
@@ -120,6 +130,8 @@ void Build(engine::Engine& engine) {
     const float scale = ai_battle_mode::otherBoardScale;
     other.root->localScale = {scale, scale, scale};
 
+    BuildLossMessage(engine, *player.board);
+    BuildLossMessage(engine, *other.board);
     state.messageLabel = player.message;
     state.board1 = player.board;
     state.board2 = other.board;
