@@ -185,6 +185,17 @@ TEST_F(CameraPictureTest, TheTransparentCaptureSeesThroughWhereNothingWasDrawn) 
     EXPECT_EQ(read.pixels, picture->pixels);
 }
 
+TEST_F(CameraPictureTest, ACameraSwitchedOffDrawsNothingAndIsLeftAsItWas) {
+    other_->SetEnabled(false);
+    const std::optional<engine::Image> picture =
+        platform::CameraPicture::Render(window_->renderer(), *engine_, *other_, {1, 1, 1, 1});
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(Near(At(*picture, opaque_), {255, 255, 255, 255})) << At(*picture, opaque_);
+    EXPECT_TRUE(Near(At(*picture, {0, 0, 0}), {255, 255, 255, 255})) << At(*picture, {0, 0, 0});
+    EXPECT_FALSE(other_->clearBackground);
+    EXPECT_EQ(other_->background.r, 0.0f);
+}
+
 TEST_F(CameraPictureTest, AnEmptyPictureIsNotWritten) {
     const std::filesystem::path file = std::filesystem::temp_directory_path() /
                                        ("tessilo-empty-" + std::to_string(getpid()) + ".png");

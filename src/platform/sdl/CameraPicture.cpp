@@ -24,13 +24,13 @@ std::optional<engine::Image> CameraPicture::Render(SdlRenderer& renderer, engine
     };
     // The frame is drawn through every camera; the others are made to draw nothing rather than
     // switched off, which would change the cameras' drawing order.
-    std::vector<Saved> saved;
+    std::vector<Saved> saved{
+        {&camera, camera.cullingMask, camera.clearBackground, camera.background}};
     for (engine::Camera* c : engine.cameras()) {
+        if (c == &camera) continue;
         saved.push_back({c, c->cullingMask, c->clearBackground, c->background});
-        if (c != &camera) {
-            c->cullingMask = 0;
-            c->clearBackground = false;
-        }
+        c->cullingMask = 0;
+        c->clearBackground = false;
     }
     camera.clearBackground = true;
     camera.background = {background.r, background.g, background.b, 1};
@@ -46,10 +46,11 @@ std::optional<engine::Image> CameraPicture::Render(SdlRenderer& renderer, engine
         // picture stands on the background asked for.
         const std::uint32_t fill = engine::PackRGBA({background.r, background.g, background.b, 1});
         const engine::Rect r = camera.pixelRect();
+        const bool drawn = camera.isActiveAndEnabled();  // a camera switched off shows nothing
         const int height = picture->height;
         for (int y = 0; y < height; ++y) {
             const float fromBottom = float(height - y) - 0.5f;
-            const bool rowInside = fromBottom >= r.y && fromBottom < r.y + r.height;
+            const bool rowInside = drawn && fromBottom >= r.y && fromBottom < r.y + r.height;
             for (int x = 0; x < picture->width; ++x) {
                 const float px = float(x) + 0.5f;
                 if (!rowInside || px < r.x || px >= r.x + r.width) picture->at(x, y) = fill;
