@@ -242,6 +242,23 @@ private:
             network["matchMessagesSent"] = messages;
             network["matchBytesPerSecond"] = seconds > 0 ? double(bytes) / seconds : 0.0;
         }
+        // The network menus as they stand: the screens up and the game room's names.
+        if (engine::Node* menus = engine.Find("/UI Root/NetworkUI")) {
+            nlohmann::json screens = nlohmann::json::array();
+            for (std::size_t i = 0; i < menus->childCount(); ++i) {
+                engine::Node* screen = menus->child(i);
+                if (screen->activeInHierarchy()) screens.push_back(screen->name());
+            }
+            network["screens"] = std::move(screens);
+        }
+        if (engine::Node* names = engine.Find("/UI Root/NetworkUI/GameRoom/PlayersName")) {
+            nlohmann::json room = nlohmann::json::array();
+            for (std::size_t i = 0; i < names->childCount(); ++i) {
+                engine::Node* label = names->child(i);
+                if (!label->destroyRequested() && label->text) room.push_back(label->text->text);
+            }
+            network["room"] = std::move(room);
+        }
         summary["network"] = std::move(network);
     }
 
@@ -323,7 +340,8 @@ private:
         try {
             platform::SdlWindow::Options options;
             // Scripts and timing runs go as fast as the frames can be made.
-            options.paced = !script_ && !line_.timing;
+            // ... except on the network, where the other device keeps to real time.
+            options.paced = (!script_ && !line_.timing) || sent_ != nullptr;
             platform::SdlWindow window(engine, options);
             engine.SetAudio(std::make_unique<platform::SdlAudio>(engine));
             // The picture makers reach the window through the bridge while the window lasts.

@@ -87,6 +87,30 @@ NetworkUIMenuEffect& FailureScreen(engine::Engine& engine, Node& parent, std::st
     return screen;
 }
 
+// The network battle menu of this scene: create, join, back. It goes down as a network screen
+// comes up and is hidden while the lost-connection screen shows.
+void BuildBattleMenu(engine::Engine& engine, Node& uiRoot, NetworkUIModule& menus) {
+    engine::Localization& texts = engine.localization();
+    Node& panel = engine.CreateNode("BattleMenu", &uiRoot);
+    auto& effect = panel.AddComponent<NetworkUIMenuEffect>();
+    Picture(engine, &panel, "Background", "panel-pause", kSmallScreenSize + Vec2{0, 80}, {0, 0, 1});
+    Label(engine, &panel, "Title", texts.Get("k_pvpMode"), 56, {0, 170, 0}, kTitleColor);
+    NetworkUIModule* m = &menus;
+    engine::Engine* e = &engine;
+    TextButton(engine, &panel, "CreateButton", texts.Get("k_createBattle"),
+               {0, battleMenuCreateY, 0}, [m] { m->CreateBattle(2); });
+    TextButton(engine, &panel, "JoinButton", texts.Get("k_joinBattle"), {0, battleMenuJoinY, 0},
+               [m] { m->FindBattle(); });
+    TextButton(engine, &panel, "BackButton", texts.Get("k_back"), {0, battleMenuBackY, 0},
+               [e] { e->LoadScene(mainMenuScene); });
+    NetworkUIMenuEffect* menu = &effect;
+    Node* node = &panel;
+    menus.disableNetUIPreviousMenu = [menu] { menu->GoDown(); };
+    menus.disableMainmenu = [node] { node->SetActive(false); };
+    // Back from a network screen: the battle menu again, not the main menu.
+    menus.onClickBackFromNetworkUI = [menu] { menu->Popup(); };
+}
+
 }  // namespace
 
 Request& PendingRequest() {
@@ -219,10 +243,9 @@ void Build(engine::Engine& engine) {
             break;
         }
         case Entry::None:
-            // Opened for the lost-connection screen; without a lost connection there is
-            // nothing to show here.
+            // The battle menu, with the lost-connection screen over it after a lost connection.
+            BuildBattleMenu(engine, uiRoot, menus);
             menus.CheckLostConnection();
-            if (!GameNetworkControl::share(engine).isDisconnected) engine.LoadScene(mainMenuScene);
             break;
     }
 }

@@ -12,10 +12,12 @@ class NetworkUIModule;
 
 // The network menus and the lobby scene that holds them.
 //
-// Entry for the main menu: its battle menu's "create" and "join" buttons call
-//   network_lobby::Open(engine, network_lobby::Entry::Create)   (or Entry::Find)
-// which loads the scene "NetworkLobby" with the game room, resp. the found-battles screen,
-// open; every way back out of the network menus loads "MainMenu" again. When the main menu
+// Entry for the main menu: its network battle button calls
+//   network_lobby::Open(engine, network_lobby::Entry::None)
+// which loads the scene "NetworkLobby" with the network battle menu (create, join, back);
+// or its own create and join buttons call Open with Entry::Create or Entry::Find, which open the
+// game room, resp. the found-battles screen, at once. The battle menu's back button, and every
+// way back when opened with Create or Find, load "MainMenu" again. When the main menu
 // starts it calls network_lobby::CheckLostConnection(engine): after a lost connection (a
 // joiner whose server went away, a device sent to the background during a match) that opens
 // the lobby scene with the lost-connection screen over everything, and does nothing otherwise.
@@ -26,6 +28,8 @@ class NetworkUIModule;
 // Scene inventory (node paths):
 //   /UICamera                      the interface camera (interface layer)
 //   /UI Root                       InterfaceRoot, HumanTouchControl (buttons)
+//   /UI Root/BattleMenu            the battle menu (with Entry::None): CreateButton, JoinButton,
+//                                  BackButton
 //   /UI Root/NetworkUI             NetworkUIModule, with the screens (each a NetworkUIMenuEffect):
 //       GameRoom (GameRoomMenu: Title, PlayersName, CloseButton),
 //       FindBattle (FindBattleMenu: Message, Title, GameRooms with the entries
@@ -36,6 +40,12 @@ namespace network_lobby {
 inline constexpr std::string_view sceneName = "NetworkLobby";
 inline constexpr const char* mainMenuScene = "MainMenu";
 inline constexpr int interfaceLayer = 5;
+// The battle menu's buttons (interface units above the screen's centre).
+inline constexpr float battleMenuCreateY = 60.0f;
+inline constexpr float battleMenuJoinY = -50.0f;
+inline constexpr float battleMenuBackY = -160.0f;
+// The found-battles screen's first entry.
+inline constexpr float firstBattleEntryY = 210.0f;
 
 enum class Entry {
     None,    // as left: the lost-connection screen if the connection was lost

@@ -1,0 +1,207 @@
+// The network battle of the tessilo program: its options, two headless programs playing a whole
+// computer-against-computer battle over ENet on loopback, and the network menus in the window
+// under Xvfb, driven by clicks. Discovery announces to 127.255.255.255 only, on ports of
+// each test's own.
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/CommandLine.h"
+#include "app/support/GameProcess.h"
+#include "net/DeviceModelName.h"
+#include "netlayer/LoopbackPort.h"
+#include "platform/TestDisplay.h"
+#include "scenes/NetworkLobbyScene.h"
+
+namespace {
+
+using app_test::GameRun;
+using app_test::RunGame;
+using app_test::TestFolder;
+using app_test::WriteScript;
+
+TEST(NetworkBattleCommandLine, OptionsAreReadAndCheckedWithAReason) {
+    struct Case {
+        std::vector<std::string_view> arguments;
+        bool ok;
+        std::string errorPart;
+    };
+    const std::vector<Case> cases = {
+        {{"--host", "--broadcast", "127.255.255.255"}, true, ""},
+        {{"--join", "127.0.0.1", "--net-port", "4000"}, true, ""},
+        {{"--join-first", "--broadcast-port=30000", "--net-speed", "4"}, true, ""},
+        {{"--host", "--join-first"}, false, "exclude each other"},
+        {{"--host", "--join", "127.0.0.1"}, false, "exclude each other"},
+        {{"--join"}, false, "--join needs an address"},
+        {{"--broadcast"}, false, "--broadcast needs an address"},
+        {{"--net-port", "0"}, false, "from 1 to 65535"},
+        {{"--net-port", "65536"}, false, "from 1 to 65535"},
+        {{"--broadcast-port", "12ab"}, false, "from 1 to 65535"},
+        {{"--net-speed", "0"}, false, "above 0"},
+        {{"--net-speed", "101"}, false, "above 0"},
+        {{"--host=yes"}, false, "takes no value"},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = CommandLine::Parse(c.arguments);
+        SCOPED_TRACE(c.arguments.front());
+        if (c.ok) {
+            EXPECT_EQ(line.action, CommandLine::Action::Play) << line.error;
+        } else {
+            EXPECT_EQ(line.action, CommandLine::Action::Error);
+            EXPECT_NE(line.error.find(c.errorPart), std::string::npos) << line.error;
+        }
+    }
+    const CommandLine host = CommandLine::Parse(std::vector<std::string_view>{
+        "--host", "--broadcast", "127.255.255.255", "--broadcast-port", "30001", "--net-port",
+        "30002", "--net-speed", "2.5"});
+    EXPECT_TRUE(host.host);
+    EXPECT_TRUE(host.startsNetwork());
+    EXPECT_EQ(host.broadcast, "127.255.255.255");
+    EXPECT_EQ(host.broadcastPort, 30001);
+    EXPECT_EQ(host.netPort, 30002);
+    EXPECT_EQ(host.networkSpeed, 2.5);
+    const CommandLine join =
+        CommandLine::Parse(std::vector<std::string_view>{"--join", "127.0.0.1"});
+    EXPECT_EQ(join.join, "127.0.0.1");
+    EXPECT_FALSE(CommandLine::Parse(std::vector<std::string_view>{}).startsNetwork());
+}
+
+// Ports of this test's own: discovery and game, on loopback.
+struct Ports {
+    std::string discovery = std::to_string(netlayer::testing::FreeLoopbackPort());
+    std::string game = std::to_string(netlayer::testing::FreeLoopbackPort());
+
+    std::vector<std::string> Arguments() const {
+        return {"--broadcast", "127.255.255.255", "--broadcast-port",
+                discovery,     "--net-port",      game};
+    }
+};
+
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Two programs side by side: the host starts first, the joiner a moment later.
+std::pair<GameRun, GameRun> RunPair(const std::vector<std::string>& host,
+                                    const std::vector<std::string>& joiner, const std::string& name,
+                                    std::chrono::seconds timeout) {
+    const auto hostDir = TestFolder(name + "-host"), joinerDir = TestFolder(name + "-joiner");
+    auto hostRun = std::async(std::launch::async, [=] { return RunGame(host, hostDir, timeout); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto joinerRun =
+        std::async(std::launch::async, [=] { return RunGame(joiner, joinerDir, timeout); });
+    return {hostRun.get(), joinerRun.get()};
+}
+
+const nlohmann::json* Board(const nlohmann::json& summary, const std::string& path) {
+    for (const nlohmann::json& board : summary["boards"])
+        if (board["path"] == path) return &board;
+    return nullptr;
+}
+
+TEST(NetworkBattleProgram, TwoHeadlessComputerPlayersFindEachOtherPlayToTheEndAndAgreeOnTheBoards) {
+    const Ports ports;
+    const std::vector<std::string> common =
+        Join(ports.Arguments(), {"--headless", "--autoplay", "5", "--until-over", "--seconds",
+                                 "1800", "--net-speed", "30"});
+    auto [host, joiner] = RunPair(Join({"--host", "--seed", "1"}, common),
+                                  Join({"--join-first", "--seed", "2"}, common), "net-e2e",
+                                  std::chrono::seconds(240));
+    ASSERT_EQ(host.exitCode, 0) << host.err;
+    ASSERT_EQ(joiner.exitCode, 0) << joiner.err;
+    const nlohmann::json h = nlohmann::json::parse(host.out), j = nlohmann::json::parse(joiner.out);
+    EXPECT_EQ(h["scene"], "NetworkBattle");
+    EXPECT_EQ(j["scene"], "NetworkBattle");
+    ASSERT_TRUE(h["over"].get<bool>()) << host.out;
+    ASSERT_TRUE(j["over"].get<bool>()) << joiner.out;
+    // Each device's own board is the other's mirror, and all of it hashes alike.
+    EXPECT_EQ(h["boardHash"], j["boardHash"]);
+    const auto* hostOwn = Board(h, "/MainBoard/PlayerBoard");
+    const auto* hostMirror = Board(h, "/OtherBoard/OtherBoard");
+    const auto* joinerOwn = Board(j, "/MainBoard/PlayerBoard");
+    const auto* joinerMirror = Board(j, "/OtherBoard/OtherBoard");
+    ASSERT_TRUE(hostOwn && hostMirror && joinerOwn && joinerMirror);
+    EXPECT_EQ((*hostOwn)["hash"], (*joinerMirror)["hash"]);
+    EXPECT_EQ((*joinerOwn)["hash"], (*hostMirror)["hash"]);
+    EXPECT_EQ((*hostOwn)["score"], (*joinerMirror)["score"]);
+    EXPECT_EQ((*hostOwn)["lines"], (*joinerMirror)["lines"]);
+    EXPECT_GT((*hostOwn)["lines"].get<int>() + (*joinerOwn)["lines"].get<int>(), 0);
+    // One board topped out, the same one on both devices.
+    EXPECT_NE((*hostOwn)["gameOver"], (*joinerOwn)["gameOver"]);
+    EXPECT_EQ((*hostOwn)["gameOver"], (*joinerMirror)["gameOver"]);
+    // Both sent the match over the game port.
+    EXPECT_GT(h["network"]["matchBytesSent"].get<std::uint64_t>(), 0u);
+    EXPECT_GT(j["network"]["matchBytesSent"].get<std::uint64_t>(), 0u);
+    std::cout << "[ measure  ] level 5 match of " << h["network"]["matchSeconds"]
+              << " s: host sent " << h["network"]["matchBytesPerSecond"] << " B/s, joiner sent "
+              << j["network"]["matchBytesPerSecond"] << " B/s (message bytes)\n";
+}
+
+// A click at an interface point of the lobby scene on the 720 x 960 window, whose interface
+// camera shows 960 units from the top to the bottom, centred.
+std::string ClickAt(int frame, float x, float y) {
+    return std::to_string(frame) + " click " + std::to_string(int(360 + x)) + " " +
+           std::to_string(int(480 - y));
+}
+
+TEST(NetworkBattleProgram, InTheWindowCreateBattleOpensTheGameRoomWithTheHostsName) {
+    REQUIRE_TEST_DISPLAY();
+    const Ports ports;
+    const auto dir = TestFolder("net-create");
+    const auto script =
+        WriteScript(dir, {ClickAt(15, 0, network_lobby::battleMenuCreateY),
+                          "75 screenshot " + (dir / "room.png").string(), "76 quit"});
+    const GameRun run = RunGame(Join({"--scene", "NetworkLobby", "--script", script.string(),
+                                      "--prefs", (dir / "prefs.db").string()},
+                                     ports.Arguments()),
+                                dir);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const nlohmann::json summary = nlohmann::json::parse(run.out);
+    const nlohmann::json& network = summary["network"];
+    EXPECT_EQ(network["screens"], nlohmann::json::array({"GameRoom"})) << run.out;
+    ASSERT_EQ(network["room"].size(), 2u) << run.out;
+    EXPECT_EQ(network["room"][0], DeviceModelName());
+    EXPECT_EQ(network["room"][1], "- - -");
+    EXPECT_TRUE(std::filesystem::exists(dir / "room.png"));
+}
+
+TEST(NetworkBattleProgram, InTheWindowTwoProgramsMeetThroughTheMenusAndReachThePlaySceneTogether) {
+    REQUIRE_TEST_DISPLAY();
+    const Ports ports;
+    const auto hostDir = TestFolder("net-meet-host-script");
+    const auto joinerDir = TestFolder("net-meet-joiner-script");
+    // The host creates at once; the joiner opens the list, and taps the first entry once the
+    // host's announcements (every half second) have been heard.
+    const auto hostScript =
+        WriteScript(hostDir, {ClickAt(15, 0, network_lobby::battleMenuCreateY), "420 quit"});
+    const auto joinerScript =
+        WriteScript(joinerDir, {ClickAt(15, 0, network_lobby::battleMenuJoinY),
+                                ClickAt(75, 0, network_lobby::firstBattleEntryY), "400 quit"});
+    auto [host, joiner] =
+        RunPair(Join({"--scene", "NetworkLobby", "--script", hostScript.string(), "--prefs",
+                      (hostDir / "prefs.db").string()},
+                     ports.Arguments()),
+                Join({"--scene", "NetworkLobby", "--script", joinerScript.string(), "--prefs",
+                      (joinerDir / "prefs.db").string()},
+                     ports.Arguments()),
+                "net-meet", std::chrono::seconds(120));
+    ASSERT_EQ(host.exitCode, 0) << host.err;
+    ASSERT_EQ(joiner.exitCode, 0) << joiner.err;
+    const nlohmann::json h = nlohmann::json::parse(host.out), j = nlohmann::json::parse(joiner.out);
+    EXPECT_EQ(h["scene"], "NetworkBattle") << host.out << host.err;
+    EXPECT_EQ(j["scene"], "NetworkBattle") << joiner.out << joiner.err;
+    // Both play: each device's board has had blocks.
+    for (const nlohmann::json* s : {&h, &j}) {
+        const auto* own = Board(*s, "/MainBoard/PlayerBoard");
+        ASSERT_NE(own, nullptr);
+        EXPECT_GT((*own)["pieces"].get<int>(), 0);
+    }
+}
+
+}  // namespace
