@@ -197,7 +197,7 @@ std::string CommandLine::HelpText() {
            "drops, 1 and 2 hold, Escape or P pauses.\n"
            "\n"
            "Options:\n"
-           "  --scene NAME       start in scene NAME (default \"ClassicMode\"; also\n"
+           "  --scene NAME       start in scene NAME (default \"MainMenu\"; also \"ClassicMode\",\n"
            "                     \"AIBattleMode\", \"Demo\", \"WindowTest\"; for developers\n"
            "                     \"ShapeMaker\")\n"
            "  --headless         run without window or sound and print a JSON summary of the\n"

@@ -18,7 +18,7 @@ public:
 
     Action action = Action::Play;
     std::string error;  // for Action::Error
-    std::string scene = "ClassicMode";
+    std::string scene = "MainMenu";
     bool headless = false;
     int frames = 0;      // quit after this many frames; 0 = run until the window closes
     double seconds = 0;  // quit after this much game time; 0 = no limit

@@ -107,7 +107,7 @@ TEST(CommandLine, GameOptions) {
     EXPECT_EQ(line.seed, 7u);
     EXPECT_EQ(line.prefs, std::filesystem::path("a b.sqlite"));
     EXPECT_TRUE(line.headless);
-    EXPECT_EQ(CommandLine::Parse({}).scene, "ClassicMode");
+    EXPECT_EQ(CommandLine::Parse({}).scene, "MainMenu");
     EXPECT_FALSE(CommandLine::Parse({}).seed.has_value());
 }
 

@@ -267,8 +267,9 @@ TEST(EndToEnd, MovesTurnsHoldsClearsAndPausesInTheWindow) {
                                              "155 screenshot " + d + "i.png",
                                              "155 quit",
                                          });
-    GameRun run = RunGame(
-        {"--seed", kSeed, "--prefs", StillStore(dir).string(), "--script", script.string()}, dir);
+    GameRun run = RunGame({"--scene", "ClassicMode", "--seed", kSeed, "--prefs",
+                           StillStore(dir).string(), "--script", script.string()},
+                          dir);
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     const engine::Image a = Load(d + "a.png"), b = Load(d + "b.png"), c = Load(d + "c.png"),
@@ -340,7 +341,9 @@ GameRun PlayToTopOut(const std::filesystem::path& dir, const std::filesystem::pa
     }
     lines.push_back(std::to_string(84 + 6 * 40) + " quit");
     const auto script = WriteScript(dir, lines);
-    return RunGame({"--seed", kSeed, "--prefs", prefs.string(), "--script", script.string()}, dir);
+    return RunGame({"--scene", "ClassicMode", "--seed", kSeed, "--prefs", prefs.string(),
+                    "--script", script.string()},
+                   dir);
 }
 
 TEST(EndToEnd, GameOverPanelRevealsItsGroupsInOrderAndTheNextRunShowsTheRecords) {
@@ -427,8 +430,9 @@ TEST(EndToEnd, AResizedWindowKeepsTheBoardInViewAndTheInputWorking) {
                  "60 screenshot " + d + "d.png",
                  "60 quit",
              });
-    GameRun run = RunGame(
-        {"--seed", kSeed, "--prefs", StillStore(dir).string(), "--script", script.string()}, dir);
+    GameRun run = RunGame({"--scene", "ClassicMode", "--seed", kSeed, "--prefs",
+                           StillStore(dir).string(), "--script", script.string()},
+                          dir);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const engine::Image a = Load(d + "a.png"), b = Load(d + "b.png"), c = Load(d + "c.png"),
                         dd = Load(d + "d.png");

@@ -19,7 +19,9 @@ struct Result {
     nlohmann::json summary;
 };
 
-Result RunProgram(const std::vector<std::string_view>& args) {
+// These runs are of the single game; a --scene among `args` comes later and wins.
+Result RunProgram(std::vector<std::string_view> args) {
+    args.insert(args.begin(), {"--scene", "ClassicMode"});
     Result r;
     std::ostringstream out, err;
     const CommandLine line = CommandLine::Parse(args);
@@ -138,13 +140,12 @@ TEST(GameProgram, WindowTestSceneRunsHeadless) {
     EXPECT_TRUE(r.summary["boards"].empty());
 }
 
-TEST(GameProgram, LeavingTheGameStartsTheNextOne) {
-    // Until the menus exist, "MainMenu" starts a new single game at once.
+TEST(GameProgram, TheMainMenuStaysUntilAButtonIsPressed) {
     const auto dir = app_test::TestFolder("main-menu");
     const auto script = app_test::WriteScript(dir, {"5 quit"});
     const Result r = RunProgram({"--headless", "--scene", "MainMenu", "--script", script.string()});
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.summary["scene"], "ClassicMode");
+    EXPECT_EQ(r.summary["scene"], "MainMenu");
 }
 
 }  // namespace

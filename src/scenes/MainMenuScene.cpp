@@ -1,0 +1,338 @@
+#include "scenes/MainMenuScene.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "device/DeviceCallManager.h"
+#include "device/PrivacyButton.h"
+#include "effects/BackgroundEffect.h"
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/Node.h"
+#include "input/HumanTouchControl.h"
+#include "net/NetworkUIModule.h"
+#include "scenes/Artwork.h"
+#include "scenes/ClassicModeScene.h"
+#include "scenes/InterfaceLayout.h"
+#include "scenes/MenuCaption.h"
+#include "scenes/NetworkLobbyScene.h"
+#include "scenes/ScreenButton.h"
+#include "ui/InterfaceRoot.h"
+#include "ui/MainBattleMenu.h"
+#include "ui/MainMenuGUI.h"
+#include "ui/MainOptionMenu.h"
+#include "ui/MenuEffect.h"
+#include "ui/TitleControl.h"
+
+namespace main_menu {
+
+namespace {
+
+using engine::Color;
+using engine::Node;
+using engine::Vec2;
+using engine::Vec3;
+
+constexpr Color kBackground{0.07f, 0.08f, 0.13f, 1};
+constexpr Color kHeadingColor{0.62f, 0.72f, 0.95f, 1};
+constexpr Color kWhite{1, 1, 1, 1};
+constexpr Vec2 kPanelSize{560, 780};
+constexpr Vec2 kOptionPanelSize{560, 860};
+constexpr Vec2 kSmallPanelSize{600, 440};
+
+Node& Picture(engine::Engine& engine, Node* parent, std::string name, const std::string& texture,
+              Vec2 size, Vec3 position = {}, int order = 0) {
+    Node& node = engine.CreateNode(std::move(name), parent);
+    node.localPosition = position;
+    engine::Sprite& sprite = node.sprite.emplace();
+    sprite.texture = texture;
+    sprite.size = size;
+    sprite.order = order;
+    return node;
+}
+
+// A text in the interface language, looked up again whenever its panel shows.
+Node& Caption(engine::Engine& engine, Node* parent, std::string name, std::string key, float size,
+              Vec3 position, Color color = kWhite) {
+    Node& node = engine.CreateNode(std::move(name), parent);
+    node.localPosition = position;
+    node.text = engine::Text{"", "", size, color};
+    node.text->order = 11;
+    node.AddComponent<MenuCaption>().key = std::move(key);
+    return node;
+}
+
+// A button with its caption "Text"; the caption's key may be left empty for a label that a
+// menu fills in.
+Node& Button(engine::Engine& engine, Node& parent, std::string name, std::string key, float y,
+             std::function<void()> onClick) {
+    Node& node = Picture(engine, &parent, std::move(name), "button", buttonSize, {0, y, 0}, 2);
+    node.collider = engine::Collider{{0, 0, 0}, {buttonSize.x, buttonSize.y, 1}};
+    node.AddComponent<ScreenButton>().onClick = std::move(onClick);
+    if (key.empty()) {
+        Node& text = engine.CreateNode("Text", &node);
+        text.localPosition = {0, 0, -0.1f};
+        text.text = engine::Text{"", "", 36, kWhite};
+        text.text->order = 11;
+    } else {
+        Caption(engine, &node, "Text", std::move(key), 36, {0, 0, -0.1f});
+    }
+    return node;
+}
+
+Node& CaptionOf(Node& button) {
+    return *button.Find("Text");
+}
+
+// A panel: hidden at scale 0 until it pops up, over its own background.
+MenuEffect& Panel(engine::Engine& engine, Node& parent, std::string name, Vec2 size) {
+    Node& node = engine.CreateNode(std::move(name), &parent);
+    node.localPosition = panelPosition;
+    node.localScale = {0, 0, 0};
+    node.SetActive(false);
+    auto& effect = node.AddComponent<MenuEffect>();
+    Picture(engine, &node, "Background", "panel-pause", size, {0, 0, 1});
+    return effect;
+}
+
+// The y of the i-th of `count` buttons spread evenly about the panel's centre.
+float Row(int i, int count) {
+    return (float(count - 1) / 2.0f - float(i)) * buttonStep;
+}
+
+// A title picture: the game's name in its language's font over a row of the game's cells.
+Node& Title(engine::Engine& engine, Node& bar, std::string name, const char* words, int language,
+            float size) {
+    Node& title = engine.CreateNode(std::move(name), &bar);
+    Node& text = engine.CreateNode("Name", &title);
+    text.text = engine::Text{
+        words,
+        std::string(DeviceCallManager::FontFamily(DeviceCallManager::FontResource(language))),
+        size,
+        {1.0f, 0.86f, 0.35f, 1}};
+    text.text->order = 12;
+    constexpr int cells = 7;
+    constexpr float cell = 44.0f;
+    for (int i = 0; i < cells; ++i) {
+        Picture(engine, &title, "Cell", "block-" + std::to_string(i + language * 3), {cell, cell},
+                {(float(i) - float(cells - 1) / 2.0f) * (cell + 4), -86, 0}, 3);
+    }
+    return title;
+}
+
+BackgroundEffect& BuildBackground(engine::Engine& engine) {
+    Node& cameraNode = engine.CreateNode("Main Camera");
+    cameraNode.localPosition = {0, 0, -10};
+    auto& camera = cameraNode.AddComponent<engine::Camera>();
+    camera.orthographicSize = cameraSize;
+    camera.clearBackground = true;
+    camera.background = kBackground;
+    camera.cullingMask = 1u << worldLayer;
+
+    Node& background = engine.CreateNode("Background");
+    background.localPosition = backgroundPosition;
+    auto& effect = background.AddComponent<BackgroundEffect>();
+    effect.mainCamera = &camera;
+    for (int i = 0; i < Artwork::blockPictures; ++i)
+        effect.BlockTexture.push_back("block-" + std::to_string(i));
+    effect.BlockTexture.push_back("block-dead");
+    effect.cellTemplate = [](engine::Engine& e, Node& group, const std::string& texture) -> Node& {
+        Node& cell = e.CreateNode("Cell", &group);
+        engine::Sprite& sprite = cell.sprite.emplace();
+        sprite.texture = texture;
+        sprite.size = {0.96f, 0.96f};
+        sprite.pivot = {0, 0};
+        return cell;
+    };
+    return effect;
+}
+
+}  // namespace
+
+void Build(engine::Engine& engine) {
+    classic_mode::PrepareArtwork(engine);
+    DeviceCallManager::share(engine);  // the language and its font before any text
+    BackgroundEffect& background = BuildBackground(engine);
+
+    Node& uiCameraNode = engine.CreateNode("UICamera");
+    uiCameraNode.localPosition = interfaceOrigin + Vec3{0, 0, -10};
+    auto& uiCamera = uiCameraNode.AddComponent<engine::Camera>();
+    uiCamera.orthographicSize = 480;
+    uiCamera.cullingMask = 1u << interfaceLayer;
+    uiCamera.depth = 10;
+
+    Node& uiRoot = engine.CreateNode("UI Root");
+    uiRoot.layer = interfaceLayer;
+    uiRoot.localPosition = interfaceOrigin;
+    auto& interfaceRoot = uiRoot.AddComponent<InterfaceRoot>();
+    uiRoot.AddComponent<HumanTouchControl>().main = &uiCamera;
+
+    // Made inactive so that it wakes once its references are set.
+    Node& guiNode = engine.CreateNode("MainMenuGUI", &uiRoot);
+    guiNode.SetActive(false);
+    auto& gui = guiNode.AddComponent<MainMenuGUI>();
+    MainMenuGUI* menu = &gui;
+    gui.root = &interfaceRoot;
+    gui.cam = &uiCamera;
+    gui.effect = &background;
+
+    // --- the title bar ---
+    Node& bar = engine.CreateNode("TitleBar", &uiRoot);
+    bar.localPosition = titlePosition;
+    auto& titles = bar.AddComponent<TitleControl>();
+    gui.titleBar = &bar;
+    gui.title_e = &Title(engine, bar, "English", titleEnglish, DeviceCallManager::english, 120);
+    gui.title_t =
+        &Title(engine, bar, "ChineseT", titleChineseT, DeviceCallManager::chineseTraditional, 110);
+    gui.title_s =
+        &Title(engine, bar, "ChineseS", titleChineseS, DeviceCallManager::chineseSimplified, 110);
+    titles.titles = {gui.title_e, gui.title_t, gui.title_s};
+
+    // --- the main panel ---
+    MenuEffect& main = Panel(engine, uiRoot, "MainMenu", kPanelSize);
+    {
+        Node& p = main.node();
+        constexpr int n = 6;
+        Button(engine, p, "ClassicMode", "k_classicMode", Row(0, n),
+               [menu] { menu->OnClickClassicMode(); });
+        Button(engine, p, "BattleMode", "k_battleMode", Row(1, n),
+               [menu] { menu->OnClickBattleMode(); });
+        Button(engine, p, "PvPMode", "k_pvpMode", Row(2, n), [menu] { menu->OnClickPvPMode(); });
+        Button(engine, p, "GameOptions", "k_gameOptions", Row(3, n),
+               [menu] { menu->OnClickGameOptions(); });
+        Button(engine, p, "HowToPlay", "k_howToPlay", Row(4, n),
+               [menu] { menu->OnClickHowToPlay(); });
+        Button(engine, p, "MoreGames", "k_moreGames", Row(5, n),
+               [menu] { menu->OnClickMoreGames(); });
+        // Shown only where the consent plug-in is set up.
+        Node& privacy = Picture(engine, &p, "Privacy", "button-round", {72, 72}, {230, -400, 0}, 2);
+        privacy.SetActive(false);
+        privacy.collider = engine::Collider{{0, 0, 0}, {72, 72, 1}};
+        auto& consent = p.AddComponent<PrivacyButton>();
+        consent.button = &privacy;
+        PrivacyButton* consentButton = &consent;
+        privacy.AddComponent<ScreenButton>().onClick = [consentButton] {
+            consentButton->OnClickChangePrivacy();
+        };
+    }
+    main.node().localScale = {1, 1, 1};
+    main.node().SetActive(true);
+    gui.MainMenu = &main;
+
+    // --- the battle against the computer ---
+    MenuEffect& battle = Panel(engine, uiRoot, "BattleMenu", kPanelSize);
+    {
+        Node& p = battle.node();
+        auto& panel = p.AddComponent<MainBattleMenu>();
+        MainBattleMenu* b = &panel;
+        constexpr int n = 6;
+        Caption(engine, &p, "Title", "k_battleMode", 48, {0, Row(0, n), 0}, kHeadingColor);
+        panel.title = &bar;
+        panel.AI_label = &CaptionOf(
+            Button(engine, p, "AILevel", "", Row(1, n), [b] { b->OnClickChangeAILevel(); }));
+        panel.attackLabel = &CaptionOf(
+            Button(engine, p, "Attack", "", Row(2, n), [b] { b->OnClickChangeAttackType(); }));
+        panel.sequenceLabel = &CaptionOf(
+            Button(engine, p, "Sequence", "", Row(3, n), [b] { b->OnClickChangeSequenceType(); }));
+        Button(engine, p, "Start", "k_start", Row(4, n), [b] { b->OnClickStartBattle(); });
+        Button(engine, p, "Back", "k_back", Row(5, n), [menu] { menu->BackFromBattleMenu(); });
+    }
+    gui.BattleMenu = &battle;
+
+    // --- the battle over the local network ---
+    MenuEffect& pvp = Panel(engine, uiRoot, "PvPMenu", kPanelSize);
+    {
+        Node& p = pvp.node();
+        auto& panel = p.AddComponent<MainBattleMenu>();
+        MainBattleMenu* b = &panel;
+        constexpr int n = 6;
+        Caption(engine, &p, "Title", "k_pvpMode", 48, {0, Row(0, n), 0}, kHeadingColor);
+        // The network screens stand where the title bar was; it comes back with the main panel.
+        panel.title = &bar;
+        panel.attackLabel = &CaptionOf(
+            Button(engine, p, "Attack", "", Row(1, n), [b] { b->OnClickChangeAttackType(); }));
+        panel.sequenceLabel = &CaptionOf(
+            Button(engine, p, "Sequence", "", Row(2, n), [b] { b->OnClickChangeSequenceType(); }));
+        Button(engine, p, "Create", "k_createBattle", Row(3, n),
+               [b] { b->OnClickCreatePvpBattle(); });
+        Button(engine, p, "Join", "k_joinBattle", Row(4, n), [b] { b->OnClickJoinPvpBattle(); });
+        Button(engine, p, "Back", "k_back", Row(5, n), [menu] { menu->BackFromPvPMenu(); });
+    }
+    gui.pvpMenu = &pvp;
+
+    // --- the options ---
+    MenuEffect& options = Panel(engine, uiRoot, "OptionMenu", kOptionPanelSize);
+    {
+        Node& p = options.node();
+        p.localPosition.y += 120;  // leaves the lower part of the screen to the block preview
+        auto& panel = p.AddComponent<MainOptionMenu>();
+        MainOptionMenu* o = &panel;
+        panel.brick = &background;
+        constexpr int n = 7;
+        panel.blockLabel = &CaptionOf(
+            Button(engine, p, "BlockType", "", Row(0, n), [o] { o->ChangeBlockType(); }));
+        panel.soundLabel =
+            &CaptionOf(Button(engine, p, "Sound", "", Row(1, n), [o] { o->ChangeSound(); }));
+        Node& control = Button(engine, p, "Control", "", Row(2, n), [o] { o->ChangeControl(); });
+        panel.simpleControlButton = &control;
+        panel.controlLabel = &CaptionOf(control);
+        panel.specialItemLabel = &CaptionOf(
+            Button(engine, p, "SpecialItem", "", Row(3, n), [o] { o->ChangeSpecialItem(); }));
+        panel.speedLabel =
+            &CaptionOf(Button(engine, p, "Speed", "", Row(4, n), [o] { o->ChangeSpeed(); }));
+        Button(engine, p, "Language", "k_language", Row(5, n),
+               [menu] { menu->OnClickLanguageMenu(); });
+        Button(engine, p, "Back", "k_back", Row(6, n), [menu] { menu->BackFromOptionMenu(); });
+    }
+    gui.OptionMenu = &options;
+
+    // --- the language choice: each language named in its own script and font ---
+    MenuEffect& languages = Panel(engine, uiRoot, "LanguageMenu", kSmallPanelSize);
+    {
+        Node& p = languages.node();
+        const std::function<void()> choices[] = {[menu] { menu->UseEnglish(); },
+                                                 [menu] { menu->UseChineseT(); },
+                                                 [menu] { menu->UseChineseS(); }};
+        const char* keys[] = {"k_english", "k_chineseT", "k_chineseS"};
+        const char* names[] = {"English", "ChineseT", "ChineseS"};
+        for (int i = 0; i < 3; ++i) {
+            Node& button = Button(engine, p, names[i], "", Row(i, 3), choices[i]);
+            Node& text = CaptionOf(button);
+            text.text->text = engine.localization().Get(keys[i]);
+            text.text->font =
+                std::string(DeviceCallManager::FontFamily(DeviceCallManager::FontResource(i)));
+        }
+    }
+    gui.languageMenu = &languages;
+
+    // --- the notice when the device has no network ---
+    MenuEffect& internet = Panel(engine, uiRoot, "InternetMenu", kSmallPanelSize);
+    Caption(engine, &internet.node(), "Text", "k_noNetwork", 30, {0, 80, 0});
+    Button(engine, internet.node(), "Back", "k_back", -100,
+           [menu] { menu->BackFromInternetMenu(); });
+    gui.internetMenu = &internet;
+
+    // --- the quit confirmation ---
+    MenuEffect& quit = Panel(engine, uiRoot, "QuitMenu", kSmallPanelSize);
+    Caption(engine, &quit.node(), "Text", "k_quitTitle", 44, {0, 110, 0}, kHeadingColor);
+    Button(engine, quit.node(), "Stay", "k_stay", 0, [menu] { menu->ReturnFromQuitMenu(); });
+    Button(engine, quit.node(), "Quit", "k_quit", -buttonStep, [menu] { menu->ExitGame(); });
+    gui.quitMenu = &quit;
+
+    // --- the network screens, opened over this scene ---
+    gui.netControl = &network_lobby::BuildMenus(engine, uiRoot);
+
+    // The interface camera spans the root's reference width, which the menu widens on squat
+    // screens when it wakes.
+    guiNode.SetActive(true);
+    auto& layout = uiRoot.AddComponent<InterfaceLayout>();
+    layout.root = &interfaceRoot;
+    layout.cam = &uiCamera;
+}
+
+void Register(engine::Engine& engine) {
+    engine.RegisterScene(std::string(sceneName), Build);
+}
+
+}  // namespace main_menu

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <string_view>
+
+#include "device/MainMenuBackKey.h"
+#include "engine/Component.h"
+
+class BackgroundEffect;
+class DeviceCallManager;
+class GameDetailConfig;
+class InterfaceRoot;
+class MenuEffect;
+class NetworkUIModule;
+
+namespace engine {
+class Camera;
+class Node;
+}  // namespace engine
+
+// The main menu: one panel showing at a time, the buttons that move between them or start a
+// game, the title picture of the interface language and the device's back key (the quit panel).
+class MainMenuGUI final : public engine::Component, public MainMenuBackKey {
+public:
+    static constexpr std::string_view classicScene = "ClassicMode";
+    static constexpr std::string_view demoScene = "Demo";
+    // Below this height-to-width ratio the interface is laid out wider.
+    static constexpr float squatRatio = 1.4f;
+    static constexpr float squatReferenceWidth = 1100.0f;
+
+    // --- set with the scene ---
+    InterfaceRoot* root = nullptr;
+    engine::Camera* cam = nullptr;
+    engine::Node* title_e = nullptr;
+    engine::Node* title_t = nullptr;
+    engine::Node* title_s = nullptr;
+    engine::Node* titleBar = nullptr;
+    MenuEffect* MainMenu = nullptr;
+    MenuEffect* BattleMenu = nullptr;
+    MenuEffect* pvpMenu = nullptr;
+    MenuEffect* OptionMenu = nullptr;
+    MenuEffect* internetMenu = nullptr;
+    MenuEffect* languageMenu = nullptr;
+    MenuEffect* quitMenu = nullptr;
+    BackgroundEffect* effect = nullptr;
+    NetworkUIModule* netControl = nullptr;  // taken at start when unset
+
+    DeviceCallManager* device = nullptr;  // taken when the scene is made
+    GameDetailConfig* config = nullptr;
+
+    // The panel now showing (nullptr while the network screens have the screen).
+    MenuEffect* showing() const { return showing_; }
+
+    void OnClickClassicMode();
+    void OnClickBattleMode();
+    void OnClickPvPMode();
+    void OnClickGameOptions();
+    void OnClickHowToPlay();
+    void OnClickMoreGames();
+    void BackFromBattleMenu();
+    void BackFromPvPMenu();
+    void BackFromInternetMenu();
+    void BackFromOptionMenu();
+    void OnClickLanguageMenu();
+    void UseEnglish();
+    void UseChineseT();
+    void UseChineseS();
+    void LoadQuitMenu() override;
+    void ReturnFromQuitMenu();
+    void ExitGame();
+    void OnClickBackFromNetworkUI();
+    void DisableNetUIPreviousMenu();
+    void DisableMainMenu();
+    void SelectTitle(int language);
+
+protected:
+    void Awake() override;
+    void Start() override;
+
+private:
+    // Pops `to` up and sends `from` down, both at once.
+    void Switch(MenuEffect* to, MenuEffect* from);
+    void UseLanguage(int language);
+    bool NoNetwork();
+
+    MenuEffect* showing_ = nullptr;
+};

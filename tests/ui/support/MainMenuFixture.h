@@ -1,0 +1,88 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device/DeviceCallManager.h"
+#include "device/DeviceSettings.h"
+#include "engine/Assets.h"
+#include "engine/Engine.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Node.h"
+#include "scenes/MainMenuScene.h"
+#include "ui/MainMenuGUI.h"
+#include "ui/MenuEffect.h"
+
+namespace main_menu_test {
+
+// The real "MainMenu" scene on the virtual clock, with the game scenes it leads to recorded
+// instead of built and the device's network switchable.
+class MainMenuScene {
+public:
+    explicit MainMenuScene(int storedLanguage = -1, engine::Screen screen = {})
+        : engine_(Options()) {
+        engine_.screen() = screen;
+        engine_.localization().Load(engine::FindAssetsFolder() / "lang");
+        settings_.systemLocale = "en_GB.UTF-8";  // a first run takes English
+        if (storedLanguage >= 0) {
+            engine_.store().SetInt("Initialized", 1);
+            engine_.store().SetInt("GameLanguage", storedLanguage);
+        }
+        settings_.networkReachable = [this] { return hasNetwork; };
+        settings_.openAddress = [this](std::string_view address) {
+            opened.emplace_back(address);
+            return true;
+        };
+        engine_.SetShared<DeviceSettings>(&settings_);
+        for (const char* scene : {"ClassicMode", "AIBattleMode", "Demo", "NetworkLobby"}) {
+            engine_.RegisterScene(scene, [this, scene](engine::Engine& e) {
+                loaded.emplace_back(scene);
+                // Stands for the game scene; its way back is the main menu.
+                e.CreateNode("Stand-in");
+            });
+        }
+        main_menu::Register(engine_);
+        engine_.LoadSceneNow("MainMenu");
+        engine_.Step();
+    }
+    ~MainMenuScene() { engine_.SetShared<DeviceSettings>(nullptr); }
+
+    engine::Engine& engine() { return engine_; }
+    MainMenuGUI& gui() {
+        return *engine_.Require("UI Root/MainMenuGUI")->GetComponent<MainMenuGUI>();
+    }
+    engine::Node& node(const std::string& path) { return *engine_.Require(path); }
+    // Long enough for every panel animation to end.
+    void Settle() { engine_.StepFrames(12); }
+    // The panels now on screen (active), by name.
+    std::vector<std::string> ShownPanels() {
+        std::vector<std::string> shown;
+        for (const char* name : {"MainMenu", "BattleMenu", "PvPMenu", "OptionMenu", "InternetMenu",
+                                 "LanguageMenu", "QuitMenu"}) {
+            if (node(std::string("UI Root/") + name).activeSelf()) shown.emplace_back(name);
+        }
+        return shown;
+    }
+    void PressBack() {
+        engine_.inputQueue().PressKey(engine::Key::Escape);
+        engine_.Step();
+    }
+
+    bool hasNetwork = true;
+    std::vector<std::string> loaded;
+    std::vector<std::string> opened;
+
+private:
+    static engine::Engine::Options Options() {
+        engine::Engine::Options o;
+        o.seed = 5;
+        o.store = std::make_unique<engine::MemoryStore>();
+        return o;
+    }
+
+    DeviceSettings settings_;
+    engine::Engine engine_;
+};
+
+}  // namespace main_menu_test
