@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <exception>
 
-#include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/RoutineScheduler.h"
 
@@ -32,9 +31,6 @@ Routine::promise_type::promise_type() : scheduler(&Engine::Current().routines())
 
 void Routine::promise_type::SetOwner(const Component* component) {
     owner = component;
-    // A component's routines run on its own engine, also when another engine was current
-    // (several engines in one process, as the network tests have).
-    scheduler = &component->engine().routines();
 }
 
 Routine Routine::promise_type::get_return_object() {

@@ -15,9 +15,9 @@ GameRoomMenu& Room(ScreenDevice& device) {
 }
 
 TEST(GameRoomMenu, LabelsAreMadeOnceTopDownHandedOutInOrderAndGivenBackOnlyWhileOpen) {
-    ScreenPair pair;
-    pair.sockets = false;
-    GameRoomMenu& room = Room(pair.host);
+    netlayer::MemoryNetwork network;
+    ScreenDevice device(network, {});
+    GameRoomMenu& room = Room(device);
     room.CreatePlayerSpace(0);
     EXPECT_EQ(room.playersName->childCount(), 0u);
     room.Popup();
@@ -51,13 +51,13 @@ TEST(GameRoomMenu, LabelsAreMadeOnceTopDownHandedOutInOrderAndGivenBackOnlyWhile
     room.RemovePlayerLabel(second);
     EXPECT_EQ(second->text->text, "Phone");
     EXPECT_TRUE(room.empty.empty());
-    pair.Step(10);
+    device.engine().StepFrames(10);
     ASSERT_FALSE(room.node().activeSelf());
     // Opened again: everything is made anew.
     room.Popup();
     EXPECT_TRUE(room.empty.empty());
     EXPECT_TRUE(room.full.empty());
-    pair.Step();
+    device.engine().Step();
     room.CreatePlayerSpace(2);
     EXPECT_EQ(room.empty.size(), 2u);
 }
