@@ -38,7 +38,9 @@ constexpr Color kBackground{0.07f, 0.08f, 0.13f, 1};
 constexpr Color kHeadingColor{0.62f, 0.72f, 0.95f, 1};
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr Vec2 kPanelSize{560, 780};
-constexpr Vec2 kOptionPanelSize{560, 860};
+constexpr Vec2 kOptionPanelSize{560, 760};
+// The options' rows stand closer, to leave the lower part of the screen to the block preview.
+constexpr float kOptionStep = 96.0f;
 constexpr Vec2 kSmallPanelSize{600, 440};
 
 Node& Picture(engine::Engine& engine, Node* parent, std::string name, const std::string& texture,
@@ -97,8 +99,8 @@ MenuEffect& Panel(engine::Engine& engine, Node& parent, std::string name, Vec2 s
 }
 
 // The y of the i-th of `count` buttons spread evenly about the panel's centre.
-float Row(int i, int count) {
-    return (float(count - 1) / 2.0f - float(i)) * buttonStep;
+float Row(int i, int count, float step = buttonStep) {
+    return (float(count - 1) / 2.0f - float(i)) * step;
 }
 
 // A title picture: the game's name in its language's font over a row of the game's cells.
@@ -265,25 +267,26 @@ void Build(engine::Engine& engine) {
     MenuEffect& options = Panel(engine, uiRoot, "OptionMenu", kOptionPanelSize);
     {
         Node& p = options.node();
-        p.localPosition.y += 120;  // leaves the lower part of the screen to the block preview
         auto& panel = p.AddComponent<MainOptionMenu>();
         MainOptionMenu* o = &panel;
         panel.brick = &background;
         constexpr int n = 7;
-        panel.blockLabel = &CaptionOf(
-            Button(engine, p, "BlockType", "", Row(0, n), [o] { o->ChangeBlockType(); }));
-        panel.soundLabel =
-            &CaptionOf(Button(engine, p, "Sound", "", Row(1, n), [o] { o->ChangeSound(); }));
-        Node& control = Button(engine, p, "Control", "", Row(2, n), [o] { o->ChangeControl(); });
+        panel.blockLabel = &CaptionOf(Button(engine, p, "BlockType", "", Row(0, n, kOptionStep),
+                                             [o] { o->ChangeBlockType(); }));
+        panel.soundLabel = &CaptionOf(
+            Button(engine, p, "Sound", "", Row(1, n, kOptionStep), [o] { o->ChangeSound(); }));
+        Node& control =
+            Button(engine, p, "Control", "", Row(2, n, kOptionStep), [o] { o->ChangeControl(); });
         panel.simpleControlButton = &control;
         panel.controlLabel = &CaptionOf(control);
-        panel.specialItemLabel = &CaptionOf(
-            Button(engine, p, "SpecialItem", "", Row(3, n), [o] { o->ChangeSpecialItem(); }));
-        panel.speedLabel =
-            &CaptionOf(Button(engine, p, "Speed", "", Row(4, n), [o] { o->ChangeSpeed(); }));
-        Button(engine, p, "Language", "k_language", Row(5, n),
+        panel.specialItemLabel = &CaptionOf(Button(
+            engine, p, "SpecialItem", "", Row(3, n, kOptionStep), [o] { o->ChangeSpecialItem(); }));
+        panel.speedLabel = &CaptionOf(
+            Button(engine, p, "Speed", "", Row(4, n, kOptionStep), [o] { o->ChangeSpeed(); }));
+        Button(engine, p, "Language", "k_language", Row(5, n, kOptionStep),
                [menu] { menu->OnClickLanguageMenu(); });
-        Button(engine, p, "Back", "k_back", Row(6, n), [menu] { menu->BackFromOptionMenu(); });
+        Button(engine, p, "Back", "k_back", Row(6, n, kOptionStep),
+               [menu] { menu->BackFromOptionMenu(); });
     }
     gui.OptionMenu = &options;
 

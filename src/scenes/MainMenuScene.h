@@ -31,7 +31,7 @@ inline constexpr int interfaceLayer = 5;
 // The background camera's half height, and where the background's blocks start above its
 // centre: the preview then stands in the lower part of the screen, below the options.
 inline constexpr float cameraSize = 40.0f;
-inline constexpr engine::Vec3 backgroundPosition{0, 70, 0};
+inline constexpr engine::Vec3 backgroundPosition{0, 66, 0};
 inline constexpr engine::Vec3 interfaceOrigin{100000, 0, 0};
 
 // The panels' buttons, in interface units from the panel's centre.
