@@ -51,6 +51,17 @@ CommandLine CommandLine::Parse(const std::vector<std::string_view>& arguments) {
             result.action = Action::Version;
             return result;
         }
+        if (name == "--write-icon") {
+            if (!takeValue() || value.empty()) return fail("option --write-icon needs a file name");
+            result.action = Action::WriteIcon;
+            result.iconFile = std::filesystem::path(std::string(value));
+            return result;
+        }
+        if (name == "--data-folder") {
+            if (!flag("--data-folder")) return result;
+            result.action = Action::DataFolder;
+            return result;
+        }
         if (name == "--frames") {
             if (!takeValue()) return fail("option --frames needs a number of frames");
             int frames = 0;
@@ -239,6 +250,8 @@ std::string CommandLine::HelpText() {
            "end\n"
            "  --help             show this help and quit\n"
            "  --version          show the version and quit\n"
+           "  --write-icon FILE  write the program's icon as a PNG picture and quit\n"
+           "  --data-folder      show the folder the game reads its data from and quit\n"
            "\n"
            "Environment:\n"
            "  TESSILO_RENDERER=software  draw with SDL's software renderer (for example under\n"

@@ -10,7 +10,7 @@
 // What the tessilo program was asked to do. Parsing never exits or prints: the caller decides.
 class CommandLine final {
 public:
-    enum class Action { Play, Help, Version, Error };
+    enum class Action { Play, Help, Version, Error, WriteIcon, DataFolder };
 
     static CommandLine Parse(const std::vector<std::string_view>& arguments);
     static CommandLine Parse(int argc, const char* const* argv);
@@ -19,6 +19,7 @@ public:
     Action action = Action::Play;
     std::string error;  // for Action::Error
     std::string scene = "MainMenu";
+    std::filesystem::path iconFile;  // for Action::WriteIcon
     bool headless = false;
     int frames = 0;      // quit after this many frames; 0 = run until the window closes
     double seconds = 0;  // quit after this much game time; 0 = no limit

@@ -1,7 +1,9 @@
 #include <iostream>
 
+#include "app/AppIcon.h"
 #include "app/CommandLine.h"
 #include "app/GameProgram.h"
+#include "engine/Assets.h"
 
 int main(int argc, char** argv) {
     const CommandLine commandLine = CommandLine::Parse(argc, argv);
@@ -15,6 +17,11 @@ int main(int argc, char** argv) {
         case CommandLine::Action::Error:
             std::cerr << "tessilo: " << commandLine.error << "\nTry 'tessilo --help'.\n";
             return 2;
+        case CommandLine::Action::WriteIcon:
+            return AppIcon::Write(commandLine.iconFile, std::cerr) ? 0 : 1;
+        case CommandLine::Action::DataFolder:
+            std::cout << engine::FindAssetsFolder().string() << "\n";
+            return 0;
         case CommandLine::Action::Play:
             break;
     }
