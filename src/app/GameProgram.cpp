@@ -165,6 +165,7 @@ private:
     // After the match is over, a network run goes on this long so that the last messages
     // reach the other device before this one leaves.
     static constexpr int networkEndFrames = 90;
+    static constexpr std::chrono::milliseconds networkEndWait{2000};
 
     // The discovery address and port, the game port (through a meter that counts what this
     // device sends), the computer player of network boards and the start in the lobby.
@@ -315,6 +316,7 @@ private:
         const auto frameTime = std::chrono::duration_cast<Clock::duration>(
             std::chrono::duration<double>(engine::Engine::kFrameDuration / line_.networkSpeed));
         auto nextFrame = Clock::now();
+        Clock::time_point overWall;
         while (!engine.quitRequested() && (limit_ <= 0 || engine.frame() < limit_)) {
             if (sent_) {
                 std::this_thread::sleep_until(nextFrame);
@@ -326,8 +328,15 @@ private:
             if (!goOn) break;
             if (line_.untilOver && MatchOver(engine)) {
                 if (!sent_) break;
-                if (overAt < 0) overAt = engine.frame();
-                if (engine.frame() - overAt >= networkEndFrames) break;
+                if (overAt < 0) {
+                    overAt = engine.frame();
+                    overWall = Clock::now();
+                }
+                // Game frames and real time both: a slow or fast run still lets the other
+                // device take the last messages before this one leaves.
+                if (engine.frame() - overAt >= networkEndFrames &&
+                    Clock::now() - overWall >= networkEndWait)
+                    break;
             }
         }
         nlohmann::json summary = GameSummary::Of(engine, line_.seed);
