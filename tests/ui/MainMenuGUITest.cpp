@@ -256,6 +256,26 @@ TEST(MainMenuGUI, TheNetworkScreensCallBackIntoTheMenu) {
     EXPECT_TRUE(scene.ShownPanels().empty());  // at once, without animation
 }
 
+TEST(MainMenuGUI, TheNetworkBattlePanelOpensTheNetworkScreensInThisScene) {
+    MainMenuScene scene;
+    scene.gui().OnClickPvPMode();
+    scene.Settle();
+    auto* panel = scene.node("UI Root/PvPMenu").GetComponent<MainBattleMenu>();
+    panel->OnClickCreatePvpBattle();
+    scene.Settle();
+    EXPECT_TRUE(scene.node("UI Root/NetworkUI/GameRoom").activeSelf()) << scene.netLog.str();
+    EXPECT_TRUE(scene.ShownPanels().empty());
+    EXPECT_FALSE(scene.node("UI Root/TitleBar").activeSelf());
+    EXPECT_EQ(scene.engine().sceneName(), "MainMenu");
+    // Leaving the game room: the main panel and the title again.
+    scene.gui().netControl->OnClickCloseGameRoomButton();
+    scene.Settle();
+    EXPECT_FALSE(scene.node("UI Root/NetworkUI/GameRoom").activeSelf());
+    EXPECT_EQ(scene.ShownPanels(), Panels{"MainMenu"});
+    EXPECT_TRUE(scene.node("UI Root/TitleBar").activeSelf());
+    EXPECT_EQ(scene.engine().sceneName(), "MainMenu");
+}
+
 TEST(MainMenuGUI, MoreGamesOpensTheMakersStorePage) {
     MainMenuScene scene;
     scene.gui().OnClickMoreGames();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@
 #include "engine/Engine.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Node.h"
+#include "net/GameNetworkControl.h"
+#include "net/NetworkAddressControl.h"
+#include "net/layer/MemoryNetwork.h"
 #include "scenes/MainMenuScene.h"
 #include "ui/MainMenuGUI.h"
 #include "ui/MenuEffect.h"
@@ -42,6 +46,18 @@ public:
                 e.CreateNode("Stand-in");
             });
         }
+        // The lobby on an in-memory network, announcing on loopback only.
+        NetworkAddressControl::defaultSettings().broadcastAddress = "127.0.0.1";
+        GameNetworkControl::Settings net;
+        net.networkPort = 5000;
+        net.bindAddress = "127.0.0.1";
+        net.log = &netLog;
+        engine::Engine* e = &engine_;
+        net.transport = [this, e](bool server, const std::string&, std::uint16_t port) {
+            netlayer::FrameClock clock = [e] { return e->frame(); };
+            return server ? network_.Listen(port, clock) : network_.Connect(port, clock);
+        };
+        GameNetworkControl::share(engine_).SetSettings(net);
         main_menu::Register(engine_);
         engine_.LoadSceneNow("MainMenu");
         engine_.Step();
@@ -72,6 +88,7 @@ public:
     bool hasNetwork = true;
     std::vector<std::string> loaded;
     std::vector<std::string> opened;
+    std::ostringstream netLog;
 
 private:
     static engine::Engine::Options Options() {
@@ -82,6 +99,7 @@ private:
     }
 
     DeviceSettings settings_;
+    netlayer::MemoryNetwork network_;
     engine::Engine engine_;
 };
 
