@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "device/DeviceCallManager.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "net/NetworkUIModule.h"
@@ -47,6 +48,8 @@ void MainBattleMenu::Show(engine::Node* label, std::string_view key) {
     if (!label) return;
     if (!label->text) label->text.emplace();
     label->text->text = Lang(key);
+    // In the font of the language now in use, which may have changed since the panel was made.
+    label->text->font = DeviceCallManager::share(engine()).font();
 }
 
 std::string MainBattleMenu::Lang(std::string_view key) {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "device/DeviceCallManager.h"
 #include "effects/BackgroundEffect.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
@@ -66,6 +67,8 @@ void MainOptionMenu::Show(engine::Node* label, std::string_view key) {
     if (!label) return;
     if (!label->text) label->text.emplace();
     label->text->text = Lang(key);
+    // In the font of the language now in use, which may have changed since the panel was made.
+    label->text->font = DeviceCallManager::share(engine()).font();
 }
 
 std::string MainOptionMenu::Lang(std::string_view key) {
