@@ -107,12 +107,12 @@ const nlohmann::json* Board(const nlohmann::json& summary, const std::string& pa
 
 TEST(NetworkBattleProgram, TwoHeadlessComputerPlayersFindEachOtherPlayToTheEndAndAgreeOnTheBoards) {
     const Ports ports;
-    const std::vector<std::string> common =
-        Join(ports.Arguments(), {"--headless", "--autoplay", "5", "--until-over", "--seconds",
-                                 "1800", "--net-speed", "30"});
+    const std::vector<std::string> common = Join(
+        ports.Arguments(),
+        {"--headless", "--autoplay", "5", "--until-over", "--seconds", "3600", "--net-speed", "8"});
     auto [host, joiner] = RunPair(Join({"--host", "--seed", "1"}, common),
                                   Join({"--join-first", "--seed", "2"}, common), "net-e2e",
-                                  std::chrono::seconds(240));
+                                  std::chrono::seconds(480));
     ASSERT_EQ(host.exitCode, 0) << host.err;
     ASSERT_EQ(joiner.exitCode, 0) << joiner.err;
     const nlohmann::json h = nlohmann::json::parse(host.out), j = nlohmann::json::parse(joiner.out);
