@@ -13,6 +13,7 @@
 
 #include "app/CommandLine.h"
 #include "app/support/GameProcess.h"
+#include "app/support/NetworkProcess.h"
 #include "net/DeviceModelName.h"
 #include "netlayer/LoopbackPort.h"
 #include "platform/TestDisplay.h"
@@ -20,8 +21,12 @@
 
 namespace {
 
+using app_test::Board;
 using app_test::GameRun;
+using app_test::Join;
+using app_test::Ports;
 using app_test::RunGame;
+using app_test::RunPair;
 using app_test::TestFolder;
 using app_test::WriteScript;
 
@@ -69,78 +74,6 @@ TEST(NetworkBattleCommandLine, OptionsAreReadAndCheckedWithAReason) {
         CommandLine::Parse(std::vector<std::string_view>{"--join", "127.0.0.1"});
     EXPECT_EQ(join.join, "127.0.0.1");
     EXPECT_FALSE(CommandLine::Parse(std::vector<std::string_view>{}).startsNetwork());
-}
-
-// Ports of this test's own: discovery and game, on loopback.
-struct Ports {
-    std::string discovery = std::to_string(netlayer::testing::FreeLoopbackPort());
-    std::string game = std::to_string(netlayer::testing::FreeLoopbackPort());
-
-    std::vector<std::string> Arguments() const {
-        return {"--broadcast", "127.255.255.255", "--broadcast-port",
-                discovery,     "--net-port",      game};
-    }
-};
-
-std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-// Two programs side by side: the host starts first, the joiner a moment later.
-std::pair<GameRun, GameRun> RunPair(const std::vector<std::string>& host,
-                                    const std::vector<std::string>& joiner, const std::string& name,
-                                    std::chrono::seconds timeout) {
-    const auto hostDir = TestFolder(name + "-host"), joinerDir = TestFolder(name + "-joiner");
-    auto hostRun = std::async(std::launch::async, [=] { return RunGame(host, hostDir, timeout); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    auto joinerRun =
-        std::async(std::launch::async, [=] { return RunGame(joiner, joinerDir, timeout); });
-    return {hostRun.get(), joinerRun.get()};
-}
-
-const nlohmann::json* Board(const nlohmann::json& summary, const std::string& path) {
-    for (const nlohmann::json& board : summary["boards"])
-        if (board["path"] == path) return &board;
-    return nullptr;
-}
-
-TEST(NetworkBattleProgram, TwoHeadlessComputerPlayersFindEachOtherPlayToTheEndAndAgreeOnTheBoards) {
-    const Ports ports;
-    const std::vector<std::string> common = Join(
-        ports.Arguments(),
-        {"--headless", "--autoplay", "5", "--until-over", "--seconds", "3600", "--net-speed", "8"});
-    auto [host, joiner] = RunPair(Join({"--host", "--seed", "1"}, common),
-                                  Join({"--join-first", "--seed", "2"}, common), "net-e2e",
-                                  std::chrono::seconds(480));
-    ASSERT_EQ(host.exitCode, 0) << host.err;
-    ASSERT_EQ(joiner.exitCode, 0) << joiner.err;
-    const nlohmann::json h = nlohmann::json::parse(host.out), j = nlohmann::json::parse(joiner.out);
-    EXPECT_EQ(h["scene"], "NetworkBattle");
-    EXPECT_EQ(j["scene"], "NetworkBattle");
-    ASSERT_TRUE(h["over"].get<bool>()) << host.out;
-    ASSERT_TRUE(j["over"].get<bool>()) << joiner.out;
-    // Each device's own board is the other's mirror, and all of it hashes alike.
-    EXPECT_EQ(h["boardHash"], j["boardHash"]);
-    const auto* hostOwn = Board(h, "/MainBoard/PlayerBoard");
-    const auto* hostMirror = Board(h, "/OtherBoard/OtherBoard");
-    const auto* joinerOwn = Board(j, "/MainBoard/PlayerBoard");
-    const auto* joinerMirror = Board(j, "/OtherBoard/OtherBoard");
-    ASSERT_TRUE(hostOwn && hostMirror && joinerOwn && joinerMirror);
-    EXPECT_EQ((*hostOwn)["hash"], (*joinerMirror)["hash"]);
-    EXPECT_EQ((*joinerOwn)["hash"], (*hostMirror)["hash"]);
-    EXPECT_EQ((*hostOwn)["score"], (*joinerMirror)["score"]);
-    EXPECT_EQ((*hostOwn)["lines"], (*joinerMirror)["lines"]);
-    EXPECT_GT((*hostOwn)["lines"].get<int>() + (*joinerOwn)["lines"].get<int>(), 0);
-    // One board topped out, the same one on both devices.
-    EXPECT_NE((*hostOwn)["gameOver"], (*joinerOwn)["gameOver"]);
-    EXPECT_EQ((*hostOwn)["gameOver"], (*joinerMirror)["gameOver"]);
-    // Both sent the match over the game port.
-    EXPECT_GT(h["network"]["matchBytesSent"].get<std::uint64_t>(), 0u);
-    EXPECT_GT(j["network"]["matchBytesSent"].get<std::uint64_t>(), 0u);
-    std::cout << "[ measure  ] level 5 match of " << h["network"]["matchSeconds"]
-              << " s: host sent " << h["network"]["matchBytesPerSecond"] << " B/s, joiner sent "
-              << j["network"]["matchBytesPerSecond"] << " B/s (message bytes)\n";
 }
 
 // A click at an interface point of the lobby scene on the 720 x 960 window, whose interface
