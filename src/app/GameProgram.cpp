@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -18,10 +19,12 @@
 #include "app/GameSummary.h"
 #include "app/InputScript.h"
 #include "app/RegisterScenes.h"
+#include "app/SdlDesktopWindow.h"
 #include "app/TransportMeter.h"
 #include "board/BoardController.h"
 #include "board/GameStateManager.h"
 #include "device/DeviceCallManager.h"
+#include "device/DeviceSettings.h"
 #include "engine/Assets.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -31,6 +34,7 @@
 #include "net/NetworkAddressControl.h"
 #include "net/layer/EnetTransport.h"
 #include "platform/sdl/FramePacer.h"
+#include "platform/sdl/OpenUrl.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlWindow.h"
 #include "scenes/ComputerLevel.h"
@@ -143,7 +147,15 @@ public:
         engine::Engine engine(std::move(options));
         engine.localization().Load(engine::FindAssetsFolder() / "lang");
         // The device services choose the language (the stored one, else the system's) and
-        // its font; they are made before any scene so that every label gets that font.
+        // its font; they are made before any scene so that every label gets that font. A run
+        // with a window lends them the browser and, once it is open, the window.
+        if (!line_.headless) {
+            device_.openAddress = [](std::string_view address) {
+                std::ostringstream quiet;  // OpenUrl names the address when it fails: not logged
+                return platform::OpenUrl(address, quiet);
+            };
+        }
+        engine.SetShared<DeviceSettings>(&device_);
         DeviceCallManager::share(engine);
         RegisterScenes(engine);
         scene_ = line_.scene;
@@ -353,6 +365,12 @@ private:
             options.paced = (!script_ && !line_.timing) || sent_ != nullptr;
             platform::SdlWindow window(engine, options);
             engine.SetAudio(std::make_unique<platform::SdlAudio>(engine));
+            SdlDesktopWindow desktopWindow(window);
+            device_.window = &desktopWindow;
+            struct ForgetWindow {
+                DeviceSettings& device;
+                ~ForgetWindow() { device.window = nullptr; }
+            } forgetWindow{device_};
             // The picture makers reach the window through the bridge while the window lasts.
             CaptureBridge captureBridge(window);
             engine.SetShared<CaptureService>(&captureBridge);
@@ -409,6 +427,7 @@ private:
     }
 
     const CommandLine& line_;
+    DeviceSettings device_;  // lent to the device services; outlives the run's engine
     std::ostream& out_;
     std::ostream& err_;
     std::optional<InputScript> script_;
