@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -149,7 +150,9 @@ public:
         // The device services choose the language (the stored one, else the system's) and
         // its font; they are made before any scene so that every label gets that font. A run
         // with a window lends them the browser and, once it is open, the window.
-        if (!line_.headless) {
+        // TESSILO_NO_BROWSER (set by the tests) keeps the pages unopened, only recorded.
+        const char* noBrowser = std::getenv("TESSILO_NO_BROWSER");
+        if (!line_.headless && !(noBrowser && *noBrowser && std::string_view(noBrowser) != "0")) {
             device_.openAddress = [](std::string_view address) {
                 std::ostringstream quiet;  // OpenUrl names the address when it fails: not logged
                 return platform::OpenUrl(address, quiet);

@@ -50,6 +50,7 @@ inline GameRun RunGame(const std::vector<std::string>& arguments, const std::fil
     // The software renderer, as on a machine without a GPU; the leak suppressions of the window
     // tests when run outside ctest.
     setenv("TESSILO_RENDERER", "software", 1);
+    setenv("TESSILO_NO_BROWSER", "1", 1);  // a test never opens store or social pages
     setenv("TESSILO_ASSETS", TESSILO_TEST_SOURCE_DIR "/assets", 0);
     setenv("LSAN_OPTIONS",
            "suppressions=" TESSILO_TEST_SOURCE_DIR "/tests/platform/lsan.supp:print_suppressions=0",
