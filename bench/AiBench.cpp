@@ -70,8 +70,7 @@ void BM_DecisionWithTwoHeldBlocks(benchmark::State& state) {
             // The falling block has moved a little; held blocks wait at the start position.
             const int x = key == 0 ? 3 : 4;
             const int y = key == 0 ? 18 : 21;
-            ComputerControl::DockingInfo result =
-                ai.FindTargetPosition(types[key], x, y, int(key));
+            ComputerControl::DockingInfo result = ai.FindTargetPosition(types[key], x, y, int(key));
             if (result.locationY != -1) solutions[key] = result;
         }
         ComputerControl::DockingInfo best;

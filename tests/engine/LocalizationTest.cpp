@@ -191,7 +191,7 @@ bool IsKey(std::string_view text) {
 
 // A folder of its own per test, removed afterwards.
 class LocalizationFiles : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         folder_ = fs::temp_directory_path() /
                   ("tessilo-localization-" + std::to_string(::getpid()) + "-" +
@@ -220,7 +220,7 @@ class LocalizationFiles : public ::testing::Test {
 // --- The real tables -----------------------------------------------------------------------
 
 class LocalizationTables : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(localization_.Load(LanguageFolder())) << log_.str();
         ASSERT_EQ(log_.str(), "") << "the shipped tables must load without complaint";
