@@ -70,8 +70,8 @@ TEST(FindBattleMenu, ClosingAndOpeningAgainStartsWithAnEmptyListAndListsTheSameB
     screens_test::ScreenDevice& joiner = pair.joiner;
     joiner.menus()->FindBattle();
     pair.Step(6);
-    joiner.control->FoundBattleDetail("10.1.1.1", "Tablet");
-    joiner.control->FoundBattleDetail("10.1.1.2", "Phone");
+    joiner.control->FoundBattleDetail("127.1.1.1", "Tablet");
+    joiner.control->FoundBattleDetail("127.1.1.2", "Phone");
     ASSERT_EQ(Entries(joiner).size(), 2u);
 
     joiner.Click("FindBattle/CloseButton");
@@ -81,14 +81,14 @@ TEST(FindBattleMenu, ClosingAndOpeningAgainStartsWithAnEmptyListAndListsTheSameB
     pair.Step(12);
     EXPECT_FALSE(joiner.ScreenShown("FindBattle"));
     // Heard after the search ended: nothing is listed.
-    joiner.control->FoundBattleDetail("10.1.1.3", "Late");
+    joiner.control->FoundBattleDetail("127.1.1.3", "Late");
 
     joiner.menus()->FindBattle();
     pair.Step(6);
     EXPECT_TRUE(Entries(joiner).empty());
     EXPECT_TRUE(joiner.Screen("FindBattle/Message")->activeSelf());
     EXPECT_FALSE(joiner.Screen("FindBattle/Title")->activeSelf());
-    joiner.control->FoundBattleDetail("10.1.1.2", "Phone");
+    joiner.control->FoundBattleDetail("127.1.1.2", "Phone");
     const std::vector<Entry> entries = Entries(joiner);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].name, "Phone");

@@ -106,7 +106,7 @@ TEST(Discovery, AtMostFiveBattlesAreListedAndASecondSearchStartsEmpty) {
     control.addBattleDetail = [&](const std::string& a, const std::string&) {
         listed.push_back(a);
     };
-    control.FoundBattleDetail("10.0.0.9", "before any search");
+    control.FoundBattleDetail("127.0.0.9", "before any search");
     EXPECT_TRUE(listed.empty());
 
     for (int search = 0; search < 2; ++search) {
@@ -117,16 +117,16 @@ TEST(Discovery, AtMostFiveBattlesAreListedAndASecondSearchStartsEmpty) {
         EXPECT_TRUE(control.foundBattleAddress->empty());
         for (int round = 0; round < 3; ++round) {
             for (int host = 1; host <= 6; ++host)
-                control.FoundBattleDetail("192.168.1." + std::to_string(host),
+                control.FoundBattleDetail("127.0.1." + std::to_string(host),
                                           "Host " + std::to_string(host));
         }
-        EXPECT_EQ(listed, (std::vector<std::string>{"192.168.1.1", "192.168.1.2", "192.168.1.3",
-                                                    "192.168.1.4", "192.168.1.5"}));
+        EXPECT_EQ(listed, (std::vector<std::string>{"127.0.1.1", "127.0.1.2", "127.0.1.3",
+                                                    "127.0.1.4", "127.0.1.5"}));
         EXPECT_EQ(control.foundBattleAddress->size(), 5u);
-        EXPECT_FALSE(control.foundBattleAddress->contains("192.168.1.6"));
+        EXPECT_FALSE(control.foundBattleAddress->contains("127.0.1.6"));
         control.StopFindingBattle();
         EXPECT_FALSE(control.foundBattleAddress.has_value());
-        control.FoundBattleDetail("192.168.1.7", "after the search");
+        control.FoundBattleDetail("127.0.1.7", "after the search");
         EXPECT_EQ(listed.size(), 5u);
     }
 }
