@@ -2,30 +2,16 @@
 
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Routine.h"
+#include "ui/LevelMessageLabel.h"
 
-namespace engine {
-class Node;
-}
-
-// A level label whose popped messages are shown as given (not looked up) and fade faster.
-class GameLevelLabel final : public engine::Component {
+// A level label whose popped messages are shown as given (not looked up) and fade faster,
+// over 30 frames.
+class GameLevelLabel final : public LevelMessageLabel {
 public:
     static constexpr int fadeFrames = 30;
-    static constexpr float fadePerFrame = 0.02f;
 
-    engine::Node* levelLabel = nullptr;
-    engine::Node* messageLabel = nullptr;
-    engine::Color color{};
+    GameLevelLabel() : LevelMessageLabel(fadeFrames) {}
 
-    void UpdateLabel(int level);
+    void UpdateLabel(int level) { ShowLevel(level); }
     void PopMessage(const std::string& text);
-
-protected:
-    void Start() override;
-
-private:
-    engine::Routine FadeOut();
 };

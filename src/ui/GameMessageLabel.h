@@ -2,33 +2,18 @@
 
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Routine.h"
+#include "ui/LevelMessageLabel.h"
 
-namespace engine {
-class Node;
-}
-
-// The speed level and the start and speed-up messages of a game; a popped message fades out.
-class GameMessageLabel final : public engine::Component {
+// The speed level and the start and speed-up messages of a game; a popped message fades out
+// over 45 frames.
+class GameMessageLabel final : public LevelMessageLabel {
 public:
     static constexpr int fadeFrames = 45;
-    static constexpr float fadePerFrame = 0.02f;
 
-    engine::Node* levelLabel = nullptr;
-    engine::Node* messageLabel = nullptr;
-    // The message's face colour as the scene made it; every fade starts again from it.
-    engine::Color color{};
+    GameMessageLabel() : LevelMessageLabel(fadeFrames) {}
 
-    void UpdateLevelLabel(int level);
+    void UpdateLevelLabel(int level) { ShowLevel(level); }
     void ShowMessage(const std::string& key);
     void PopMessage(const std::string& key);
     std::string Lang(const std::string& key);
-
-protected:
-    void Start() override;
-
-private:
-    engine::Routine FadeOut();
 };
