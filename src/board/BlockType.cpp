@@ -266,28 +266,13 @@ int BlockType::FindDockingPosition(const BlockInfo& data) const {
 }
 
 void BlockType::RelocatePosition(float needTime) {
-    StopMoving();
-    isMoving_ = true;
     const engine::Vec3 target{float(current.locationX + current.locationOffset),
                               float(current.locationY), 0};
-    if (needTime <= 0) {
-        node().localPosition = target;
-        isMoving_ = false;
-        return;
-    }
-    slide_ = engine().tweens().MoveTo(
-        node(), target, needTime, [this] { MovingDone(); }, this);
-}
-
-void BlockType::MovingDone() {
-    isMoving_ = false;
-    slide_ = 0;
+    slide_.MoveTo(*this, target, needTime);
 }
 
 void BlockType::StopMoving() {
-    if (slide_ != 0) engine().tweens().Stop(slide_);
-    slide_ = 0;
-    isMoving_ = false;
+    slide_.Stop(*this);
 }
 
 void BlockType::PlaceElements(BlockInfo& info) const {
@@ -317,7 +302,7 @@ engine::Routine BlockType::DockingRoutine() {
     RelocatePosition(float((oldRow - newRow) / 5) * 0.03f);
     do {
         co_await engine::EndOfFrame();
-    } while (isMoving_);
+    } while (slide_.moving());
     FinishDocking();
 }
 
@@ -327,7 +312,7 @@ engine::Routine BlockType::DockImmediatelyRoutine() {
     current.locationY = FindDockingPosition(current);
     do {
         co_await engine::EndOfFrame();
-    } while (isMoving_);
+    } while (slide_.moving());
     // This docking does not wait for a garbage row: when the stack rose under the block
     // meanwhile, the block sits on the raised stack instead of in it.
     while (board_ && current.locationY < BoardController::boardSizeY && CheckOverlap(current))

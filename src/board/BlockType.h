@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include "board/BlockSlide.h"
 
 #include "board/BlockBaseClass.h"
 #include "board/BlockInfo.h"
@@ -65,9 +66,8 @@ public:
     // The landing row of a state.
     int FindDockingPosition(const BlockInfo& data) const;
     void RelocatePosition(float needTime);
-    void MovingDone();
     void StopMoving();
-    bool isMoving() const { return isMoving_; }
+    bool isMoving() const { return slide_.moving(); }
     bool isDocking() const { return isDocking_; }
     int elementCount() const { return elementCount_; }
 
@@ -89,7 +89,6 @@ private:
     BoardController* board_ = nullptr;
     bool canSwap_ = true;
     int elementCount_ = 0;
-    bool isMoving_ = false;
     bool isDocking_ = false;
-    engine::TweenManager::Id slide_ = 0;
+    BlockSlide slide_;
 };

@@ -163,28 +163,13 @@ int SpecialType::FindDockingPosition(const Location& location) const {
 }
 
 void SpecialType::RelocatePosition(float needTime) {
-    StopMoving();
-    isMoving_ = true;
     const engine::Vec3 target{float(current.locationX), float(current.locationY),
                               node().localPosition.z};
-    if (needTime <= 0) {
-        node().localPosition = target;
-        isMoving_ = false;
-        return;
-    }
-    slide_ = engine().tweens().MoveTo(
-        node(), target, needTime, [this] { MovingDone(); }, this);
-}
-
-void SpecialType::MovingDone() {
-    isMoving_ = false;
-    slide_ = 0;
+    slide_.MoveTo(*this, target, needTime);
 }
 
 void SpecialType::StopMoving() {
-    if (slide_ != 0) engine().tweens().Stop(slide_);
-    slide_ = 0;
-    isMoving_ = false;
+    slide_.Stop(*this);
 }
 
 void SpecialType::BulletReached() {
@@ -247,7 +232,7 @@ engine::Routine SpecialType::DockingProcess() {
     const int oldRow = current.locationY;
     current.locationY = FindDockingPosition(current);
     RelocatePosition(TravelTime(oldRow, current.locationY));
-    while (isMoving_)
+    while (slide_.moving())
         co_await engine::EndOfFrame();
     EndOfDocking();
 }
@@ -257,7 +242,7 @@ engine::Routine SpecialType::DockingImmediatelyProcess() {
     isDocking_ = true;
     current.locationY = FindDockingPosition(current);
     co_await engine::NextFrame();
-    while (isMoving_)
+    while (slide_.moving())
         co_await engine::EndOfFrame();
     node().localPosition = {float(current.locationX), float(current.locationY),
                             node().localPosition.z};

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include "board/BlockSlide.h"
 
 #include "board/BlockBaseClass.h"
 #include "engine/Math.h"
@@ -91,9 +92,8 @@ public:
     bool CheckOverlap(const Location& location) const;
     int FindDockingPosition(const Location& location) const;
     void RelocatePosition(float needTime);
-    void MovingDone();
     void StopMoving();
-    bool isMoving() const { return isMoving_; }
+    bool isMoving() const { return slide_.moving(); }
     bool isDocking() const { return isDocking_; }
     // The shot has arrived at (fireToPlaceX, fireToPlaceY).
     void BulletReached();
@@ -130,9 +130,8 @@ private:
     int indexID_ = 0;
     BoardController* board_ = nullptr;
     bool isFire_ = false;
-    bool isMoving_ = false;
     bool isDocking_ = false;
-    engine::TweenManager::Id slide_ = 0;
+    BlockSlide slide_;
     engine::Ref<engine::Node> projectedImage_;
     engine::Ref<engine::Node> hiddenProjectedObject_;
 };
