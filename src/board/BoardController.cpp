@@ -79,6 +79,11 @@ bool BoardController::isStopControl() const {
     return isPause || isGameOver || block == nullptr || block->isFire();
 }
 
+bool BoardController::isSettled() const {
+    if (isGameOver) return true;
+    return !isStopControl() && !isRunningAddLineProcess && !boardIsMoving;
+}
+
 engine::Node* BoardController::lineNode(int row) const {
     if (row < 0 || row >= boardSizeY) return nullptr;
     return lines_[std::size_t(row)].get();

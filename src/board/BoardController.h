@@ -52,6 +52,11 @@ public:
     int GetBoardData(int row) const;
     BlockBaseClass* activeBlock() const { return currentBlock.get(); }
     bool isStopControl() const;
+    // Whether none of the board's own timed work is under way: a falling block is in control, no
+    // item fires and no garbage push runs (or the board is over, and nothing moves any more).
+    // Between two operations a settled board stays as it is, so operations applied only to a
+    // settled board give the same board whenever each one arrives.
+    bool isSettled() const;
     engine::Node* ProjectedObject() const { return projectedImage_.get(); }
     engine::Node* boardImage() const { return boardImage_.get(); }
     engine::Node* currentImage() const { return currentImage_.get(); }

@@ -116,15 +116,41 @@ void NetPlayerData::RegisterGuarded(const char* command, const char* remoteCall)
     });
 }
 
-void NetPlayerData::RegisterBoardCall(const char* remoteCall, BoardOperation operation) {
+void NetPlayerData::RegisterBoardCall(const char* remoteCall,
+                                      void (*operation)(BoardController&)) {
     RegisterRemoteCall(remoteCall, [this, operation](netlayer::NetReader& reader) {
-        if (!NoArguments(reader)) return false;
+        return NoArguments(reader) && ApplyToBoard(operation);
+    });
+}
+
+bool NetPlayerData::ApplyToBoard(BoardOperation operation) {
+    if (pendingOperations_.size() >= maxPendingOperations) return false;
+    pendingOperations_.push_back(std::move(operation));
+    RunPendingOperations();
+    return true;
+}
+
+void NetPlayerData::RunPendingOperations() {
+    // Each device applies the server's calls in the server's order; a call that meets a board
+    // still checking rows, pushing in garbage or waiting for its next block waits until that
+    // is done, however late or early it arrived here.
+    while (!pendingOperations_.empty()) {
         BoardController* own = mainBoard;
         BoardController* mirror = remoteBoard;
-        if (own) operation(*own);
-        if (mirror) operation(*mirror);
-        return true;
-    });
+        if (!own && !mirror) return;
+        if ((own && !own->isSettled()) || (mirror && !mirror->isSettled())) return;
+        BoardOperation operation = std::move(pendingOperations_.front());
+        pendingOperations_.pop_front();
+        for (BoardController* board : {own, mirror}) {
+            if (!board) continue;
+            if (beforeBoardOperation) beforeBoardOperation(*board);
+            operation(*board);
+        }
+    }
+}
+
+void NetPlayerData::Update() {
+    RunPendingOperations();
 }
 
 void NetPlayerData::RegisterMessages() {
@@ -196,22 +222,18 @@ void NetPlayerData::RegisterMessages() {
     RegisterRemoteCall("RpcReceiveAttackByType", [this](NetReader& reader) {
         int type = 0;
         if (!ReadInRange(reader, type, 4, 6) || !NoArguments(reader)) return false;
-        for (BoardController* board : {mainBoard, remoteBoard}) {
-            if (!board) continue;
+        return ApplyToBoard([type](BoardController& board) {
             if (type == 5) {
-                board->DestroyBoardSpecialElementLabel();
+                board.DestroyBoardSpecialElementLabel();
             } else if (type == 4) {
-                board->DestroyHoldItem();
+                board.DestroyHoldItem();
             }
-        }
-        return true;
+        });
     });
     RegisterRemoteCall("RpcReceiveAttackAddLine", [this](NetReader& reader) {
         int lines = 0;
         if (!ReadInRange(reader, lines, 1, maxAttackLines) || !NoArguments(reader)) return false;
-        if (mainBoard) mainBoard->AddLine(lines);
-        if (remoteBoard) remoteBoard->AddLine(lines);
-        return true;
+        return ApplyToBoard([lines](BoardController& board) { board.AddLine(lines); });
     });
     RegisterBoardCall("RpcRemoteAutoMoveDown", [](BoardController& b) { b.RemoteAutoMoveDown(); });
     RegisterBoardCall("RpcMoveLeft", [](BoardController& b) { b.RemoteMoveLeft(); });
@@ -225,10 +247,9 @@ void NetPlayerData::RegisterMessages() {
         if (!ReadInRange(reader, number, 0, BoardSideArea::holdSlotCount - 1) ||
             !NoArguments(reader))
             return false;
-        for (BoardController* board : {mainBoard, remoteBoard}) {
-            if (board && board->side) board->side->RemoteSwapHoldItem(number);
-        }
-        return true;
+        return ApplyToBoard([number](BoardController& board) {
+            if (board.side) board.side->RemoteSwapHoldItem(number);
+        });
     });
 }
 
@@ -261,37 +282,45 @@ void NetPlayerData::CmdSendAttackAddLine(int numberOfLine) {
 }
 
 void NetPlayerData::CmdRemoteAutoMoveDown() {
-    SendCommand("CmdRemoteAutoMoveDown");
+    SendControl("CmdRemoteAutoMoveDown");
 }
 
 void NetPlayerData::CmdMoveLeft() {
-    SendCommand("CmdMoveLeft");
+    SendControl("CmdMoveLeft");
 }
 
 void NetPlayerData::CmdMoveRight() {
-    SendCommand("CmdMoveRight");
+    SendControl("CmdMoveRight");
 }
 
 void NetPlayerData::CmdRotateLeft() {
-    SendCommand("CmdRotateLeft");
+    SendControl("CmdRotateLeft");
 }
 
 void NetPlayerData::CmdRotateRight() {
-    SendCommand("CmdRotateRight");
+    SendControl("CmdRotateRight");
 }
 
 void NetPlayerData::CmdMoveDown() {
-    SendCommand("CmdMoveDown");
+    SendControl("CmdMoveDown");
 }
 
 void NetPlayerData::CmdDocking() {
-    SendCommand("CmdDocking");
+    SendControl("CmdDocking");
 }
 
 void NetPlayerData::CmdSwapHoldItem(int number) {
     netlayer::NetWriter arguments;
     arguments.WriteInt32(number);
-    SendCommand("CmdSwapHoldItem", arguments);
+    SendControl("CmdSwapHoldItem", arguments);
+}
+
+void NetPlayerData::SendControl(const char* command, const netlayer::NetWriter& arguments) {
+    // Once a board has topped out here the match has ended here, and the result is on screen:
+    // the own board stops, so both devices' copies of it come to rest alike.
+    const GameStateManager* state = mainBoard ? mainBoard->state : nullptr;
+    if (state && state->isGameover) return;
+    SendCommand(command, arguments);
 }
 
 // --- garbage-row patterns ---
@@ -394,6 +423,7 @@ void NetPlayerData::Bind(BoardController& board, bool local) {
 }
 
 void NetPlayerData::Unbind() {
+    pendingOperations_.clear();
     if (PlayerAction* action = boundAction_.get()) {
         if (action->netCommands == this) action->netCommands = nullptr;
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,9 @@ public:
     static constexpr int minLinePattern = 2;
     static constexpr int maxLinePattern = 2044;
     static constexpr int maxAttackLines = 24;
+    // Operations waiting for their board to settle; a board busy for longer than this many is
+    // not a match of ours, and the message is refused.
+    static constexpr std::size_t maxPendingOperations = 4096;
 
     NetPlayerData();
     ~NetPlayerData() override;
@@ -84,6 +89,12 @@ public:
     BoardController* remoteBoard = nullptr;
     bool isLocalPlayer() const { return hasAuthority(); }
 
+    // The remote calls that wait for the bound board to settle, oldest first.
+    std::size_t pendingOperations() const { return pendingOperations_.size(); }
+    // Told of each remote operation just before it meets a board: the settled board as every
+    // device sees it at that point of the match (for logs and checks of the lockstep).
+    std::function<void(const BoardController&)> beforeBoardOperation;
+
     // Binds this object to its board and logs it in; runs when the object starts here.
     engine::Routine LookingForNetManager();
 
@@ -91,6 +102,7 @@ public:
     static NetPlayerData& Create(engine::Engine& engine);
 
 protected:
+    void Update() override;
     void OnStartClient() override;
     void OnNetworkDestroy() override;
     void OnDestroy() override;
@@ -99,9 +111,16 @@ private:
     void RegisterMessages();
     // A command that drives the board: the guard on the server's copy, then its remote call.
     void RegisterGuarded(const char* command, const char* remoteCall);
-    using BoardOperation = void (*)(BoardController&);
-    void RegisterBoardCall(const char* remoteCall, BoardOperation operation);
+    using BoardOperation = std::function<void(BoardController&)>;
+    void RegisterBoardCall(const char* remoteCall, void (*operation)(BoardController&));
+    // Applies a remote call's operation to the bound board once it is settled, in arrival
+    // order: the board's own timed work then stands at the same point on every device when the
+    // operation meets it. False when too many already wait.
+    bool ApplyToBoard(BoardOperation operation);
+    void RunPendingOperations();
     bool GuardStopsControl() const;
+    // The own board's moves and falls, unless the match has ended on this device.
+    void SendControl(const char* command, const netlayer::NetWriter& arguments = {});
     void Bind(BoardController& board, bool local);
     void Unbind();
     void Logout();
@@ -112,6 +131,7 @@ private:
     bool allClientReady_ = false;
     std::vector<int> randomLine_;
     int indexOfRandomLine_ = 0;
+    std::deque<BoardOperation> pendingOperations_;
     // The same bindings, safe to test however the scene's end orders its destruction.
     engine::Ref<BoardController> boundBoard_;
     engine::Ref<NetPlayerManager> boundManager_;

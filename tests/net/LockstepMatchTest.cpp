@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 #include <vector>
 
+#include "engine/Random.h"
 #include "net/AINetworkControl.h"
 #include "net/NetMatchFixture.h"
 
@@ -140,14 +142,24 @@ TEST_P(LockstepMatch, BothDevicesPlayTheSameWholeBattle) {
     EXPECT_EQ(match.joiner.mainBoard()->isGameOver, match.host.otherBoard()->isGameOver);
 }
 
-// The computer player on both local boards, through the same commands.
-TEST(LockstepComputer, TwoComputerPlayersPlayTheSameBattleOnBothDevices) {
-    DeviceOptions host;
-    host.gameSpeed = 1;
-    NetMatch match(host);
+// The computer player on both local boards, through the same commands, to the end of the battle;
+// every copy of a board must meet each operation in the same state as the other device's copy,
+// and end alike. With `sameFrames` (the network hands every message over in the next frame) the
+// copies must also pass through the same states frame by frame.
+void PlayComputerBattle(NetMatch& match, int level, bool sameFrames) {
     for (Device* d : {&match.host, &match.joiner})
-        GameDetailConfig::share(d->engine()).SetAILevel(4);
-    ASSERT_TRUE(match.Start());
+        GameDetailConfig::share(d->engine()).SetAILevel(level);
+    ASSERT_TRUE(match.Connect());
+    // Before each operation, on each copy, from the first.
+    std::array<std::vector<BoardSnapshot>, 4> met;  // host own, host mirror, joiner own, mirror
+    std::array<NetPlayerData*, 4> objects{match.host.localPlayer(), match.host.otherPlayer(),
+                                          match.joiner.localPlayer(), match.joiner.otherPlayer()};
+    for (std::size_t i = 0; i < 4; ++i) {
+        objects[i]->beforeBoardOperation = [&seen = met[i]](const BoardController& board) {
+            seen.push_back(BoardSnapshot::Of(board));
+        };
+    }
+    ASSERT_TRUE(match.WaitForStart());
     std::array<AINetworkControl*, 2> players{};
     std::array<Device*, 2> devices{&match.host, &match.joiner};
     for (std::size_t i = 0; i < 2; ++i) {
@@ -173,7 +185,7 @@ TEST(LockstepComputer, TwoComputerPlayersPlayTheSameBattleOnBothDevices) {
         << match.joiner.mainBoard()->sideScore->lineNumber();
     for (AINetworkControl* p : players)
         p->SetEnabled(false);
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 90; ++i) {
         match.Step();
         record();
     }
@@ -190,12 +202,53 @@ TEST(LockstepComputer, TwoComputerPlayersPlayTheSameBattleOnBothDevices) {
               match.joiner.otherPlayer()->indexOfRandomLine());
     EXPECT_EQ(match.joiner.localPlayer()->indexOfRandomLine(),
               match.host.otherPlayer()->indexOfRandomLine());
+    for (const auto& [a, b, what] : {std::tuple{0, 3, "host's board"}, {2, 1, "joiner's board"}}) {
+        EXPECT_GT(met[a].size(), 200u);
+        for (std::size_t i = 0; i < std::min(met[a].size(), met[b].size()); ++i)
+            ASSERT_EQ(met[a][i], met[b][i]) << what << ", operation " << i;
+        ASSERT_EQ(met[a].size(), met[b].size()) << what;
+    }
+    EXPECT_EQ(BoardSnapshot::Of(*match.host.mainBoard()),
+              BoardSnapshot::Of(*match.joiner.otherBoard()));
+    EXPECT_EQ(BoardSnapshot::Of(*match.joiner.mainBoard()),
+              BoardSnapshot::Of(*match.host.otherBoard()));
+    if (!sameFrames) return;
+    for (std::size_t i = 0; i < std::min(hostOwn.states.size(), joinerMirror.states.size()); ++i)
+        ASSERT_EQ(hostOwn.states[i], joinerMirror.states[i])
+            << "host's board, state " << i << " (frames " << hostOwn.frames[i] << " and "
+            << joinerMirror.frames[i] << ")";
+    for (std::size_t i = 0; i < std::min(joinerOwn.states.size(), hostMirror.states.size()); ++i)
+        ASSERT_EQ(joinerOwn.states[i], hostMirror.states[i])
+            << "joiner's board, state " << i << " (frames " << joinerOwn.frames[i] << " and "
+            << hostMirror.frames[i] << ")";
     ASSERT_EQ(hostOwn.states.size(), joinerMirror.states.size());
-    for (std::size_t i = 0; i < hostOwn.states.size(); ++i)
-        ASSERT_EQ(hostOwn.states[i], joinerMirror.states[i]) << "host's board, state " << i;
     ASSERT_EQ(joinerOwn.states.size(), hostMirror.states.size());
-    for (std::size_t i = 0; i < joinerOwn.states.size(); ++i)
-        ASSERT_EQ(joinerOwn.states[i], hostMirror.states[i]) << "joiner's board, state " << i;
+}
+
+TEST(LockstepComputer, TwoComputerPlayersPlayTheSameBattleOnBothDevices) {
+    DeviceOptions host;
+    host.gameSpeed = 1;
+    NetMatch match(host);
+    PlayComputerBattle(match, 4, true);
+}
+
+// Messages that arrive late, and late by different amounts, reach a board while its own timed
+// work (a row check, a garbage push, the next block's arrival) is at another point than on the
+// other device; the copies must still agree.
+TEST(LockstepComputer, TheCopiesAgreeWhenMessagesArriveLateAndUnevenly) {
+    for (const int seed : {1, 2, 3}) {
+        SCOPED_TRACE("delay seed " + std::to_string(seed));
+        DeviceOptions host;
+        host.gameSpeed = 3;
+        NetMatch match(host);
+        engine::Random delays{std::uint64_t(seed)};
+        match.network.SetExtraDelay([&delays] {
+            // Mostly prompt, now and then a stall of up to a third of a second.
+            return delays.Range(0, 10) == 0 ? delays.Range(0, 11) : delays.Range(0, 3);
+        });
+        PlayComputerBattle(match, 5, false);
+        if (HasFatalFailure()) return;
+    }
 }
 
 TEST(LockstepComputer, AtLevelFiveASteeringTickTakesTheAnswerWaitPlusOneFrame) {

@@ -289,8 +289,10 @@ public:
                    joiner.match()->playersRoom().size() == 2;
         });
     }
-    bool Start() {
-        return Connect() && StepUntil([this] {
+    bool Start() { return Connect() && WaitForStart(); }
+    // Steps until the match has started on both devices, every board with its first block.
+    bool WaitForStart() {
+        return StepUntil([this] {
                    return host.match()->allPlayersInitialized() &&
                           joiner.match()->allPlayersInitialized() &&
                           host.mainBoard()->activeBlock() && joiner.mainBoard()->activeBlock() &&

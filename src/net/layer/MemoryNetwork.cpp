@@ -1,5 +1,6 @@
 #include "net/layer/MemoryNetwork.h"
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <utility>
@@ -14,6 +15,7 @@ class MemoryEndpoint;
 
 struct MemoryNetwork::State {
     std::map<std::uint16_t, MemoryEndpoint*> listeners;
+    std::function<int()> extraDelay;
 };
 
 namespace {
@@ -93,7 +95,12 @@ private:
     std::int64_t Now() const { return clock_ ? clock_() : 0; }
     // Stamped with the receiver's own frame, so that engines whose frame counts differ (one
     // started later) still hand over what is sent in a later frame of their own.
-    void Deliver(TransportEvent event) { inbox_.push_back(Pending{Now(), std::move(event)}); }
+    void Deliver(TransportEvent event) {
+        std::int64_t frame = Now();
+        if (state_->extraDelay) frame += std::max(0, state_->extraDelay());
+        if (!inbox_.empty()) frame = std::max(frame, inbox_.back().frame);
+        inbox_.push_back(Pending{frame, std::move(event)});
+    }
 
     std::shared_ptr<MemoryNetwork::State> state_;
     FrameClock clock_;
@@ -107,6 +114,10 @@ private:
 
 MemoryNetwork::MemoryNetwork() : state_(std::make_shared<State>()) {}
 MemoryNetwork::~MemoryNetwork() = default;
+
+void MemoryNetwork::SetExtraDelay(std::function<int()> extra) {
+    state_->extraDelay = std::move(extra);
+}
 
 std::unique_ptr<Transport> MemoryNetwork::Listen(std::uint16_t port, FrameClock clock) {
     if (port == 0 || state_->listeners.contains(port)) return nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "net/layer/NetLimits.h"
@@ -22,6 +23,10 @@ public:
     // A client endpoint; its connection (id 1) reports Connected, or Disconnected when nobody
     // listens on `port`, a frame later.
     std::unique_ptr<Transport> Connect(std::uint16_t port, FrameClock clock);
+    // Holds every message back by the frames `extra` answers, on top of the one frame; the
+    // order stays, as on a reliable channel, so a late message also holds back those behind it.
+    // Null: no extra delay.
+    void SetExtraDelay(std::function<int()> extra);
 
     struct State;
 
