@@ -116,8 +116,7 @@ void NetPlayerData::RegisterGuarded(const char* command, const char* remoteCall)
     });
 }
 
-void NetPlayerData::RegisterBoardCall(const char* remoteCall,
-                                      void (*operation)(BoardController&)) {
+void NetPlayerData::RegisterBoardCall(const char* remoteCall, void (*operation)(BoardController&)) {
     RegisterRemoteCall(remoteCall, [this, operation](netlayer::NetReader& reader) {
         return NoArguments(reader) && ApplyToBoard(operation);
     });

@@ -293,11 +293,11 @@ public:
     // Steps until the match has started on both devices, every board with its first block.
     bool WaitForStart() {
         return StepUntil([this] {
-                   return host.match()->allPlayersInitialized() &&
-                          joiner.match()->allPlayersInitialized() &&
-                          host.mainBoard()->activeBlock() && joiner.mainBoard()->activeBlock() &&
-                          host.otherBoard()->activeBlock() && joiner.otherBoard()->activeBlock();
-               });
+            return host.match()->allPlayersInitialized() &&
+                   joiner.match()->allPlayersInitialized() && host.mainBoard()->activeBlock() &&
+                   joiner.mainBoard()->activeBlock() && host.otherBoard()->activeBlock() &&
+                   joiner.otherBoard()->activeBlock();
+        });
     }
 
     netlayer::MemoryNetwork network;
