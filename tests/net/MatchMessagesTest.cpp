@@ -75,6 +75,53 @@ TEST_F(MatchMessages, AMoveWhileTheServersCopyHasNoFallingBlockIsLostOnBothDevic
     EXPECT_EQ(JoinerBoardOnJoiner(), JoinerBoardOnHost());
 }
 
+TEST_F(MatchMessages, ACallThatMeetsABusyCopyWaitsUntilTheCopyHasSettled) {
+    // The server pushes two garbage rows into the joiner's board and, right behind them, a
+    // move: both copies take the move only once the rows are in, never during the push.
+    NetPlayerData& onServer = *match.host.otherPlayer();
+    netlayer::NetWriter rows;
+    rows.WriteInt32(2);
+    onServer.SendRemoteCall("RpcReceiveAttackAddLine", rows);
+    onServer.SendRemoteCall("RpcMoveLeft");
+    const int x = match.joiner.mainBoard()->activeBlock()->currentX();
+    match.Step();
+    for (Device* d : {&match.host, &match.joiner}) {
+        NetPlayerData* joiner = d == &match.host ? d->otherPlayer() : d->localPlayer();
+        BoardController* copy = d == &match.host ? d->otherBoard() : d->mainBoard();
+        EXPECT_FALSE(copy->isSettled());
+        EXPECT_EQ(joiner->pendingOperations(), 1u);
+        EXPECT_EQ(copy->activeBlock()->currentX(), x);
+    }
+    ASSERT_TRUE(match.StepUntil([&] {
+        return match.host.otherBoard()->isSettled() && match.joiner.mainBoard()->isSettled();
+    }));
+    match.Step();
+    for (BoardController* copy : {match.host.otherBoard(), match.joiner.mainBoard()}) {
+        EXPECT_EQ(copy->activeBlock()->currentX(), x - 1);
+        EXPECT_NE(copy->boardElement[1], BoardController::emptyLine) << "both rows are in";
+        EXPECT_EQ(copy->netPlayer->pendingOperations(), 0u);
+    }
+    EXPECT_EQ(JoinerBoardOnJoiner(), JoinerBoardOnHost());
+}
+
+TEST_F(MatchMessages, OnceTheMatchHasEndedOnADeviceItsOwnBoardSendsNothingMore) {
+    // The host's copy of the joiner's board topped out: the match is over on the host.
+    match.host.state()->Gameover(match.host.otherBoard());
+    for (Device* d : {&match.host, &match.joiner})
+        d->state()->SetGameDropTime(1);
+    const BoardSnapshot host = HostBoardOnHost();
+    const int x = match.joiner.mainBoard()->activeBlock()->currentX();
+    match.host.action()->MoveLeft();
+    match.host.action()->RotateRight();
+    match.joiner.action()->MoveRight();
+    match.Step(10);
+    // Neither the host's keys nor its gravity reach its board any more; the joiner still plays.
+    EXPECT_EQ(HostBoardOnHost(), host);
+    EXPECT_EQ(HostBoardOnJoiner(), host);
+    EXPECT_EQ(match.joiner.mainBoard()->activeBlock()->currentX(), x + 1);
+    EXPECT_EQ(JoinerBoardOnJoiner(), JoinerBoardOnHost());
+}
+
 struct AttackCase {
     int type;
     bool holdEmptied;
