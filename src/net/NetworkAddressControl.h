@@ -30,7 +30,7 @@ public:
         std::uint32_t key = broadcastKey;
         // The real LAN broadcast by default; development runs and tests use loopback
         // (127.255.255.255 or 127.0.0.1), e.g. through TESSILO_BROADCAST_ADDRESS.
-        std::string broadcastAddress = "255.255.255.255";
+        std::string broadcastAddress = netlayer::BroadcastDiscovery::kLanBroadcastAddress;
         // The payload; the platform's device model name unless replaced.
         std::function<std::string()> deviceModelName;
         std::ostream* log = nullptr;

@@ -142,7 +142,8 @@ TEST(Discovery, TheBroadcastSettingsComeFromTheEnvironment) {
               NetworkAddressControl::broadcastKey);
     unsetenv("TESSILO_BROADCAST_ADDRESS");
     unsetenv("TESSILO_BROADCAST_KEY");
-    EXPECT_EQ(NetworkAddressControl::SettingsFromEnvironment().broadcastAddress, "255.255.255.255")
+    EXPECT_EQ(NetworkAddressControl::SettingsFromEnvironment().broadcastAddress,
+              netlayer::BroadcastDiscovery::kLanBroadcastAddress)
         << "the real LAN broadcast unless told otherwise";
 }
 

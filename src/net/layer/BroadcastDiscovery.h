@@ -16,6 +16,8 @@ namespace netlayer {
 class BroadcastDiscovery final {
 public:
     static constexpr std::uint32_t kDefaultKey = 0x7E55170B;
+    // The whole local network: where a real device announces its battle.
+    static constexpr const char* kLanBroadcastAddress = "255.255.255.255";
     struct Settings {
         std::uint16_t port = 21319;
         std::uint32_t key = kDefaultKey;
@@ -24,7 +26,7 @@ public:
         int intervalMs = 500;
         // Where announcements go. Runs and tests on a development machine use a loopback
         // address (127.255.255.255 or 127.0.0.1).
-        std::string broadcastAddress = "255.255.255.255";
+        std::string broadcastAddress = kLanBroadcastAddress;
         double frameSeconds = 1.0 / 30.0;
         std::ostream* log = nullptr;  // default std::cerr
     };
