@@ -1,10 +1,10 @@
-#include "net/NetworkUIMenuEffect.h"
+#include "ui/PopupScaleEffect.h"
 
 #include "engine/Engine.h"
 #include "engine/Node.h"
 
-void NetworkUIMenuEffect::Popup() {
-    // A screen sent down a moment ago must neither vanish after it came up again nor grow twice.
+void PopupScaleEffect::Popup() {
+    // A node sent down a moment ago must neither vanish after it came up again nor grow twice.
     StopAllRoutines();
     engine().tweens().Stop(goDown_);
     goDown_ = 0;
@@ -13,11 +13,12 @@ void NetworkUIMenuEffect::Popup() {
     Invoke([this] { StartPopup(); }, popupDelay);
 }
 
-void NetworkUIMenuEffect::StartPopup() {
+void PopupScaleEffect::StartPopup() {
     popup_ = engine().tweens().ScaleTo(node(), {1, 1, 1}, animationTime, {}, this);
 }
 
-void NetworkUIMenuEffect::GoDown() {
+void PopupScaleEffect::GoDown() {
+    // A growth still under way would fight the shrink.
     StopAllRoutines();
     engine().tweens().Stop(popup_);
     engine().tweens().Stop(goDown_);
@@ -25,7 +26,7 @@ void NetworkUIMenuEffect::GoDown() {
         node(), {0, 0, 0}, animationTime, [this] { FinishedGoDown(); }, this);
 }
 
-void NetworkUIMenuEffect::FinishedGoDown() {
+void PopupScaleEffect::FinishedGoDown() {
     goDown_ = 0;
     node().SetActive(false);
 }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/TweenManager.h"
+
+// The pop-up and go-down animation of a panel or screen (the node it sits on): it pops up from
+// nothing and goes down to nothing, then hides.
+class PopupScaleEffect : public engine::Component {
+public:
+    static constexpr float popupDelay = 0.1f;
+    static constexpr float animationTime = 0.15f;
+
+    // Active at scale 0 at once; grows to full size from popupDelay on.
+    void Popup();
+    void StartPopup();
+    // Shrinks to nothing in animationTime, and only then is the node inactive.
+    void GoDown();
+    void FinishedGoDown();
+
+private:
+    engine::TweenManager::Id popup_ = 0;
+    engine::TweenManager::Id goDown_ = 0;
+};
