@@ -24,6 +24,7 @@
 #include "scenes/Artwork.h"
 #include "scenes/InterfaceLayout.h"
 #include "scenes/PauseKey.h"
+#include "scenes/SceneNodes.h"
 #include "scenes/ScreenButton.h"
 #include "scenes/SoundBank.h"
 #include "ui/ChangeBoardView.h"
@@ -44,32 +45,14 @@ using engine::Color;
 using engine::Node;
 using engine::Vec2;
 using engine::Vec3;
+using scene_nodes::Label;
+using scene_nodes::Picture;
 
-constexpr Color kWhite{1, 1, 1, 1};
+constexpr Color kWhite = scene_nodes::white;
 constexpr Color kTitleColor{0.62f, 0.72f, 0.95f, 1};
 constexpr Color kNumberColor{1.0f, 0.93f, 0.62f, 1};
 constexpr Color kBackground{0.11f, 0.12f, 0.18f, 1};
 constexpr Color kHoldTint{0.42f, 0.48f, 0.66f, 1};
-
-Node& Picture(engine::Engine& engine, Node* parent, std::string name, const std::string& texture,
-              Vec2 size, Vec3 position = {}, int order = 0) {
-    Node& node = engine.CreateNode(std::move(name), parent);
-    node.localPosition = position;
-    engine::Sprite& sprite = node.sprite.emplace();
-    sprite.texture = texture;
-    sprite.size = size;
-    sprite.order = order;
-    return node;
-}
-
-Node& Label(engine::Engine& engine, Node* parent, std::string name, const std::string& text,
-            float size, Vec3 position, Color color = kWhite,
-            engine::TextAlign align = engine::TextAlign::Center) {
-    Node& node = engine.CreateNode(std::move(name), parent);
-    node.localPosition = position;
-    node.text = engine::Text{text, LanguageFont(engine), size, color, align};
-    return node;
-}
 
 // An interface button: its picture, its collider for the touch control and what it calls.
 Node& Button(engine::Engine& engine, Node* parent, std::string name, const std::string& texture,
@@ -318,17 +301,10 @@ InterfaceParts BuildInterface(engine::Engine& engine, engine::Camera& camera,
                               const InterfaceSetup& setup) {
     engine::Localization& texts = engine.localization();
     BoardController& board = *player.board;
-    Node& uiCameraNode = engine.CreateNode("UICamera");
-    uiCameraNode.localPosition = interfaceOrigin + Vec3{0, 0, -10};
-    auto& uiCamera = uiCameraNode.AddComponent<engine::Camera>();
-    uiCamera.orthographicSize = 480;
-    uiCamera.cullingMask = 1u << interfaceLayer;
-    uiCamera.depth = 10;
-
-    Node& uiRoot = engine.CreateNode("UI Root");
-    uiRoot.layer = interfaceLayer;
-    uiRoot.localPosition = interfaceOrigin;
-    auto& interfaceRoot = uiRoot.AddComponent<InterfaceRoot>();
+    const scene_nodes::Interface interface = scene_nodes::BuildInterface(engine);
+    engine::Camera& uiCamera = interface.camera;
+    Node& uiRoot = interface.root;
+    InterfaceRoot& interfaceRoot = interface.interfaceRoot;
     auto& layout = uiRoot.AddComponent<InterfaceLayout>();
     layout.root = &interfaceRoot;
     layout.cam = &uiCamera;

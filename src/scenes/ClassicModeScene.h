@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/Math.h"
+#include "scenes/SceneNodes.h"
 
 class BlockSequence;
 class BoardController;
@@ -49,7 +50,7 @@ namespace classic_mode {
 inline constexpr std::string_view sceneName = "ClassicMode";
 
 inline constexpr int worldLayer = 0;
-inline constexpr int interfaceLayer = 5;
+inline constexpr int interfaceLayer = scene_nodes::interfaceLayer;
 
 // The board camera and where the board stands in front of it when the screen shape leaves the
 // scene's own placement (squat screens).
@@ -59,9 +60,7 @@ inline constexpr engine::Vec3 mainBoardPosition{-1.7f, -1.0f, 0};
 // The board's cells (columns 1..10, rows 0..24) inside /MainBoard: the hold column on the left,
 // the preview and counters on the right, the whole centred on the camera.
 inline constexpr engine::Vec3 playerBoardOffset{-4.0f, -8.5f, 0};
-// The interface lives far to the side of the world, so that the rays of one camera never reach
-// what the other camera shows.
-inline constexpr engine::Vec3 interfaceOrigin{100000, 0, 0};
+inline constexpr engine::Vec3 interfaceOrigin = scene_nodes::interfaceOrigin;
 
 // In the board's own units.
 inline constexpr engine::Vec3 nextAreaPosition{12.6f, 21.0f, 0};

@@ -33,26 +33,16 @@ using engine::Color;
 using engine::Node;
 using engine::Vec2;
 using engine::Vec3;
+using scene_nodes::Picture;
 
 constexpr Color kBackground{0.07f, 0.08f, 0.13f, 1};
 constexpr Color kHeadingColor{0.62f, 0.72f, 0.95f, 1};
-constexpr Color kWhite{1, 1, 1, 1};
+constexpr Color kWhite = scene_nodes::white;
 constexpr Vec2 kPanelSize{560, 780};
 constexpr Vec2 kOptionPanelSize{560, 760};
 // The options' rows stand closer, to leave the lower part of the screen to the block preview.
 constexpr float kOptionStep = 96.0f;
 constexpr Vec2 kSmallPanelSize{600, 440};
-
-Node& Picture(engine::Engine& engine, Node* parent, std::string name, const std::string& texture,
-              Vec2 size, Vec3 position = {}, int order = 0) {
-    Node& node = engine.CreateNode(std::move(name), parent);
-    node.localPosition = position;
-    engine::Sprite& sprite = node.sprite.emplace();
-    sprite.texture = texture;
-    sprite.size = size;
-    sprite.order = order;
-    return node;
-}
 
 // A text in the interface language, looked up again whenever its panel shows.
 Node& Caption(engine::Engine& engine, Node* parent, std::string name, std::string key, float size,
@@ -157,17 +147,10 @@ void Build(engine::Engine& engine) {
     DeviceCallManager::share(engine);  // the language and its font before any text
     BackgroundEffect& background = BuildBackground(engine);
 
-    Node& uiCameraNode = engine.CreateNode("UICamera");
-    uiCameraNode.localPosition = interfaceOrigin + Vec3{0, 0, -10};
-    auto& uiCamera = uiCameraNode.AddComponent<engine::Camera>();
-    uiCamera.orthographicSize = 480;
-    uiCamera.cullingMask = 1u << interfaceLayer;
-    uiCamera.depth = 10;
-
-    Node& uiRoot = engine.CreateNode("UI Root");
-    uiRoot.layer = interfaceLayer;
-    uiRoot.localPosition = interfaceOrigin;
-    auto& interfaceRoot = uiRoot.AddComponent<InterfaceRoot>();
+    const scene_nodes::Interface interface = scene_nodes::BuildInterface(engine);
+    engine::Camera& uiCamera = interface.camera;
+    Node& uiRoot = interface.root;
+    InterfaceRoot& interfaceRoot = interface.interfaceRoot;
     uiRoot.AddComponent<HumanTouchControl>().main = &uiCamera;
 
     // Made inactive so that it wakes once its references are set.

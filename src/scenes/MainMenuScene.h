@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/Math.h"
+#include "scenes/SceneNodes.h"
 
 namespace engine {
 class Engine;
@@ -26,13 +27,13 @@ namespace main_menu {
 
 inline constexpr std::string_view sceneName = "MainMenu";
 inline constexpr int worldLayer = 0;
-inline constexpr int interfaceLayer = 5;
+inline constexpr int interfaceLayer = scene_nodes::interfaceLayer;
 
 // The background camera's half height, and where the background's blocks start above its
 // centre: the preview then stands in the lower part of the screen, below the options.
 inline constexpr float cameraSize = 40.0f;
 inline constexpr engine::Vec3 backgroundPosition{0, 66, 0};
-inline constexpr engine::Vec3 interfaceOrigin{100000, 0, 0};
+inline constexpr engine::Vec3 interfaceOrigin = scene_nodes::interfaceOrigin;
 
 // The panels' buttons, in interface units from the panel's centre.
 inline constexpr engine::Vec2 buttonSize{420, 88};

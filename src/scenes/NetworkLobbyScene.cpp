@@ -16,8 +16,6 @@
 #include "net/NetworkUIModule.h"
 #include "scenes/ClassicModeScene.h"
 #include "scenes/ScreenButton.h"
-#include "ui/InterfaceRoot.h"
-#include "ui/LanguageFont.h"
 
 namespace network_lobby {
 
@@ -27,32 +25,20 @@ using engine::Color;
 using engine::Node;
 using engine::Vec2;
 using engine::Vec3;
+using scene_nodes::Picture;
 
-constexpr Color kWhite{1, 1, 1, 1};
+constexpr Color kWhite = scene_nodes::white;
 constexpr Color kTitleColor{0.62f, 0.72f, 0.95f, 1};
 constexpr Color kNameColor{1.0f, 0.93f, 0.62f, 1};
 constexpr Color kBackground{0.11f, 0.12f, 0.18f, 1};
 // Far from where a game scene puts its boards, as the game scenes keep their interface.
-constexpr Vec3 kInterfaceOrigin{100000, 0, 0};
 constexpr Vec2 kScreenSize{620, 820};
 constexpr Vec2 kSmallScreenSize{560, 420};
 
-Node& Picture(engine::Engine& engine, Node* parent, std::string name, const std::string& texture,
-              Vec2 size, Vec3 position = {}, int order = 0) {
-    Node& node = engine.CreateNode(std::move(name), parent);
-    node.localPosition = position;
-    engine::Sprite& sprite = node.sprite.emplace();
-    sprite.texture = texture;
-    sprite.size = size;
-    sprite.order = order;
-    return node;
-}
-
+// The screens' texts stand over their pictures.
 Node& Label(engine::Engine& engine, Node* parent, std::string name, const std::string& text,
             float size, Vec3 position, Color color = kWhite) {
-    Node& node = engine.CreateNode(std::move(name), parent);
-    node.localPosition = position;
-    node.text = engine::Text{text, LanguageFont(engine), size, color};
+    Node& node = scene_nodes::Label(engine, parent, std::move(name), text, size, position, color);
     node.text->order = 11;
     return node;
 }
@@ -205,18 +191,12 @@ NetworkUIModule& BuildMenus(engine::Engine& engine, engine::Node& parent) {
 
 void Build(engine::Engine& engine) {
     classic_mode::PrepareArtwork(engine);
-    Node& cameraNode = engine.CreateNode("UICamera");
-    cameraNode.localPosition = kInterfaceOrigin + Vec3{0, 0, -10};
-    auto& camera = cameraNode.AddComponent<engine::Camera>();
-    camera.orthographicSize = 480;
+    const scene_nodes::Interface interface = scene_nodes::BuildInterface(engine);
+    // The interface is all this scene shows.
+    engine::Camera& camera = interface.camera;
     camera.clearBackground = true;
     camera.background = kBackground;
-    camera.cullingMask = 1u << interfaceLayer;
-
-    Node& uiRoot = engine.CreateNode("UI Root");
-    uiRoot.layer = interfaceLayer;
-    uiRoot.localPosition = kInterfaceOrigin;
-    uiRoot.AddComponent<InterfaceRoot>();
+    Node& uiRoot = interface.root;
     uiRoot.AddComponent<HumanTouchControl>().main = &camera;
 
     NetworkUIModule& menus = BuildMenus(engine, uiRoot);

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include "scenes/SceneNodes.h"
 
 namespace engine {
 class Engine;
@@ -39,7 +40,7 @@ namespace network_lobby {
 
 inline constexpr std::string_view sceneName = "NetworkLobby";
 inline constexpr const char* mainMenuScene = "MainMenu";
-inline constexpr int interfaceLayer = 5;
+inline constexpr int interfaceLayer = scene_nodes::interfaceLayer;
 // The battle menu's buttons (interface units above the screen's centre).
 inline constexpr float battleMenuCreateY = 60.0f;
 inline constexpr float battleMenuJoinY = -50.0f;

@@ -30,14 +30,6 @@ constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kBrickColor{0.22f, 0.24f, 0.32f, 1};
 constexpr Color kBackground{0.11f, 0.12f, 0.18f, 1};
 
-Node& Label(engine::Engine& engine, Node& parent, std::string name, const std::string& text,
-            float size, Vec3 position) {
-    Node& node = engine.CreateNode(std::move(name), &parent);
-    node.localPosition = position;
-    node.text = engine::Text{text, LanguageFont(engine), size, kWhite};
-    return node;
-}
-
 void Button(engine::Engine& engine, Node& parent, std::string name, std::string_view key, float x,
             std::function<void()> onClick) {
     constexpr Vec2 size{220, 80};
@@ -48,7 +40,8 @@ void Button(engine::Engine& engine, Node& parent, std::string name, std::string_
     sprite.size = size;
     node.collider = engine::Collider{{0, 0, 0}, {size.x, size.y, 1}};
     node.AddComponent<ScreenButton>().onClick = std::move(onClick);
-    Label(engine, node, "Text", engine.localization().Get(key), 30, {0, 0, 0}).text->order = 11;
+    scene_nodes::Label(engine, &node, "Text", engine.localization().Get(key), 30, {0, 0, 0})
+        .text->order = 11;
 }
 
 TypeMaker& Grid(engine::Engine& engine, Node& root, int rotation, const MainMaker& main) {
@@ -103,8 +96,9 @@ void Build(engine::Engine& engine) {
     root.AddComponent<HumanTouchControl>().main = &camera;
     auto& main = root.AddComponent<MainMaker>();
 
-    Label(engine, root, "Title", engine.localization().Get("k_shapeMaker"), 48, {0, 220, 0});
-    main.label = &Label(engine, root, "Number", "", 64, {0, 140, 0});
+    scene_nodes::Label(engine, &root, "Title", engine.localization().Get("k_shapeMaker"), 48,
+                       {0, 220, 0});
+    main.label = &scene_nodes::Label(engine, &root, "Number", "", 64, {0, 140, 0});
     for (int r = 0; r < 4; ++r)
         main.makers[std::size_t(r)] = &Grid(engine, root, r, main);
 
