@@ -1,23 +1,21 @@
 #pragma once
 
-// The "ClassicMode" scene on a headless engine (memory store, recorded audio, fixed seed),
-// stepped frame by frame, with helpers to press keys and to click nodes through the camera that
-// shows them, as a player would.
+// The "ClassicMode" scene on a headless engine, with helpers to press keys and to click nodes
+// through the camera that shows them, as a player would.
 
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <sstream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "board/BoardController.h"
-#include "engine/Assets.h"
-#include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Node.h"
 #include "scenes/ClassicModeScene.h"
+#include "scenes/support/HeadlessScene.h"
 #include "ui/GameDetailConfig.h"
 
 namespace scenes_test {
@@ -33,44 +31,19 @@ struct ClassicSceneOptions {
     std::function<void(engine::KeyValueStore&)> prepareStore;
 };
 
-class ClassicScene {
+class ClassicScene : public HeadlessScene {
 public:
-    explicit ClassicScene(ClassicSceneOptions options = {}) : engine_(MakeOptions(options)) {
-        auto audio = std::make_unique<engine::HeadlessAudio>();
-        audio_ = audio.get();
-        engine_.SetAudio(std::move(audio));
-        engine_.screen() = {
-            options.width, options.height, {0, 0, float(options.width), float(options.height)}};
-        GameDetailConfig& config = GameDetailConfig::share(engine_);
+    explicit ClassicScene(ClassicSceneOptions options = {})
+        : HeadlessScene(options.seed, options.width, options.height) {
+        GameDetailConfig& config = GameDetailConfig::share(engine());
         config.SetGameSpeed(options.gameSpeed);
         config.SetUseSimpleControl(options.simpleControl);
-        if (options.prepareStore) options.prepareStore(engine_.store());
-        mousePresent_ = options.mousePresent;
-        engine_.localization().Load(engine::FindAssetsFolder() / "lang");
-        classic_mode::Register(engine_);
-        // The menus are not part of this scene; leaving the game only counts here.
-        engine_.RegisterScene("MainMenu", [this](engine::Engine&) { ++mainMenuLoads; });
-        engine_.LoadSceneNow(classic_mode::sceneName);
+        if (options.prepareStore) options.prepareStore(engine().store());
+        mousePresent = options.mousePresent;
+        classic_mode::Register(engine());
+        engine().LoadSceneNow(classic_mode::sceneName);
     }
 
-    engine::Engine& engine() { return engine_; }
-    engine::HeadlessAudio& audio() { return *audio_; }
-    std::string diagnostics() const { return diagnostics_->str(); }
-
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) {
-            engine_.inputQueue().SetMousePresent(mousePresent_);
-            engine_.Step();
-        }
-    }
-    void StepSeconds(double seconds) { Step(engine::FramesFor(seconds)); }
-
-    template <class T>
-    T* Get(std::string_view path) const {
-        engine::Node* node = engine_.Find(path);
-        return node ? node->GetComponent<T>() : nullptr;
-    }
-    engine::Node* Node(std::string_view path) const { return engine_.Find(path); }
     BoardController& board() const { return *Get<BoardController>("/MainBoard/PlayerBoard"); }
     engine::Camera& boardCamera() const { return *Get<engine::Camera>("/Main Camera"); }
     engine::Camera& interfaceCamera() const { return *Get<engine::Camera>("/UICamera"); }
@@ -84,14 +57,10 @@ public:
         return -1;
     }
 
-    void Press(engine::Key key) {
-        engine_.inputQueue().PressKey(key);
-        Step();
-    }
     // A click at a pixel (origin at the bottom left), then the frame that sees it.
     void ClickPixel(engine::Vec2 pixel) {
-        engine_.inputQueue().MouseMove(pixel);
-        engine_.inputQueue().MouseDown(pixel);
+        engine().inputQueue().MouseMove(pixel);
+        engine().inputQueue().MouseDown(pixel);
         Step();
     }
     // Where a node's centre is on the screen through a camera, in pixels from the bottom left.
@@ -108,27 +77,11 @@ public:
 
     int SoundCount(const std::string& clip) const {
         int count = 0;
-        for (const auto& event : audio_->events) {
+        for (const auto& event : audio().events) {
             if (event.what == "sound" && event.clip == clip) ++count;
         }
         return count;
     }
-
-    int mainMenuLoads = 0;
-
-private:
-    engine::Engine::Options MakeOptions(const ClassicSceneOptions& options) {
-        engine::Engine::Options o;
-        o.seed = options.seed;
-        o.diagnostics = diagnostics_.get();
-        o.store = std::make_unique<engine::MemoryStore>();
-        return o;
-    }
-
-    std::unique_ptr<std::ostringstream> diagnostics_ = std::make_unique<std::ostringstream>();
-    engine::Engine engine_;
-    engine::HeadlessAudio* audio_ = nullptr;
-    bool mousePresent_ = false;
 };
 
 }  // namespace scenes_test
