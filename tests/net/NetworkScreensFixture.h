@@ -133,8 +133,7 @@ private:
         engine::Engine::Options o;
         o.seed = options_.seed;
         o.diagnostics = log_.get();
-        o.store = std::make_unique<engine::MemoryStore>();
-        return o;
+        return o;  // the store: in memory
     }
 
     std::unique_ptr<std::ostringstream> log_ = std::make_unique<std::ostringstream>();

@@ -210,8 +210,7 @@ private:
         engine::Engine::Options o;
         o.seed = options.seed;
         o.diagnostics = diagnostics_.get();
-        o.store = std::make_unique<engine::MemoryStore>();
-        return o;
+        return o;  // the store: in memory
     }
 
     std::unique_ptr<std::ostringstream> diagnostics_ = std::make_unique<std::ostringstream>();

@@ -63,8 +63,7 @@ private:
         engine::Engine::Options o;
         o.seed = seed;
         o.diagnostics = diagnostics_.get();
-        o.store = std::make_unique<engine::MemoryStore>();
-        return o;
+        return o;  // the store: in memory
     }
 
     std::unique_ptr<std::ostringstream> diagnostics_ = std::make_unique<std::ostringstream>();
