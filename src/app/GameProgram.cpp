@@ -381,7 +381,7 @@ private:
                 engine::Engine& engine;
                 ~ForgetBridge() { engine.SetShared<CaptureService>(nullptr); }
             } forgetBridge{engine};
-            engine.LoadSceneNow(line_.scene);
+            engine.LoadSceneNow(scene_);
             PlaceComputerPlayers(engine, line_);
             if (line_.capture) AttachCaptureTools(engine);
             bool quitAfterFrame = false;

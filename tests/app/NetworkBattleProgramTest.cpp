@@ -179,4 +179,29 @@ TEST(NetworkBattleProgram, InTheWindowTwoProgramsMeetThroughTheMenusAndReachTheP
     }
 }
 
+TEST(NetworkBattleProgram, InTheWindowAProgramStartedAsHostOpensItsRoomAndPlaysTheJoinerItFinds) {
+    REQUIRE_TEST_DISPLAY();
+    const Ports ports;
+    const auto dir = TestFolder("net-window-host-script");
+    const auto script = WriteScript(dir, {"300 quit"});
+    auto [host, joiner] =
+        RunPair(Join({"--host", "--autoplay", "5", "--script", script.string(), "--prefs",
+                      (dir / "prefs.db").string()},
+                     ports.Arguments()),
+                Join({"--join-first", "--headless", "--autoplay", "5", "--seconds", "12"},
+                     ports.Arguments()),
+                "net-window-host", std::chrono::seconds(120));
+    ASSERT_EQ(host.exitCode, 0) << host.err;
+    ASSERT_EQ(joiner.exitCode, 0) << joiner.err;
+    const nlohmann::json h = nlohmann::json::parse(host.out), j = nlohmann::json::parse(joiner.out);
+    EXPECT_EQ(h["scene"], "NetworkBattle") << host.out;
+    EXPECT_EQ(j["scene"], "NetworkBattle") << joiner.out;
+    // The window's own board was played, and the joiner saw it played too.
+    const auto* own = Board(h, "/MainBoard/PlayerBoard");
+    const auto* mirror = Board(j, "/OtherBoard/OtherBoard");
+    ASSERT_TRUE(own && mirror);
+    EXPECT_GT((*own)["pieces"].get<int>(), 1);
+    EXPECT_GT((*mirror)["pieces"].get<int>(), 1);
+}
+
 }  // namespace
