@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/Random.h"
@@ -236,10 +237,13 @@ TEST(LockstepComputer, TwoComputerPlayersPlayTheSameBattleOnBothDevices) {
 // work (a row check, a garbage push, the next block's arrival) is at another point than on the
 // other device; the copies must still agree.
 TEST(LockstepComputer, TheCopiesAgreeWhenMessagesArriveLateAndUnevenly) {
-    for (const int seed : {1, 2, 3}) {
-        SCOPED_TRACE("delay seed " + std::to_string(seed));
+    // Game speeds 1 and 2 fall by themselves (the falls are messages too), 3 only when dropped.
+    const std::vector<std::pair<int, int>> cases{{1, 2}, {2, 2}, {3, 1}, {4, 1}, {5, 3}, {6, 3}};
+    for (const auto& [seed, speed] : cases) {
+        SCOPED_TRACE("delay seed " + std::to_string(seed) + ", game speed " +
+                     std::to_string(speed));
         DeviceOptions host;
-        host.gameSpeed = 3;
+        host.gameSpeed = speed;
         NetMatch match(host);
         engine::Random delays{std::uint64_t(seed)};
         match.network.SetExtraDelay([&delays] {
