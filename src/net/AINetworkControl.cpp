@@ -24,6 +24,10 @@ NetPlayerData* AINetworkControl::player() const {
     return board ? board->netPlayer : nullptr;
 }
 
+bool AINetworkControl::BoardTakesNoMove() const {
+    return board->isStopControl() || !board->isSettled();
+}
+
 void AINetworkControl::SetupAISpeed() {
     AI_Speed = ComputerControl::SpeedOfLevel(GameDetailConfig::share(engine()).AILevel());
 }
@@ -57,7 +61,7 @@ engine::Routine AINetworkControl::AI_ControlLoop() {
 
     while (true) {
         // Tick.
-        while (board->isStopControl())
+        while (BoardTakesNoMove())
             co_await engine::NextFrame();
         if (needFindSolution) {
             while (!board->activeBlock())
@@ -71,7 +75,7 @@ engine::Routine AINetworkControl::AI_ControlLoop() {
         }
 
         // Steer: a turn and a step go out; nothing says whether the server took them.
-        while (board->isStopControl())
+        while (BoardTakesNoMove())
             co_await engine::NextFrame();
         const bool steering = !needFindSolution && AI_Action == AI_Action_Type::Move;
         if (steering) {
@@ -98,7 +102,7 @@ engine::Routine AINetworkControl::AI_ControlLoop() {
         co_await engine::NextFrame();
 
         // Drop.
-        while (board->isStopControl())
+        while (BoardTakesNoMove())
             co_await engine::NextFrame();
         if (needFindSolution) {
             co_await engine::Seconds(AI_Speed);
@@ -209,7 +213,7 @@ engine::Routine AINetworkControl::AI_SpecialItemControlLoop() {
         const int target = search->specialSolution.locationX;
         bool inColumn = false;
         while (!inColumn) {
-            while (board->isStopControl())
+            while (BoardTakesNoMove())
                 co_await engine::NextFrame();
             item = board->activeBlock();
             if (needFindSolution || !item || !item->isSpecial()) break;
@@ -231,7 +235,7 @@ engine::Routine AINetworkControl::AI_SpecialItemControlLoop() {
         }
 
         if (inColumn) {
-            while (board->isStopControl())
+            while (BoardTakesNoMove())
                 co_await engine::NextFrame();
             NetPlayerData* p = player();
             if (!needFindSolution && p) {
@@ -244,7 +248,7 @@ engine::Routine AINetworkControl::AI_SpecialItemControlLoop() {
                     p->CmdRotateRight();
                     co_await engine::NextFrame();
                     co_await engine::NextFrame();
-                    while (board->isStopControl())
+                    while (BoardTakesNoMove())
                         co_await engine::NextFrame();
                 }
             }

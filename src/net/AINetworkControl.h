@@ -47,6 +47,8 @@ protected:
 private:
     static DockingInfo From(const ComputerControl::DockingInfo& info);
     NetPlayerData* player() const;
+    // Stopped, or busy with its own timed work: a command sent now would only wait behind it.
+    bool BoardTakesNoMove() const;
     void SendHold(int slot);
 
     // The search, rankings and item choices; never started, so it plays nothing itself.
