@@ -108,23 +108,19 @@ bool BlockType::Fire(int number) {
 }
 
 bool BlockType::MoveLeft() {
-    if (current.locationX == 0 || !board_) return false;
-    tmp.CopyState(current);
-    tmp.locationX = current.locationX + current.locationOffset - 1;
-    tmp.locationOffset = 0;
-    if (board_->boardIsMoving && tmp.locationY > 0) tmp.locationY -= 1;
-    if (CheckOverlap(tmp)) return false;
-    current.locationX = tmp.locationX;
-    current.locationOffset = 0;
-    RelocatePosition(0);
-    RelocateProjectedItem();
-    return true;
+    return Move(-1);
 }
 
 bool BlockType::MoveRight() {
-    if (current.locationX == 9 || !board_) return false;
+    return Move(+1);
+}
+
+bool BlockType::Move(int direction) {
+    if (!board_) return false;
+    if (direction < 0 && current.locationX == 0) return false;
+    if (direction > 0 && current.locationX == 9) return false;
     tmp.CopyState(current);
-    tmp.locationX = current.locationX + current.locationOffset + 1;
+    tmp.locationX = current.locationX + current.locationOffset + direction;
     tmp.locationOffset = 0;
     if (board_->boardIsMoving && tmp.locationY > 0) tmp.locationY -= 1;
     if (CheckOverlap(tmp)) return false;

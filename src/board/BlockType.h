@@ -77,6 +77,8 @@ public:
 
 private:
     bool Rotate(int direction);
+    // One column aside (-1 left, +1 right), if the cells there are free.
+    bool Move(int direction);
     // Tests one set of row masks against the board at a state's place.
     bool Collides(const BlockInfo& data, const BlockShapes::RowMasks& masks) const;
     void PlaceElements(BlockInfo& info) const;
