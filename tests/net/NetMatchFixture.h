@@ -26,6 +26,7 @@
 #include "engine/Node.h"
 #include "input/PlayerAction.h"
 #include "net/GameNetworkControl.h"
+#include "net/LoopbackDiscovery.h"
 #include "net/NetPlayerData.h"
 #include "net/NetPlayerManager.h"
 #include "net/NetworkAddressControl.h"
@@ -34,12 +35,6 @@
 #include "ui/GameDetailConfig.h"
 
 namespace net_test {
-
-// Nothing in these tests announces anywhere but on loopback, whatever a test forgets to set.
-inline const bool kLoopbackDiscovery = [] {
-    NetworkAddressControl::defaultSettings().broadcastAddress = "127.0.0.1";
-    return true;
-}();
 
 inline constexpr const char* kLobbyScene = "TestLobby";
 inline constexpr const char* kPlayScene = "TestBattle";

@@ -16,6 +16,7 @@
 #include "engine/KeyValueStore.h"
 #include "engine/Node.h"
 #include "net/GameNetworkControl.h"
+#include "net/LoopbackDiscovery.h"
 #include "net/NetworkAddressControl.h"
 #include "net/NetworkUIModule.h"
 #include "net/layer/MemoryNetwork.h"
@@ -26,12 +27,6 @@
 #include "ui/GameDetailConfig.h"
 
 namespace screens_test {
-
-// Nothing here announces anywhere but on loopback, whatever a test forgets to set.
-inline const bool kLoopbackDiscovery = [] {
-    NetworkAddressControl::defaultSettings().broadcastAddress = "127.0.0.1";
-    return true;
-}();
 
 inline constexpr const char* kMenus = "/UI Root/NetworkUI";
 inline constexpr const char* kMainMenuPanel = "/UI Root/MainMenuPanel";

@@ -32,19 +32,6 @@ using scenes_test::GameSceneOptions;
 
 constexpr const char* kGui = "UI Root/InGameGUIControl";
 
-void ExpectEveryPictureExists(GameScene& scene) {
-    std::function<void(const engine::Node&)> visit = [&](const engine::Node& node) {
-        if (node.sprite && !node.sprite->texture.empty()) {
-            EXPECT_TRUE(scene.engine().textures().Has(node.sprite->texture))
-                << node.path() << " shows \"" << node.sprite->texture << "\"";
-        }
-        for (std::size_t i = 0; i < node.childCount(); ++i)
-            visit(*node.child(i));
-    };
-    for (engine::Node* root : scene.engine().roots())
-        visit(*root);
-}
-
 struct BattleSettings {
     bool attack;
     bool differentSequence;

@@ -49,20 +49,6 @@ BlockState Of(const BoardController& board) {
     return {b->currentX(), b->currentY(), b->currentR(), b->indexID()};
 }
 
-// Every sprite in the scene names a picture that the artwork made.
-void ExpectEveryPictureExists(ClassicScene& scene) {
-    std::function<void(const engine::Node&)> visit = [&](const engine::Node& node) {
-        if (node.sprite && !node.sprite->texture.empty()) {
-            EXPECT_TRUE(scene.engine().textures().Has(node.sprite->texture))
-                << node.path() << " shows \"" << node.sprite->texture << "\"";
-        }
-        for (std::size_t i = 0; i < node.childCount(); ++i)
-            visit(*node.child(i));
-    };
-    for (engine::Node* root : scene.engine().roots())
-        visit(*root);
-}
-
 TEST(ClassicModeScene, EveryReferenceIsSet) {
     ClassicScene scene;
     scene.Step();

@@ -4,7 +4,10 @@
 // seed, the language tables and a screen of a given size, stepped frame by frame on the virtual
 // clock. The menus are not part of it: leaving a game for "MainMenu" only counts.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -70,5 +73,19 @@ private:
     engine::Engine engine_;
     engine::HeadlessAudio* audio_ = nullptr;
 };
+
+// Every sprite in the scene names a picture that the artwork made.
+inline void ExpectEveryPictureExists(HeadlessScene& scene) {
+    std::function<void(const engine::Node&)> visit = [&](const engine::Node& node) {
+        if (node.sprite && !node.sprite->texture.empty()) {
+            EXPECT_TRUE(scene.engine().textures().Has(node.sprite->texture))
+                << node.path() << " shows \"" << node.sprite->texture << "\"";
+        }
+        for (std::size_t i = 0; i < node.childCount(); ++i)
+            visit(*node.child(i));
+    };
+    for (engine::Node* root : scene.engine().roots())
+        visit(*root);
+}
 
 }  // namespace scenes_test
