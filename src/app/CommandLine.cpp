@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "input/ControlSettings.h"
 
 CommandLine CommandLine::Parse(int argc, const char* const* argv) {
     std::vector<std::string_view> arguments;
@@ -122,6 +123,12 @@ CommandLine CommandLine::Parse(const std::vector<std::string_view>& arguments) {
                             std::string(value) + "\"");
             }
             (name == "--autoplay" ? result.autoplay : result.aiLevel) = level;
+        } else if (name == "--controls") {
+            if (!takeValue() || !ControlSettings::PresetFromName(value)) {
+                return fail("option --controls needs classic, modern or custom, not \"" +
+                            std::string(value) + "\"");
+            }
+            result.controls = std::string(value);
         } else if (name == "--until-over") {
             if (!flag("--until-over")) return result;
             result.untilOver = true;
@@ -219,7 +226,9 @@ std::string CommandLine::HelpText() {
            "  --seed N           seed the random source (a whole number), for repeatable games\n"
            "  --prefs FILE       keep settings and records in FILE (an SQLite file); default\n"
            "                     the user's data folder, or memory only with --headless\n"
-           "  --script FILE      scripted input, one command a line: \"FRAME key NAME\",\n"
+           "  --script FILE      scripted input, one command a line: \"FRAME key NAME\"\n"
+           "                     (a press), \"FRAME down NAME\" and \"FRAME up NAME\" (held\n"
+           "                     from one frame to another),\n"
            "                     \"FRAME click X Y\" (pixels from the top left),\n"
            "                     \"FRAME resize W H\", \"FRAME screenshot PATH\", \"FRAME quit\",\n"
            "                     and, as a test aid, \"FRAME test-fill ROW PATTERN\" (settles\n"
@@ -228,6 +237,9 @@ std::string CommandLine::HelpText() {
            "                     levels) plays the player's board\n"
            "  --ai-level LEVEL   the computer opponent plays at LEVEL instead of the stored\n"
            "                     level (records still go under the stored level)\n"
+           "  --controls KEYS    play with the classic keys (the default), the modern ones\n"
+           "                     (held keys repeat, Down steps, Up/X and Z turn, C and V\n"
+           "                     hold) or the custom ones of the options, for this run only\n"
            "  --until-over       end the run when the match is over (--frames and --seconds\n"
            "                     still end it sooner)\n"
            "  --host             start in the network lobby, hosting a battle for two\n"

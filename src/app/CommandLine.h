@@ -31,6 +31,8 @@ public:
     std::optional<int> autoplay;  // a computer player of this level on the player's board
     std::optional<int> aiLevel;   // the computer opponent's level instead of the stored one
     bool untilOver = false;       // end the run once the match is over
+    // The keys for this run instead of the stored choice: "classic", "modern" or "custom".
+    std::optional<std::string> controls;
     // --- the network battle ---
     std::optional<std::string> broadcast;  // where discovery announces (e.g. 127.255.255.255)
     std::optional<std::uint16_t> broadcastPort;

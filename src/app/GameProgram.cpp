@@ -31,6 +31,7 @@
 #include "engine/Engine.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Node.h"
+#include "input/ControlSettings.h"
 #include "net/GameNetworkControl.h"
 #include "net/NetworkAddressControl.h"
 #include "net/layer/EnetTransport.h"
@@ -157,6 +158,10 @@ public:
                 std::ostringstream quiet;  // OpenUrl names the address when it fails: not logged
                 return platform::OpenUrl(address, quiet);
             };
+        }
+        if (line_.controls) {
+            ControlSettings::share(engine).OverridePreset(
+                ControlSettings::PresetFromName(*line_.controls));
         }
         engine.SetShared<DeviceSettings>(&device_);
         DeviceCallManager::share(engine);
@@ -287,6 +292,12 @@ private:
             switch (c->kind) {
                 case InputScript::Kind::Key:
                     engine.inputQueue().PressKey(c->key);
+                    break;
+                case InputScript::Kind::KeyDown:
+                    engine.inputQueue().KeyDown(c->key);
+                    break;
+                case InputScript::Kind::KeyUp:
+                    engine.inputQueue().KeyUp(c->key);
                     break;
                 case InputScript::Kind::Click: {
                     const engine::Vec2 point{c->point.x + 0.5f, float(height) - c->point.y - 0.5f};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "board/BoardController.h"
@@ -62,6 +63,16 @@ nlohmann::json GameSummary::Of(engine::Engine& engine, std::optional<std::uint64
             }
             entry["next"] = std::move(next);
             entry["hold"] = std::move(hold);
+            // Where blocks settled, top row first: "#" a settled cell, "." an empty one.
+            nlohmann::json rows = nlohmann::json::array();
+            for (int y = BoardController::boardSizeY - 1; y >= 0; --y) {
+                std::string row(std::size_t(BoardController::boardSizeX), '.');
+                for (int x = 1; x <= BoardController::boardSizeX; ++x) {
+                    if (board->GetBoardData(y) & (1 << x)) row[std::size_t(x - 1)] = '#';
+                }
+                rows.push_back(std::move(row));
+            }
+            entry["rows"] = std::move(rows);
             // The board's settled rows, score and lines: two devices that hold copies of one
             // board agree on it.
             std::vector<std::uint32_t> words(board->boardElement.begin(),

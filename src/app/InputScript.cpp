@@ -1,11 +1,12 @@
 #include "app/InputScript.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <fstream>
 #include <sstream>
 #include <utility>
+
+#include "engine/KeyNames.h"
 
 namespace {
 
@@ -15,42 +16,10 @@ bool Number(std::string_view text, T& value) {
     return status == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
-constexpr std::array<std::pair<std::string_view, engine::Key>, 14> kNamedKeys{{
-    {"Left", engine::Key::Left},
-    {"Right", engine::Key::Right},
-    {"Up", engine::Key::Up},
-    {"Down", engine::Key::Down},
-    {"Space", engine::Key::Space},
-    {"Return", engine::Key::Return},
-    {"Escape", engine::Key::Escape},
-    {"Backspace", engine::Key::Backspace},
-    {"Tab", engine::Key::Tab},
-    {"LeftShift", engine::Key::LeftShift},
-    {"RightShift", engine::Key::RightShift},
-    {"LeftControl", engine::Key::LeftControl},
-    {"RightControl", engine::Key::RightControl},
-    {"Unknown", engine::Key::Unknown},
-}};
-
 }  // namespace
 
 engine::Key InputScript::KeyFromName(std::string_view name) {
-    for (const auto& [keyName, key] : kNamedKeys) {
-        if (name == keyName) return key;
-    }
-    if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') {
-        return engine::Key(int(engine::Key::A) + (name[0] - 'A'));
-    }
-    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') {
-        return engine::Key(int(engine::Key::Num0) + (name[0] - '0'));
-    }
-    if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F') {
-        int n = 0;
-        if (Number(name.substr(1), n) && n >= 1 && n <= 12) {
-            return engine::Key(int(engine::Key::F1) + n - 1);
-        }
-    }
-    return engine::Key::Unknown;
+    return engine::KeyNames::FromName(name);
 }
 
 std::optional<InputScript> InputScript::Parse(std::istream& in, std::string& error) {
@@ -83,14 +52,14 @@ std::optional<InputScript> InputScript::Parse(std::istream& in, std::string& err
                     parts[0] + " " + usage + "\"";
             return false;
         };
-        if (name == "key") {
-            if (!needs(1, "key NAME")) return std::nullopt;
-            command.kind = Kind::Key;
+        if (name == "key" || name == "down" || name == "up") {
+            if (!needs(1, (name + " NAME").c_str())) return std::nullopt;
+            command.kind = name == "key" ? Kind::Key : name == "down" ? Kind::KeyDown : Kind::KeyUp;
             command.key = KeyFromName(parts[2]);
             if (command.key == engine::Key::Unknown) {
                 return fail("unknown key \"" + parts[2] +
                             "\" (keys are Left, Right, Up, Down, Space, Escape, Return, A-Z, 0-9, "
-                            "F1-F12, ...)");
+                            "F1-F12, PadA, PadLeft, ...)");
             }
         } else if (name == "click") {
             if (!needs(2, "click X Y")) return std::nullopt;
@@ -130,7 +99,8 @@ std::optional<InputScript> InputScript::Parse(std::istream& in, std::string& err
             }
         } else {
             return fail("unknown command \"" + name +
-                        "\" (commands: key, click, resize, screenshot, quit, test-fill)");
+                        "\" (commands: key, down, up, click, resize, screenshot, quit, "
+                        "test-fill)");
         }
         script.commands.push_back(std::move(command));
     }

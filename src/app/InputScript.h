@@ -16,6 +16,8 @@
 // lines starting with '#' are skipped.
 //
 //   120 key Left             the key goes down in frame 120 (and up again)
+//   125 down Right           the key goes down in frame 125 and stays held ...
+//   145 up Right             ... until it goes up in frame 145
 //   130 click 360 480        the primary button goes down at pixel (360, 480) from the top left
 //   140 resize 400 900       the window (or the headless screen) takes that size
 //   150 screenshot a.png     a PNG of frame 150 as drawn
@@ -23,7 +25,7 @@
 //   200 quit                 the run ends after frame 200
 class InputScript final {
 public:
-    enum class Kind { Key, Click, Resize, Screenshot, Quit, TestFill };
+    enum class Kind { Key, KeyDown, KeyUp, Click, Resize, Screenshot, Quit, TestFill };
 
     struct Command {
         std::int64_t frame = 0;
@@ -40,7 +42,8 @@ public:
     // Reads a script; on a mistake answers nothing and says which line and why in `error`.
     static std::optional<InputScript> Parse(std::istream& in, std::string& error);
     static std::optional<InputScript> Load(const std::filesystem::path& file, std::string& error);
-    // The key of a name as scripts write it ("Left", "Space", "1", "P", ...); Unknown if none.
+    // The key of a name as scripts write it ("Left", "Space", "1", "P", "PadA", ...); Unknown if
+    // none.
     static engine::Key KeyFromName(std::string_view name);
 
     // The commands of one frame, in the order they were written.

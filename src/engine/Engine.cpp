@@ -58,7 +58,7 @@ void Engine::Step() {
     gCurrent = this;
     ++frame_;
     routines_.SetFrame(frame_);
-    input_ = inputQueue_.Latch();
+    inputQueue_.Latch(input_);
 
     // Start: also components made by another component's Start in this same pass.
     for (std::size_t i = 0; i < components_.size(); ++i) {

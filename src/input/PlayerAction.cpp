@@ -1,24 +1,79 @@
 #include "input/PlayerAction.h"
 
+#include "board/BlockBaseClass.h"
 #include "board/BoardController.h"
 #include "board/BoardSideArea.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "input/PlayerNetworkCommands.h"
 
+void PlayerAction::SetScheme(const ControlScheme& scheme) {
+    scheme_ = scheme;
+    hasScheme_ = true;
+    repeat_ = KeyRepeat(scheme.timing);
+    lastSlide_.reset();
+}
+
+void PlayerAction::Start() {
+    if (!hasScheme_) SetScheme(ControlSettings::share(engine()).scheme());
+}
+
 void PlayerAction::Update() {
     const engine::InputState& input = engine().input();
+    const KeyBindings& keys = scheme_.bindings;
+    const auto pressed = [&](ControlAction action) { return keys.Pressed(input, action); };
     // A fixed order, whatever order the keys went down in: left then right in one frame moves
-    // left and back; Down and Space together are one hard drop.
-    if (input.GetKeyDown(engine::Key::Left)) MoveLeft();
-    if (input.GetKeyDown(engine::Key::Right)) MoveRight();
-    if (input.GetKeyDown(engine::Key::Down) || input.GetKeyDown(engine::Key::Space)) Dock();
-    if (input.GetKeyDown(engine::Key::Up)) RotateLeft();
+    // left and back; two keys of one action in one frame (Down and Space) act once.
+    if (scheme_.repeats()) {
+        const KeyRepeat::Steps steps = repeat_.Update({
+            pressed(ControlAction::MoveLeft),
+            keys.Held(input, ControlAction::MoveLeft),
+            pressed(ControlAction::MoveRight),
+            keys.Held(input, ControlAction::MoveRight),
+            pressed(ControlAction::MoveDown),
+            keys.Held(input, ControlAction::MoveDown),
+        });
+        Shift(true, steps.left);
+        Shift(false, steps.right);
+        for (int i = 0; i < steps.down; ++i)
+            MoveDown();
+    } else {
+        if (pressed(ControlAction::MoveLeft)) MoveLeft();
+        if (pressed(ControlAction::MoveRight)) MoveRight();
+        if (pressed(ControlAction::MoveDown)) MoveDown();
+    }
+    if (pressed(ControlAction::HardDrop)) Dock();
+    if (pressed(ControlAction::RotateClockwise)) RotateRight();
+    if (pressed(ControlAction::RotateCounterClockwise)) RotateLeft();
     // The hold keys go straight to the hold area, which sends the command itself on a network
     // board.
     BoardSideArea* side = control ? control->side : nullptr;
-    if (input.GetKeyDown(engine::Key::Num1) && side) side->SwapHoldItem(0);
-    if (input.GetKeyDown(engine::Key::Num2) && side) side->SwapHoldItem(1);
+    if (pressed(ControlAction::Hold1) && side) side->SwapHoldItem(0);
+    if (pressed(ControlAction::Hold2) && side) side->SwapHoldItem(1);
+}
+
+void PlayerAction::Shift(bool left, int steps) {
+    if (steps != KeyRepeat::toWall) {
+        // The key was let go or stepped on its own: the next slide is a new one.
+        if (lastSlide_ && lastSlide_->left == left) lastSlide_.reset();
+        for (int i = 0; i < steps; ++i)
+            left ? MoveLeft() : MoveRight();
+        return;
+    }
+    if (!isNetworkMode) {
+        // Every step either moves or is refused; a board is only so wide.
+        for (int i = 0; i < BoardController::boardSizeX; ++i) {
+            if (!control || !(left ? control->MoveLeft() : control->MoveRight())) break;
+        }
+        return;
+    }
+    const BlockBaseClass* block = control ? control->activeBlock() : nullptr;
+    if (!block) return;
+    const Slide slide{block->indexID(), block->currentR(), left};
+    if (lastSlide_ == slide) return;
+    lastSlide_ = slide;
+    for (int i = 1; i < BoardController::boardSizeX; ++i)
+        left ? MoveLeft() : MoveRight();
 }
 
 void PlayerAction::MoveLeft() {

@@ -1,13 +1,18 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/Component.h"
+#include "input/ControlSettings.h"
+#include "input/KeyRepeat.h"
 
 class BoardController;
 class PlayerNetworkCommands;
 
-// The local player's keys and on-screen buttons, turned into the operations of the board the
-// player controls, or into commands for the match server in a network match. Every key acts once
-// per press; holding it does not repeat.
+// The local player's keys, pad buttons and on-screen buttons, turned into the operations of the
+// board the player controls, or into commands for the match server in a network match. With the
+// classic keys every key acts once per press; with the modern or custom keys held sideways and
+// step-down keys repeat (KeyRepeat).
 class PlayerAction final : public engine::Component {
 public:
     static constexpr int testLineCount = 10;
@@ -26,6 +31,28 @@ public:
     // Developer hook: ten garbage rows on the player's board. No key calls it.
     void TestAction();
 
+    // The controls this board plays with; read from the settings when the board starts,
+    // unless set before.
+    void SetScheme(const ControlScheme& scheme);
+    const ControlScheme& scheme() const { return scheme_; }
+
 protected:
+    void Start() override;
     void Update() override;
+
+private:
+    // Sideways steps, or KeyRepeat::toWall.
+    void Shift(bool left, int steps);
+
+    ControlScheme scheme_;
+    bool hasScheme_ = false;
+    KeyRepeat repeat_;
+    // A network board learns where its block went only from the server's answers, so a slide to
+    // the wall is sent once per block, turn and direction, as a run of single moves.
+    struct Slide {
+        int block = -1, rotation = -1;
+        bool left = false;
+        bool operator==(const Slide&) const = default;
+    };
+    std::optional<Slide> lastSlide_;
 };

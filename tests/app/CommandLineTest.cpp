@@ -88,6 +88,10 @@ TEST(CommandLine, GameOptions) {
         {{"--script="}, "--script needs a file name"},
         {{"--timing"}, ""},
         {{"--timing=1"}, "--timing takes no value"},
+        {{"--controls", "modern"}, ""},
+        {{"--controls=custom"}, ""},
+        {{"--controls", "Modern"}, "needs classic, modern or custom, not \"Modern\""},
+        {{"--controls"}, "needs classic, modern or custom"},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -132,9 +136,10 @@ TEST(CommandLine, FrameLimitTakesTheSoonerOfFramesAndSeconds) {
 
 TEST(CommandLine, HelpNamesEveryOptionAndTheScene) {
     const std::string help = CommandLine::HelpText();
-    for (const char* word : {"--frames", "--screenshot", "--help", "--version", "\"WindowTest\"",
-                             "TESSILO_RENDERER=software", "--scene", "--headless", "--seconds",
-                             "--seed", "--prefs", "--script", "--timing", "test-fill"}) {
+    for (const char* word :
+         {"--frames", "--screenshot", "--help", "--version", "\"WindowTest\"",
+          "TESSILO_RENDERER=software", "--scene", "--headless", "--seconds", "--seed", "--prefs",
+          "--script", "--timing", "test-fill", "--controls", "FRAME down NAME"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
 }

@@ -76,6 +76,63 @@ TEST(GameProgram, HeadlessScriptDrivesTheBoardAndEnds) {
     EXPECT_EQ(board["pieces"], 4);  // first, the one after the hold, two after the drops
 }
 
+// The bottom row of the player's board as the summary draws it.
+std::string BottomRow(const Result& r) {
+    return r.summary["boards"][0]["rows"].back().get<std::string>();
+}
+
+TEST(GameProgram, TheSummaryDrawsTheSettledRowsTopRowFirst) {
+    const auto dir = app_test::TestFolder("summary-rows");
+    const auto script = app_test::WriteScript(
+        dir, {"40 test-fill 0 #.#.#.#.#.", "41 test-fill 24 .........#", "42 quit"});
+    const Result r = RunProgram({"--headless", "--seed", "3", "--script", script.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto& rows = r.summary["boards"][0]["rows"];
+    ASSERT_EQ(rows.size(), 25u);
+    EXPECT_EQ(rows[0], ".........#");
+    EXPECT_EQ(rows[1], "..........");
+    EXPECT_EQ(rows[24], "#.#.#.#.#.");
+}
+
+TEST(GameProgram, HoldingRightSlidesToTheWallWithTheModernKeysAndStepsOnceWithTheClassicOnes) {
+    const auto dir = app_test::TestFolder("held-right");
+    // The first block comes in frame 31; Right is held for 20 frames, then the block dropped.
+    const auto script =
+        app_test::WriteScript(dir, {"40 down Right", "60 up Right", "61 key Space", "90 quit"});
+    struct Case {
+        const char* controls;
+        const char* bottom;
+    };
+    const Case cases[] = {
+        {"classic", "....###..."},
+        {"modern", ".......###"},
+    };
+    for (const Case& c : cases) {
+        const Result r = RunProgram(
+            {"--headless", "--seed", "3", "--controls", c.controls, "--script", script.string()});
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(BottomRow(r), c.bottom) << c.controls;
+    }
+}
+
+TEST(GameProgram, CustomKeysComeFromTheStoreOfAnEarlierRun) {
+    const auto dir = app_test::TestFolder("custom-keys");
+    const auto file = dir / "prefs.sqlite";
+    {
+        std::ostringstream messages;
+        auto store = engine::OpenSqliteStore(file, messages);
+        store->SetInt("Controls", 2);
+        store->SetString("ControlsKey-MoveRight-1", "D");
+        store->SetString("ControlsKey-HardDrop-2", "S");
+        store->Save();
+    }
+    const auto script = app_test::WriteScript(dir, {"40 key D", "41 key S", "70 quit"});
+    const Result r = RunProgram(
+        {"--headless", "--seed", "3", "--prefs", file.string(), "--script", script.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(BottomRow(r), "....###...") << "D moved it one column, S dropped it";
+}
+
 TEST(GameProgram, AStoreWithValuesOutOfRangePlaysWithDefaults) {
     const auto dir = app_test::TestFolder("bad-store");
     const auto file = dir / "prefs.sqlite";

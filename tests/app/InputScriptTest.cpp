@@ -25,10 +25,12 @@ TEST(InputScript, ReadsEveryCommandInFrameOrder) {
         "41 resize 400 900\n"
         "42 test-fill 3 #########.\n"
         "50 quit\n"
-        "60 key F12\n",
+        "60 key F12\n"
+        "61 down PadLeft\n"
+        "62 up Right\n",
         error);
     ASSERT_TRUE(script) << error;
-    ASSERT_EQ(script->commands.size(), 8u);
+    ASSERT_EQ(script->commands.size(), 10u);
     EXPECT_EQ(script->commands[0].kind, Kind::Click);
     EXPECT_EQ(script->commands[0].point, (engine::Vec2{100, 200.5f}));
     EXPECT_EQ(script->commands[0].line, 4);
@@ -42,9 +44,13 @@ TEST(InputScript, ReadsEveryCommandInFrameOrder) {
     EXPECT_EQ(script->At(42)[0]->row, 3);
     EXPECT_EQ(script->At(42)[0]->pattern, "#########.");
     EXPECT_EQ(script->At(60)[0]->key, engine::Key::F12);
+    EXPECT_EQ(script->At(61)[0]->kind, Kind::KeyDown);
+    EXPECT_EQ(script->At(61)[0]->key, engine::Key::PadLeft);
+    EXPECT_EQ(script->At(62)[0]->kind, Kind::KeyUp);
+    EXPECT_EQ(script->At(62)[0]->key, engine::Key::Right);
     EXPECT_TRUE(script->At(31).empty());
     EXPECT_EQ(script->quitFrame(), 50);
-    EXPECT_EQ(script->lastFrame(), 60);
+    EXPECT_EQ(script->lastFrame(), 62);
 }
 
 TEST(InputScript, MistakesNameTheirLine) {
@@ -63,6 +69,8 @@ TEST(InputScript, MistakesNameTheirLine) {
         {"7 key Hyper\n", "unknown key \"Hyper\""},
         {"7 key F13\n", "unknown key \"F13\""},
         {"7 key a\n", "unknown key \"a\""},
+        {"7 down\n", "\"down\" is written \"7 down NAME\""},
+        {"7 up None\n", "unknown key \"None\""},
         {"7 click 10\n", "\"click\" is written \"7 click X Y\""},
         {"7 click -1 5\n", "0 or more"},
         {"7 click 1 y\n", "0 or more"},
@@ -89,6 +97,10 @@ TEST(InputScript, KeyNames) {
     EXPECT_EQ(InputScript::KeyFromName("0"), engine::Key::Num0);
     EXPECT_EQ(InputScript::KeyFromName("2"), engine::Key::Num2);
     EXPECT_EQ(InputScript::KeyFromName("F1"), engine::Key::F1);
+    EXPECT_EQ(InputScript::KeyFromName("F11"), engine::Key::F11);
+    EXPECT_EQ(InputScript::KeyFromName("LeftAlt"), engine::Key::LeftAlt);
+    EXPECT_EQ(InputScript::KeyFromName("PadLB"), engine::Key::PadLeftShoulder);
+    EXPECT_EQ(InputScript::KeyFromName("Keypad7"), engine::Key::Keypad7);
     EXPECT_EQ(InputScript::KeyFromName("left"), engine::Key::Unknown);
     EXPECT_EQ(InputScript::KeyFromName(""), engine::Key::Unknown);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,109 @@ TEST_F(PlayerActionTest, AKeyHeldDownActsOnce) {
     scene.engine().inputQueue().PressKey(Key::Left);
     scene.Step(10);
     EXPECT_EQ(block().currentX(), x - 1);
+}
+
+TEST_F(PlayerActionTest, WithTheClassicKeysAKeyKeptDownActsOnce) {
+    const int x = block().currentX();
+    scene.engine().inputQueue().KeyDown(Key::Left);
+    scene.Step(20);
+    EXPECT_EQ(block().currentX(), x - 1);
+    scene.engine().inputQueue().KeyUp(Key::Left);
+    scene.Step();
+    scene.engine().inputQueue().KeyDown(Key::Left);
+    scene.Step();
+    EXPECT_EQ(block().currentX(), x - 2);
+}
+
+// The modern keys: held sideways and step-down keys repeat, counted in frames.
+class ModernKeysTest : public PlayerActionTest {
+protected:
+    void UseModern(KeyTiming timing = {}) {
+        ControlScheme scheme;
+        scheme.preset = ControlPreset::Modern;
+        scheme.bindings = KeyBindings::Modern();
+        scheme.timing = timing;
+        scene.player->SetScheme(scheme);
+    }
+    engine::InputQueue& keys() { return scene.engine().inputQueue(); }
+    // The block's column after each of `frames` frames.
+    std::vector<int> Columns(int frames) {
+        std::vector<int> xs;
+        for (int i = 0; i < frames; ++i) {
+            scene.Step();
+            xs.push_back(block().currentX());
+        }
+        return xs;
+    }
+};
+
+TEST_F(ModernKeysTest, AHeldKeyMovesInTheFrameItGoesDownThenRepeatsAfterTheDelay) {
+    UseModern({3, 2, 1});
+    const int x = block().currentX();
+    keys().KeyDown(Key::Right);
+    const std::vector<int> got = Columns(8);
+    // Down at the first frame: a step at once (no frame of latency), then frames 3, 5, 7 ...
+    // until the wall.
+    const std::vector<int> want{x + 1, x + 1, x + 1, x + 2, x + 2, x + 3, x + 3, x + 4};
+    std::vector<int> wall(want.size());
+    for (std::size_t i = 0; i < want.size(); ++i)
+        wall[i] = std::min(want[i], 9);
+    EXPECT_EQ(got, wall);
+}
+
+TEST_F(ModernKeysTest, RateZeroReachesTheWallAndTurnsDoNotResetTheRepeat) {
+    UseModern({4, 0, 1});
+    const int x = block().currentX();
+    keys().KeyDown(Key::Left);
+    scene.Step(2);
+    keys().PressKey(Key::X);  // a turn while the delay runs
+    const int rotation = block().currentR();
+    scene.Step(2);
+    EXPECT_EQ(block().currentR(), (rotation + 1) % 4) << "X turns clockwise";
+    EXPECT_EQ(block().currentX(), x - 1) << "held for four frames: one step so far";
+    scene.Step();
+    // The fifth frame: four frames after the press the delay is over, and the block is
+    // against the wall.
+    EXPECT_LT(block().currentX(), x - 1);
+    EXPECT_FALSE(scene.board->MoveLeft());
+}
+
+TEST_F(ModernKeysTest, DownStepsOneRowAndRepeatsWhileHeldUpStaysAClockwiseTurn) {
+    UseModern({5, 1, 2});
+    const int y = block().currentY();
+    const int rotation = block().currentR();
+    keys().KeyDown(Key::Down);
+    scene.Step(5);  // steps at the press and every second frame after: 3 rows
+    EXPECT_EQ(block().currentY(), y - 3);
+    keys().KeyUp(Key::Down);
+    scene.Step(4);
+    EXPECT_EQ(block().currentY(), y - 3);
+    Press({Key::Up});
+    EXPECT_EQ(block().currentR(), (rotation + 1) % 4);
+}
+
+TEST_F(ModernKeysTest, OnANetworkBoardEveryRepeatIsAnOrdinaryCommand) {
+    RecordingCommands& sent = GoNetwork();
+    UseModern({2, 1, 1});
+    keys().KeyDown(Key::Right);
+    scene.Step(4);
+    EXPECT_EQ(sent.sent, (std::vector<std::string>{"MoveRight", "MoveRight", "MoveRight"}));
+    keys().KeyUp(Key::Right);
+    scene.Step(3);
+    EXPECT_EQ(sent.sent.size(), 3u);
+}
+
+TEST_F(ModernKeysTest, OnANetworkBoardASlideToTheWallIsSentOncePerBlockAndTurn) {
+    RecordingCommands& sent = GoNetwork();
+    UseModern({0, 0, 1});
+    keys().KeyDown(Key::Left);
+    scene.Step(10);  // the server's answers never come: the copy does not move
+    EXPECT_EQ(sent.sent, std::vector<std::string>(9, "MoveLeft"));
+    keys().KeyUp(Key::Left);
+    scene.Step();
+    keys().KeyDown(Key::Left);
+    scene.Step(3);
+    EXPECT_EQ(sent.sent.size(), 18u) << "a new press slides again";
 }
 
 TEST_F(PlayerActionTest, UpTurnsCounterClockwise) {

@@ -25,13 +25,16 @@ bool InputTranslator::Apply(const SDL_Event& event, engine::InputQueue& queue) c
         case SDL_QUIT:
             return true;
         case SDL_WINDOWEVENT:
+            // Keys held when the window loses the keyboard would never see their release.
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) queue.ReleaseKeys();
             return event.window.event == SDL_WINDOWEVENT_CLOSE;
-        case SDL_KEYDOWN: {
-            if (event.key.repeat) return false;
-            Key key = KeyFromSdl(event.key.keysym.sym);
-            if (key != Key::Unknown) queue.PressKey(key);
+        case SDL_KEYDOWN:
+            // SDL's own repeats are not presses: the game repeats held keys itself, by frames.
+            if (!event.key.repeat) queue.KeyDown(KeyFromSdl(event.key.keysym.sym));
             return false;
-        }
+        case SDL_KEYUP:
+            queue.KeyUp(KeyFromSdl(event.key.keysym.sym));
+            return false;
         case SDL_MOUSEBUTTONDOWN:
             // Touches arrive as touches; SDL's mouse copies of them are not clicks too.
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
@@ -85,6 +88,44 @@ Key InputTranslator::KeyFromSdl(std::int32_t keycode) {
             return Key::LeftControl;
         case SDLK_RCTRL:
             return Key::RightControl;
+        case SDLK_LALT:
+            return Key::LeftAlt;
+        case SDLK_RALT:
+            return Key::RightAlt;
+        case SDLK_COMMA:
+            return Key::Comma;
+        case SDLK_PERIOD:
+            return Key::Period;
+        case SDLK_SLASH:
+            return Key::Slash;
+        case SDLK_SEMICOLON:
+            return Key::Semicolon;
+        case SDLK_QUOTE:
+            return Key::Apostrophe;
+        case SDLK_LEFTBRACKET:
+            return Key::LeftBracket;
+        case SDLK_RIGHTBRACKET:
+            return Key::RightBracket;
+        case SDLK_BACKSLASH:
+            return Key::Backslash;
+        case SDLK_MINUS:
+            return Key::Minus;
+        case SDLK_EQUALS:
+            return Key::Equals;
+        case SDLK_BACKQUOTE:
+            return Key::Grave;
+        case SDLK_INSERT:
+            return Key::Insert;
+        case SDLK_DELETE:
+            return Key::Delete;
+        case SDLK_HOME:
+            return Key::Home;
+        case SDLK_END:
+            return Key::End;
+        case SDLK_PAGEUP:
+            return Key::PageUp;
+        case SDLK_PAGEDOWN:
+            return Key::PageDown;
         case SDLK_KP_0:
             return Key::Keypad0;
         case SDLK_KP_1:

@@ -8,10 +8,10 @@ union SDL_Event;
 
 namespace platform {
 
-// Turns SDL's events into the engine's input: keys that went down (no repeats while held),
-// the primary mouse button and the mouse position, touches that began. Positions become pixels
-// with the origin at the bottom left, y upwards, as the cameras count them; mouse events carry
-// window points, which differ from pixels on high-density screens.
+// Turns SDL's events into the engine's input: keys that went down and up (SDL's repeats of a
+// held key are not presses), the primary mouse button and the mouse position, touches that began.
+// Positions become pixels with the origin at the bottom left, y upwards, as the cameras count them;
+// mouse events carry window points, which differ from pixels on high-density screens.
 class InputTranslator final {
 public:
     // The window's size in points and its drawable size in pixels.
