@@ -3,10 +3,22 @@
 #include "board/BoardSideArea.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
+#include "input/ControlSettings.h"
+#include "input/KeyLabels.h"
 
 void HoldButton::Start() {
     TakeMaterial();
-    if (label) label->SetActive(engine().input().mousePresent);
+    if (!label) return;
+    label->SetActive(engine().input().mousePresent);
+    // The hint names the slot's key in the key set in use: 1 and 2 with the classic keys.
+    const ControlAction hold = index == 0 ? ControlAction::Hold1 : ControlAction::Hold2;
+    const engine::Key key = ControlSettings::share(engine()).scheme().bindings.FirstKey(hold);
+    if (label->text && key != engine::Key::Unknown) {
+        if (hintSize_ == 0) hintSize_ = label->text->size;
+        label->text->text = KeyLabels::Label(key);
+        // Long key names ("Space", "LShift") in a smaller size, to keep clear of the slot.
+        label->text->size = label->text->text.size() > 2 ? hintSize_ * 0.55f : hintSize_;
+    }
 }
 
 void HoldButton::TakeMaterial() {

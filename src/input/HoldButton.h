@@ -23,7 +23,7 @@ public:
     // Set by the scene.
     BoardSideArea* board = nullptr;
     int index = 0;
-    engine::Node* label = nullptr;  // key hint, only shown with a mouse
+    engine::Node* label = nullptr;  // key hint, only shown with a mouse; names the bound key
 
     engine::Color oldColor{};
     engine::Color color{};
@@ -46,4 +46,5 @@ private:
     void TakeMaterial();
 
     bool hasMaterial_ = false;
+    float hintSize_ = 0;
 };

@@ -47,6 +47,15 @@ void KeyBindings::Bind(ControlAction action, int slot, engine::Key key) {
     keys_[std::size_t(action)][std::size_t(slot)] = key;
 }
 
+engine::Key KeyBindings::FirstKey(ControlAction action) const {
+    for (const Keys* keys : {&keys_[std::size_t(action)], &extras_[std::size_t(action)]}) {
+        for (Key k : *keys) {
+            if (k != None) return k;
+        }
+    }
+    return None;
+}
+
 std::array<engine::Key, 2> KeyBindings::PadButtons(ControlAction action) {
     switch (action) {
         case A::MoveLeft:

@@ -23,6 +23,8 @@ public:
 
     const Keys& keys(ControlAction action) const { return keys_[std::size_t(action)]; }
     void Bind(ControlAction action, int slot, engine::Key key);
+    // The first keyboard key that does the action (a slot's, else the preset's extra), or Unknown.
+    engine::Key FirstKey(ControlAction action) const;
 
     // The action's keys, its preset's extras and its pad buttons, all in one list.
     bool Pressed(const engine::InputState& input, ControlAction action) const;

@@ -335,13 +335,13 @@ void Artwork::Fill(engine::TextureLibrary& textures) {
         const int w = int(p.width * (interfacePanel ? 0.5f : 20.0f));
         const int h = int(p.height * (interfacePanel ? 0.5f : 20.0f));
         if (interfacePanel) {
-            textures.Add(p.name,
-                         RoundedPanel(w, h, 16, {0.12f, 0.14f, 0.24f, 0.94f},
-                                      {0.08f, 0.09f, 0.17f, 0.94f}, {0.55f, 0.65f, 0.92f, 1}, 3));
+            textures.Add(p.name, RoundedPanel(w, h, 16, {0.12f, 0.14f, 0.24f, p.opacity},
+                                              {0.08f, 0.09f, 0.17f, p.opacity},
+                                              {0.55f, 0.65f, 0.92f, 1}, 3));
         } else {
-            textures.Add(p.name,
-                         RoundedPanel(w, h, 12, {0.10f, 0.11f, 0.18f, 0.92f},
-                                      {0.08f, 0.09f, 0.15f, 0.92f}, {0.30f, 0.35f, 0.52f, 1}, 2));
+            textures.Add(p.name, RoundedPanel(w, h, 12, {0.10f, 0.11f, 0.18f, p.opacity},
+                                              {0.08f, 0.09f, 0.15f, p.opacity},
+                                              {0.30f, 0.35f, 0.52f, 1}, 2));
         }
     }
     textures.Add("hold-slot",

@@ -32,12 +32,12 @@ public:
     struct PanelShape {
         const char* name;
         float width, height;
+        float opacity;  // of an interface panel's fill: what shows through from behind
     };
-    static constexpr PanelShape panelShapes[] = {{"side-next", 3.6f, 13.6f},
-                                                 {"side-counter", 3.6f, 8.6f},
-                                                 {"side-hold", 3.6f, 9.6f},
-                                                 {"panel-pause", 520, 470},
-                                                 {"panel-gameover", 620, 820}};
+    static constexpr PanelShape panelShapes[] = {
+        {"side-next", 3.6f, 13.6f, 0.92f},   {"side-counter", 3.6f, 8.6f, 0.92f},
+        {"side-hold", 3.6f, 9.6f, 0.92f},    {"panel-pause", 520, 470, 0.94f},
+        {"panel-gameover", 620, 820, 0.94f}, {"panel-controls", 1040, 1400, 1.0f}};
 
     // The icons: left, right, rotate-left, rotate-right, down, drop, pause, view-left,
     // view-home, view-right.

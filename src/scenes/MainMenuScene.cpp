@@ -10,7 +10,9 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
+#include "input/ControlAction.h"
 #include "input/HumanTouchControl.h"
+#include "input/KeyBindings.h"
 #include "net/NetworkUIModule.h"
 #include "scenes/Artwork.h"
 #include "scenes/ClassicModeScene.h"
@@ -18,6 +20,7 @@
 #include "scenes/MenuCaption.h"
 #include "scenes/NetworkLobbyScene.h"
 #include "scenes/ScreenButton.h"
+#include "ui/ControlsMenu.h"
 #include "ui/InterfaceRoot.h"
 #include "ui/MainBattleMenu.h"
 #include "ui/MainMenuGUI.h"
@@ -37,11 +40,20 @@ using scene_nodes::Picture;
 
 constexpr Color kBackground{0.07f, 0.08f, 0.13f, 1};
 constexpr Color kHeadingColor{0.62f, 0.72f, 0.95f, 1};
+constexpr Color kNumberColor{1.0f, 0.93f, 0.62f, 1};
 constexpr Color kWhite = scene_nodes::white;
 constexpr Vec2 kPanelSize{560, 780};
-constexpr Vec2 kOptionPanelSize{560, 760};
-// The options' rows stand closer, to leave the lower part of the screen to the block preview.
-constexpr float kOptionStep = 96.0f;
+constexpr Vec2 kOptionPanelSize{560, 780};
+// The options' rows stand closer and their buttons are lower, to leave the lower part of the
+// screen to the block preview.
+constexpr float kOptionStep = 90.0f;
+constexpr Vec2 kOptionButtonSize{420, 80};
+// The controls panel has the whole screen.
+constexpr Vec2 kControlsPanelSize{1040, 1400};
+constexpr Vec3 kControlsPanelPosition{0, 0, 0};
+constexpr Vec2 kKeySlotSize{230, 58};
+constexpr float kActionStep = 66.0f;
+constexpr Color kCaptionColor{0.78f, 0.84f, 1.0f, 1};
 constexpr Vec2 kSmallPanelSize{600, 440};
 
 // A text in the interface language, looked up again whenever its panel shows.
@@ -57,20 +69,27 @@ Node& Caption(engine::Engine& engine, Node* parent, std::string name, std::strin
 
 // A button with its caption "Text"; the caption's key may be left empty for a label that a
 // menu fills in.
-Node& Button(engine::Engine& engine, Node& parent, std::string name, std::string key, float y,
-             std::function<void()> onClick) {
-    Node& node = Picture(engine, &parent, std::move(name), "button", buttonSize, {0, y, 0}, 2);
-    node.collider = engine::Collider{{0, 0, 0}, {buttonSize.x, buttonSize.y, 1}};
+Node& Button(engine::Engine& engine, Node& parent, std::string name, std::string key, Vec3 position,
+             std::function<void()> onClick, Vec2 size = buttonSize, float textSize = 36,
+             const char* texture = "button") {
+    Node& node = Picture(engine, &parent, std::move(name), texture, size, position, 2);
+    node.collider = engine::Collider{{0, 0, 0}, {size.x, size.y, 1}};
     node.AddComponent<ScreenButton>().onClick = std::move(onClick);
     if (key.empty()) {
         Node& text = engine.CreateNode("Text", &node);
         text.localPosition = {0, 0, -0.1f};
-        text.text = engine::Text{"", "", 36, kWhite};
+        text.text = engine::Text{"", "", textSize, kWhite};
         text.text->order = 11;
     } else {
-        Caption(engine, &node, "Text", std::move(key), 36, {0, 0, -0.1f});
+        Caption(engine, &node, "Text", std::move(key), textSize, {0, 0, -0.1f});
     }
     return node;
+}
+
+Node& Button(engine::Engine& engine, Node& parent, std::string name, std::string key, float y,
+             std::function<void()> onClick, Vec2 size = buttonSize) {
+    return Button(engine, parent, std::move(name), std::move(key), Vec3{0, y, 0},
+                  std::move(onClick), size);
 }
 
 Node& CaptionOf(Node& button) {
@@ -78,13 +97,14 @@ Node& CaptionOf(Node& button) {
 }
 
 // A panel: hidden at scale 0 until it pops up, over its own background.
-MenuEffect& Panel(engine::Engine& engine, Node& parent, std::string name, Vec2 size) {
+MenuEffect& Panel(engine::Engine& engine, Node& parent, std::string name, Vec2 size,
+                  const char* texture = "panel-pause") {
     Node& node = engine.CreateNode(std::move(name), &parent);
     node.localPosition = panelPosition;
     node.localScale = {0, 0, 0};
     node.SetActive(false);
     auto& effect = node.AddComponent<MenuEffect>();
-    Picture(engine, &node, "Background", "panel-pause", size, {0, 0, 1});
+    Picture(engine, &node, "Background", texture, size, {0, 0, 1});
     return effect;
 }
 
@@ -137,6 +157,76 @@ BackgroundEffect& BuildBackground(engine::Engine& engine) {
         sprite.pivot = {0, 0};
         return cell;
     };
+    return effect;
+}
+
+// The keys of every action (with rebinding for the custom set), the held-key timing, and
+// what the pad does.
+MenuEffect& BuildControlsPanel(engine::Engine& engine, Node& uiRoot, MainMenuGUI* menu) {
+    MenuEffect& effect =
+        Panel(engine, uiRoot, "ControlsMenu", kControlsPanelSize, "panel-controls");
+    Node& p = effect.node();
+    p.localPosition = kControlsPanelPosition;
+    auto& panel = p.AddComponent<ControlsMenu>();
+    ControlsMenu* c = &panel;
+    Caption(engine, &p, "Title", "k_controlsTitle", 48, {0, 630, 0}, kHeadingColor);
+    panel.presetLabel = &CaptionOf(
+        Button(engine, p, "Preset", "", {0, 545, 0}, [c] { c->OnClickPreset(); }, {460, 76}));
+
+    constexpr const char* actionKeys[kControlActionCount] = {
+        "k_actionMoveLeft", "k_actionMoveRight",       "k_actionMoveDown",
+        "k_actionHardDrop", "k_actionRotateClockwise", "k_actionRotateCounterClockwise",
+        "k_actionHold1",    "k_actionHold2",           "k_actionPause"};
+    constexpr float slotX[KeyBindings::keysPerAction] = {130, 380};
+    for (ControlAction action : kControlActions) {
+        const float y = 450 - kActionStep * float(action);
+        const std::string name(ControlActionName(action));
+        Caption(engine, &p, name, actionKeys[std::size_t(action)], 32, {-480, y, 0}, kCaptionColor)
+            .text->align = engine::TextAlign::Left;
+        for (int i = 0; i < KeyBindings::keysPerAction; ++i) {
+            Node& slot = Button(
+                engine, p, name + "-" + std::to_string(i + 1), "", {slotX[i], y, 0},
+                [c, action, i] { c->OnClickSlot(action, i); }, kKeySlotSize, 30);
+            // Key caps are Latin whatever the interface language.
+            CaptionOf(slot).text->font = std::string(DeviceCallManager::FontFamily(
+                DeviceCallManager::FontResource(DeviceCallManager::english)));
+            panel.slots[std::size_t(action)][std::size_t(i)] = {&slot, &CaptionOf(slot)};
+        }
+    }
+
+    constexpr const char* timingKeys[ControlsMenu::timingCount] = {
+        "k_timingDelay", "k_timingRepeat", "k_timingStepDown"};
+    constexpr const char* timingNames[ControlsMenu::timingCount] = {"Delay", "Repeat", "StepDown"};
+    for (int i = 0; i < ControlsMenu::timingCount; ++i) {
+        const float y = -175 - 78 * float(i);
+        const auto timing = ControlsMenu::Timing(i);
+        Caption(engine, &p, timingNames[i], timingKeys[i], 30, {-480, y, 0}, kCaptionColor)
+            .text->align = engine::TextAlign::Left;
+        Node& less = Button(
+            engine, p, std::string(timingNames[i]) + "-Less", "", {20, y, 0},
+            [c, timing] { c->OnClickTiming(timing, -1); }, {64, 64}, 40, "button-round");
+        CaptionOf(less).text->text = "−";
+        Node& value = engine.CreateNode(std::string(timingNames[i]) + "-Value", &p);
+        value.localPosition = {245, y, -0.1f};
+        value.text = engine::Text{"", "", 30, kWhite};
+        value.text->order = 11;
+        panel.timingLabels[std::size_t(i)] = &value;
+        Node& more = Button(
+            engine, p, std::string(timingNames[i]) + "-More", "", {470, y, 0},
+            [c, timing] { c->OnClickTiming(timing, +1); }, {64, 64}, 40, "button-round");
+        CaptionOf(more).text->text = "+";
+    }
+
+    Node& hint = engine.CreateNode("Hint", &p);
+    hint.localPosition = {0, -420, -0.1f};
+    hint.text = engine::Text{"", "", 28, kNumberColor};
+    hint.text->order = 11;
+    panel.hint = &hint;
+    Caption(engine, &p, "PadHelp", "k_padHelp", 26, {0, -470, 0}, kCaptionColor);
+    Button(engine, p, "Reset", "k_resetKeys", {-170, -570, 0}, [c] { c->OnClickReset(); },
+           {300, 80});
+    Button(engine, p, "Back", "k_back", {170, -570, 0}, [menu] { menu->BackFromControlsMenu(); },
+           {300, 80});
     return effect;
 }
 
@@ -253,25 +343,37 @@ void Build(engine::Engine& engine) {
         auto& panel = p.AddComponent<MainOptionMenu>();
         MainOptionMenu* o = &panel;
         panel.brick = &background;
-        constexpr int n = 7;
-        panel.blockLabel = &CaptionOf(Button(engine, p, "BlockType", "", Row(0, n, kOptionStep),
-                                             [o] { o->ChangeBlockType(); }));
-        panel.soundLabel = &CaptionOf(
-            Button(engine, p, "Sound", "", Row(1, n, kOptionStep), [o] { o->ChangeSound(); }));
-        Node& control =
-            Button(engine, p, "Control", "", Row(2, n, kOptionStep), [o] { o->ChangeControl(); });
+        constexpr int n = 8;
+        const auto row = [](int i) { return Row(i, n, kOptionStep); };
+        const Vec2 size = kOptionButtonSize;
+        panel.blockLabel = &CaptionOf(Button(
+            engine, p, "BlockType", "", row(0), [o] { o->ChangeBlockType(); }, size));
+        panel.soundLabel = &CaptionOf(Button(
+            engine, p, "Sound", "", row(1), [o] { o->ChangeSound(); }, size));
+        Node& control = Button(
+            engine, p, "Control", "", row(2), [o] { o->ChangeControl(); }, size);
         panel.simpleControlButton = &control;
         panel.controlLabel = &CaptionOf(control);
+        Button(
+            engine, p, "Controls", "k_controlsMenu", row(3),
+            [menu] { menu->OnClickControlsMenu(); }, size);
         panel.specialItemLabel = &CaptionOf(Button(
-            engine, p, "SpecialItem", "", Row(3, n, kOptionStep), [o] { o->ChangeSpecialItem(); }));
-        panel.speedLabel = &CaptionOf(
-            Button(engine, p, "Speed", "", Row(4, n, kOptionStep), [o] { o->ChangeSpeed(); }));
-        Button(engine, p, "Language", "k_language", Row(5, n, kOptionStep),
-               [menu] { menu->OnClickLanguageMenu(); });
-        Button(engine, p, "Back", "k_back", Row(6, n, kOptionStep),
-               [menu] { menu->BackFromOptionMenu(); });
+            engine, p, "SpecialItem", "", row(4), [o] { o->ChangeSpecialItem(); }, size));
+        panel.speedLabel = &CaptionOf(Button(
+            engine, p, "Speed", "", row(5), [o] { o->ChangeSpeed(); }, size));
+        Button(
+            engine, p, "Language", "k_language", row(6), [menu] { menu->OnClickLanguageMenu(); },
+            size);
+        Button(
+            engine, p, "Back", "k_back", row(7), [menu] { menu->BackFromOptionMenu(); }, size);
+        for (std::size_t i = 0; i < p.childCount(); ++i) {
+            if (p.child(i)->GetComponent<ScreenButton>()) panel.rows.push_back(p.child(i));
+        }
+        panel.rowStep = kOptionStep;
     }
     gui.OptionMenu = &options;
+
+    gui.controlsMenu = &BuildControlsPanel(engine, uiRoot, menu);
 
     // --- the language choice: each language named in its own script and font ---
     MenuEffect& languages = Panel(engine, uiRoot, "LanguageMenu", kSmallPanelSize);

@@ -88,6 +88,16 @@ void MainMenuGUI::OnClickLanguageMenu() {
     Switch(languageMenu, OptionMenu);
 }
 
+void MainMenuGUI::OnClickControlsMenu() {
+    if (titleBar) titleBar->SetActive(false);
+    Switch(controlsMenu, OptionMenu);
+}
+
+void MainMenuGUI::BackFromControlsMenu() {
+    if (titleBar) titleBar->SetActive(true);
+    Switch(OptionMenu, controlsMenu);
+}
+
 void MainMenuGUI::UseLanguage(int language) {
     if (device) device->ChangeLanguage(language);
     SelectTitle(language);

@@ -40,6 +40,7 @@ public:
     MenuEffect* OptionMenu = nullptr;
     MenuEffect* internetMenu = nullptr;
     MenuEffect* languageMenu = nullptr;
+    MenuEffect* controlsMenu = nullptr;  // the keys and the pad
     MenuEffect* quitMenu = nullptr;
     BackgroundEffect* effect = nullptr;
     NetworkUIModule* netControl = nullptr;  // taken at start when unset
@@ -61,6 +62,9 @@ public:
     void BackFromInternetMenu();
     void BackFromOptionMenu();
     void OnClickLanguageMenu();
+    // The controls panel takes the whole screen, the title's place too.
+    void OnClickControlsMenu();
+    void BackFromControlsMenu();
     void UseEnglish();
     void UseChineseT();
     void UseChineseS();

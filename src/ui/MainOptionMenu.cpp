@@ -42,6 +42,17 @@ void MainOptionMenu::OnEnable() {
     RefreshLabels();
     // The control scheme is for touch screens only.
     if (simpleControlButton) simpleControlButton->SetActive(!engine().input().mousePresent);
+    LayOutRows();
+}
+
+void MainOptionMenu::LayOutRows() {
+    std::vector<engine::Node*> shown;
+    for (engine::Node* row : rows) {
+        if (row && row->activeSelf()) shown.push_back(row);
+    }
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        shown[i]->localPosition.y = (float(shown.size() - 1) / 2.0f - float(i)) * rowStep;
+    }
 }
 
 GameDetailConfig& MainOptionMenu::Config() {

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Component.h"
 
@@ -24,6 +25,10 @@ public:
     engine::Node* specialItemLabel = nullptr;
     engine::Node* speedLabel = nullptr;
     BackgroundEffect* brick = nullptr;
+    // The buttons top to bottom, centred on the panel `rowStep` apart; a hidden one leaves no
+    // gap.
+    std::vector<engine::Node*> rows;
+    float rowStep = 0;
 
     GameDetailConfig* config = nullptr;  // taken each time the panel shows
 
@@ -50,4 +55,5 @@ private:
     GameDetailConfig& Config();
     void Show(engine::Node* label, std::string_view key);
     void RefreshBlockLabel();
+    void LayOutRows();
 };

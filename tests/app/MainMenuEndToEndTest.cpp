@@ -55,6 +55,16 @@ Pixel OnScreen(engine::Engine& engine, const engine::Camera& camera, const std::
 // The main menu's buttons and regions, read from the same scene headless.
 class MenuLayout {
 public:
+    // As on the desktop: with a mouse, the options panel closes up over the touch layout's
+    // button, which it leaves out, when it first shows.
+    MenuLayout() {
+        scene_.engine().inputQueue().SetMousePresent(true);
+        scene_.engine().Step();
+        scene_.gui().OnClickGameOptions();
+        scene_.Settle();
+        scene_.gui().BackFromOptionMenu();
+        scene_.Settle();
+    }
     Pixel At(const std::string& path, engine::Vec3 offset = {}) {
         return OnScreen(scene_.engine(), camera(), "UI Root/" + path, offset);
     }
@@ -255,6 +265,46 @@ TEST(MainMenuEndToEnd, SimplifiedChineseStaysForTheNextRunAndTheQuitPanelComesAn
 
     std::ostringstream messages;
     EXPECT_EQ(engine::OpenSqliteStore(prefs, messages)->GetInt("GameLanguage"), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MainMenuEndToEnd, KeysChosenInTheControlsPanelPlayInTheNextRun) {
+    REQUIRE_TEST_DISPLAY();
+    MenuLayout menu;
+    const auto dir = TestFolder("controls-panel");
+    const std::string d = dir.string() + "/";
+    const auto prefs = EnglishStore(dir);
+    const auto script = WriteScript(dir, {
+                                             Click(32, menu.At("MainMenu/GameOptions")),
+                                             Click(55, menu.At("OptionMenu/Controls")),
+                                             "78 screenshot " + d + "classic.png",
+                                             Click(80, menu.At("ControlsMenu/Preset")),
+                                             Click(82, menu.At("ControlsMenu/Preset")),
+                                             Click(84, menu.At("ControlsMenu/MoveRight-1")),
+                                             "86 key D",
+                                             Click(88, menu.At("ControlsMenu/HardDrop-2")),
+                                             "90 key S",
+                                             "92 screenshot " + d + "custom.png",
+                                             "93 quit",
+                                         });
+    const GameRun first =
+        RunGame({"--seed", "3", "--prefs", prefs.string(), "--script", script.string()}, dir);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const engine::Image classic = Load(d + "classic.png"), custom = Load(d + "custom.png");
+    EXPECT_LT(Agreement(classic, custom, Around(menu.At("ControlsMenu/Preset"), 120, 20)), 0.9);
+    // The slot's caption: "→" became "D".
+    EXPECT_LT(Agreement(classic, custom, Around(menu.At("ControlsMenu/MoveRight-1"), 10, 9)), 0.9);
+
+    // The next start of the program plays with them: D moves right, S drops.
+    const auto play = WriteScript(dir, {"40 key D", "41 key S", "70 quit"});
+    const GameRun second = RunGame({"--headless", "--scene", "ClassicMode", "--seed", "3",
+                                    "--prefs", prefs.string(), "--script", play.string()},
+                                   dir);
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_NE(second.out.find("\"....###...\""), std::string::npos) << second.out;
 }
 
 }  // namespace

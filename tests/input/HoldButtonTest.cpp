@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "board/BlockBaseClass.h"
@@ -119,6 +120,36 @@ TEST_F(HoldButtonBoardTest, KeyHintsShowWithAMouse) {
     ASSERT_TRUE(scene.StepUntilBlock());
     for (engine::Node* hint : hints)
         EXPECT_TRUE(hint->activeSelf());
+}
+
+TEST_F(HoldButtonBoardTest, KeyHintsNameTheHoldKeysOfTheKeySetInUse) {
+    struct Case {
+        int preset;
+        const char* customHold1;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {0, "", {"1", "2"}},
+        {1, "", {"C", "V"}},
+        {2, "Space", {"Space", "V"}},
+    };
+    for (const Case& c : cases) {
+        PlayerBoardScene board;
+        board.engine().store().SetInt("Controls", c.preset);
+        board.engine().store().SetString("ControlsKey-Hold1-1", c.customHold1);
+        std::vector<std::string> shown;
+        for (HoldButton* button : board.holdButtons) {
+            engine::Node& hint = board.engine().CreateNode("KeyHint", &button->node());
+            hint.text = engine::Text{"?", "", 0.9f};
+            button->label = &hint;
+        }
+        ASSERT_TRUE(board.StepUntilBlock());
+        for (HoldButton* button : board.holdButtons)
+            shown.push_back(button->label->text->text);
+        EXPECT_EQ(shown, c.shown) << c.preset;
+        // A long key name is written smaller, to keep clear of the slot.
+        EXPECT_LT(board.holdButtons[0]->label->text->size, c.preset == 2 ? 0.9f : 1.0f);
+    }
 }
 
 TEST_F(HoldButtonBoardTest, HoldsFlashGreenWhenDoneAndRedWhenRefused) {

@@ -75,7 +75,7 @@ public:
     std::vector<std::string> ShownPanels() {
         std::vector<std::string> shown;
         for (const char* name : {"MainMenu", "BattleMenu", "PvPMenu", "OptionMenu", "InternetMenu",
-                                 "LanguageMenu", "QuitMenu"}) {
+                                 "LanguageMenu", "QuitMenu", "ControlsMenu"}) {
             if (node(std::string("UI Root/") + name).activeSelf()) shown.emplace_back(name);
         }
         return shown;
