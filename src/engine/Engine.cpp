@@ -11,8 +11,22 @@
 namespace engine {
 
 namespace {
+
 thread_local Engine* gCurrent = nullptr;
-}
+
+// An engine tearing down is current while it does; the one before is current again after.
+class CurrentEngine final {
+public:
+    explicit CurrentEngine(Engine* engine) : previous_(gCurrent) { gCurrent = engine; }
+    ~CurrentEngine() { gCurrent = previous_; }
+    CurrentEngine(const CurrentEngine&) = delete;
+    CurrentEngine& operator=(const CurrentEngine&) = delete;
+
+private:
+    Engine* previous_;
+};
+
+}  // namespace
 
 Engine::Engine() : Engine(Options{}) {}
 
@@ -26,10 +40,11 @@ Engine::Engine(Options options)
 }
 
 Engine::~Engine() {
-    Engine* previous = gCurrent;
-    gCurrent = this;
-    TearDown();
-    gCurrent = previous == this ? nullptr : previous;
+    {
+        const CurrentEngine current(this);
+        TearDown();
+    }
+    if (gCurrent == this) gCurrent = nullptr;
 }
 
 Engine& Engine::Current() {

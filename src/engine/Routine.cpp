@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/RoutineScheduler.h"
 
@@ -27,10 +28,17 @@ void Routine::await_suspend(std::coroutine_handle<promise_type> awaiting) const 
     awaiting.promise().scheduler->WaitRoutine(awaiting.promise().id, id_);
 }
 
-Routine::promise_type::promise_type() : scheduler(&Engine::Current().routines()) {}
+Routine::promise_type::promise_type() {
+    SetCurrentEngine();
+}
+
+void Routine::promise_type::SetCurrentEngine() {
+    scheduler = &Engine::Current().routines();
+}
 
 void Routine::promise_type::SetOwner(const Component* component) {
     owner = component;
+    scheduler = &component->engine().routines();
 }
 
 Routine Routine::promise_type::get_return_object() {

@@ -36,11 +36,15 @@ public:
         std::uint64_t id = 0;
         const Component* owner = nullptr;
 
+        // A routine without an owner runs on the engine that is current.
         promise_type();
+        // A component's routine runs on that component's engine, whichever engine is current.
         template <class Self, class... Rest>
-        explicit promise_type(Self& self, Rest&...) : promise_type() {
+        explicit promise_type(Self& self, Rest&...) {
             if constexpr (std::is_base_of_v<Component, std::remove_cvref_t<Self>>) {
                 SetOwner(static_cast<const Component*>(&self));
+            } else {
+                SetCurrentEngine();
             }
         }
 
@@ -57,6 +61,7 @@ public:
 
     private:
         void SetOwner(const Component* component);
+        void SetCurrentEngine();
     };
 
 private:

@@ -205,5 +205,39 @@ TEST(RoutineOwnership, SceneChangeCancelsTheScenesRoutines) {
     EXPECT_EQ(engine.sceneName(), "B");
     EXPECT_EQ(engine.routines().count(), 0u);
 }
+}  // namespace
+
+namespace {
+
+// The log without the probes' per-frame updates.
+std::vector<std::string> Waits(const Log& log) {
+    std::vector<std::string> lines;
+    for (const std::string& line : log.lines) {
+        if (!line.ends_with(":update")) lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(Routine, RunsOnItsOwnersEngineWhicheverEngineSteppedLast) {
+    Log logA, logB;
+    Engine a, b;
+    Probe& onA = a.CreateNode("A").AddComponent<Probe>(logA);
+    Probe& onB = b.CreateNode("B").AddComponent<Probe>(logB);
+    a.Step();
+    b.Step();  // b stepped last
+    onA.WaitSeconds(0.1, "a");
+    onB.WaitSeconds(0.1, "b");
+    a.StepFrames(3);
+    EXPECT_EQ(Waits(logA), (std::vector<std::string>{"1:a begin", "4:a end"}));
+    EXPECT_EQ(Waits(logB), (std::vector<std::string>{"1:b begin"})) << "b has not stepped since";
+
+    // A routine of a component that its engine destroys ends with it, whatever else steps.
+    onA.WaitSeconds(0.1, "gone");
+    a.Destroy(onA.node());
+    a.Step();
+    b.StepFrames(5);
+    a.StepFrames(5);
+    EXPECT_EQ(Waits(logA).back(), "4:gone begin");
+}
 
 }  // namespace
