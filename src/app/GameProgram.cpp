@@ -169,9 +169,13 @@ public:
         scene_ = line_.scene;
         ConfigureNetwork(engine);
         if (!engine.HasScene(scene_)) {
-            err_ << "tessilo: there is no scene \"" << scene_
-                 << "\" (scenes: ClassicMode, AIBattleMode, Demo, MainMenu, WindowTest, "
-                    "ShapeMaker)\n";
+            err_ << "tessilo: there is no scene \"" << scene_ << "\" (scenes:";
+            const char* separator = " ";
+            for (const std::string& name : engine.sceneNames()) {
+                err_ << separator << name;
+                separator = ", ";
+            }
+            err_ << ")\n";
             return 2;
         }
         limit_ = line_.frameLimit();
@@ -190,10 +194,10 @@ private:
     // The discovery address and port, the game port (through a meter that counts what this
     // device sends), the computer player of network boards and the start in the lobby.
     void ConfigureNetwork(engine::Engine& engine) {
-        NetworkAddressControl::Settings& discovery = NetworkAddressControl::defaultSettings();
+        NetworkAddressControl::Settings& discovery = NetworkAddressControl::defaultSettings(engine);
         if (line_.broadcast) discovery.broadcastAddress = *line_.broadcast;
         if (line_.broadcastPort) discovery.port = *line_.broadcastPort;
-        network_battle::AutoplayLevel() = line_.autoplay;
+        network_battle::AutoplayLevel(engine) = line_.autoplay;
         if (!line_.startsNetwork() && !line_.netPort && !line_.broadcast) return;
         GameNetworkControl& lobby = GameNetworkControl::share(engine);
         GameNetworkControl::Settings settings = lobby.settings();
@@ -226,7 +230,7 @@ private:
             request.entry = network_lobby::Entry::Find;
             request.joinFirst = true;
         }
-        network_lobby::PendingRequest() = std::move(request);
+        network_lobby::PendingRequest(engine) = std::move(request);
         scene_ = std::string(network_lobby::sceneName);
     }
 

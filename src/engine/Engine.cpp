@@ -282,6 +282,13 @@ void Engine::RegisterScene(std::string name, SceneBuilder builder) {
     scenes_[std::move(name)] = std::move(builder);
 }
 
+std::vector<std::string> Engine::sceneNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, builder] : scenes_)
+        names.push_back(name);
+    return names;
+}
+
 bool Engine::HasScene(std::string_view name) const {
     return scenes_.find(name) != scenes_.end();
 }

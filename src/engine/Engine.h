@@ -87,6 +87,8 @@ public:
     // --- scenes ---
     void RegisterScene(std::string name, SceneBuilder builder);
     bool HasScene(std::string_view name) const;
+    // The registered scenes' names, in alphabetical order.
+    std::vector<std::string> sceneNames() const;
     // Changes scene at the end of the frame. An unknown name is refused with a message.
     bool LoadScene(std::string_view name);
     // Changes scene at once (outside the frame loop, for example when the program starts).

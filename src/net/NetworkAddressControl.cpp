@@ -21,9 +21,9 @@ NetworkAddressControl::Settings NetworkAddressControl::SettingsFromEnvironment()
     return settings;
 }
 
-NetworkAddressControl::Settings& NetworkAddressControl::defaultSettings() {
-    static Settings settings = SettingsFromEnvironment();
-    return settings;
+NetworkAddressControl::Settings& NetworkAddressControl::defaultSettings(engine::Engine& engine) {
+    return engine.Shared<Settings>(
+        [] { return std::make_unique<Settings>(SettingsFromEnvironment()); });
 }
 
 NetworkAddressControl& NetworkAddressControl::share(engine::Engine& engine) {
@@ -31,6 +31,7 @@ NetworkAddressControl& NetworkAddressControl::share(engine::Engine& engine) {
     engine::Node& node = engine.CreateNode(objectName);
     engine.DontDestroyOnLoad(node);
     auto& control = node.AddComponent<NetworkAddressControl>();
+    control.SetSettings(defaultSettings(engine));
     engine.SetShared(&control);
     return control;
 }

@@ -35,9 +35,9 @@ public:
         std::function<std::string()> deviceModelName;
         std::ostream* log = nullptr;
     };
-    // What every discovery object made from now on starts with; read from the environment
+    // What the engine's discovery object starts with when it is made; read from the environment
     // (TESSILO_BROADCAST_ADDRESS, TESSILO_BROADCAST_KEY) on first use.
-    static Settings& defaultSettings();
+    static Settings& defaultSettings(engine::Engine& engine);
     static Settings SettingsFromEnvironment();
 
     // The discovery object of `engine`, made on first use on a node that survives scenes.
@@ -66,6 +66,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    Settings settings_ = defaultSettings();
+    Settings settings_ = SettingsFromEnvironment();
     std::unique_ptr<netlayer::BroadcastDiscovery> discovery_;
 };

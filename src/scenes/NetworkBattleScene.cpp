@@ -90,9 +90,8 @@ void BuildLossMessage(engine::Engine& engine, BoardController& board) {
 
 }  // namespace
 
-std::optional<int>& AutoplayLevel() {
-    static std::optional<int> level;
-    return level;
+std::optional<int>& AutoplayLevel(engine::Engine& engine) {
+    return engine.Shared<Autoplay>([] { return std::make_unique<Autoplay>(); }).level;
 }
 
 void Build(engine::Engine& engine) {
@@ -145,7 +144,7 @@ void Build(engine::Engine& engine) {
         match.message = [label](const std::string& key, float) { label->PopMessage(key); };
     }
 
-    if (const std::optional<int> level = AutoplayLevel()) {
+    if (const std::optional<int> level = AutoplayLevel(engine)) {
         auto& computer = player.board->node().AddComponent<AINetworkControl>();
         computer.board = player.board;
         auto& fixed = player.board->node().AddComponent<NetworkComputerLevel>();

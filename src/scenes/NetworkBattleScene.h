@@ -25,9 +25,12 @@ namespace network_battle {
 inline constexpr std::string_view sceneName = "NetworkBattle";
 inline constexpr const char* mainMenuScene = "MainMenu";
 
-// A computer player of this level (0 to 7) on this device's board in every network battle from
-// now on; none: the player plays.
-std::optional<int>& AutoplayLevel();
+// A computer player of this level (0 to 7) on this device's board in every network battle of the
+// engine from now on; none: the player plays.
+struct Autoplay {
+    std::optional<int> level;
+};
+std::optional<int>& AutoplayLevel(engine::Engine& engine);
 
 void Build(engine::Engine& engine);
 void Register(engine::Engine& engine);

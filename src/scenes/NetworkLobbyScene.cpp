@@ -99,9 +99,8 @@ void BuildBattleMenu(engine::Engine& engine, Node& uiRoot, NetworkUIModule& menu
 
 }  // namespace
 
-Request& PendingRequest() {
-    static Request request;
-    return request;
+Request& PendingRequest(engine::Engine& engine) {
+    return engine.Shared<Request>([] { return std::make_unique<Request>(); });
 }
 
 void Open(engine::Engine& engine, Entry entry) {
@@ -111,7 +110,7 @@ void Open(engine::Engine& engine, Entry entry) {
 }
 
 void Open(engine::Engine& engine, Request request) {
-    PendingRequest() = std::move(request);
+    PendingRequest(engine) = std::move(request);
     engine.LoadScene(sceneName);
 }
 
@@ -168,8 +167,8 @@ NetworkUIModule& BuildMenus(engine::Engine& engine, engine::Node& parent) {
         GameBattleDetail* battle = &detail;
         entry.AddComponent<ScreenButton>().onClick = [battle] { battle->JoinBattle(); };
         // A headless run that asked for it joins the first battle heard of.
-        if (PendingRequest().joinFirst && list->count == 0) {
-            PendingRequest().joinFirst = false;
+        if (PendingRequest(e).joinFirst && list->count == 0) {
+            PendingRequest(e).joinFirst = false;
             battle->JoinBattle();
         }
         return entry;
@@ -204,10 +203,10 @@ void Build(engine::Engine& engine) {
     // This scene is the network menus alone: every way back leads to the main menu.
     menus.onClickBackFromNetworkUI = [e] { e->LoadScene(mainMenuScene); };
 
-    Request request = PendingRequest();
-    PendingRequest() = Request{};
+    Request request = PendingRequest(engine);
+    PendingRequest(engine) = Request{};
     // Only a search joins the first battle it hears of.
-    PendingRequest().joinFirst = request.entry == Entry::Find && request.joinFirst;
+    PendingRequest(engine).joinFirst = request.entry == Entry::Find && request.joinFirst;
     switch (request.entry) {
         case Entry::Create:
             menus.CreateBattle(2);

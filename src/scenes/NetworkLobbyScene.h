@@ -61,7 +61,8 @@ struct Request {
     std::string address;     // for Entry::Join
     bool joinFirst = false;  // with Entry::Find: join the first battle found (headless runs)
 };
-Request& PendingRequest();
+// The engine's request for its next lobby scene.
+Request& PendingRequest(engine::Engine& engine);
 
 // Loads the lobby scene at the end of the frame, opened as asked.
 void Open(engine::Engine& engine, Entry entry);

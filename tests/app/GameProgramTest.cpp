@@ -176,6 +176,10 @@ TEST(GameProgram, BadInputIsRefusedWithAReason) {
     const auto badScript = app_test::WriteScript(dir, {"10 key Left", "x quit"});
     const Case cases[] = {
         {{"--headless", "--frames", "5", "--scene", "Nowhere"}, "there is no scene \"Nowhere\""},
+        // Every scene the program has, the network ones too.
+        {{"--headless", "--frames", "5", "--scene", "Nowhere"},
+         "(scenes: AIBattleMode, ClassicMode, Demo, MainMenu, NetworkBattle, NetworkLobby, "
+         "ShapeMaker, WindowTest)"},
         {{"--headless", "--script", (dir / "missing.txt").string()}, "cannot read the script"},
         {{"--headless", "--script", badScript.string()}, "line 2:"},
     };

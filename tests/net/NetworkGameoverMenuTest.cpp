@@ -69,10 +69,8 @@ TEST(NetworkGameoverMenu, TheResultComesInStepsAndHidesTheInGameControlsWhenFirs
 TEST(NetworkGameoverMenu,
      AComputerAgainstComputerMatchEndsWithYouWinOnOneDeviceAndYouLossOnTheOther) {
     ScreenPair pair;
-    network_battle::AutoplayLevel() = 5;
-    struct Reset {
-        ~Reset() { network_battle::AutoplayLevel().reset(); }  // later battles are played by hand
-    } reset;
+    network_battle::AutoplayLevel(pair.host.engine()) = 5;
+    network_battle::AutoplayLevel(pair.joiner.engine()) = 5;
     ASSERT_TRUE(pair.JoinThroughTheScreens());
     ASSERT_TRUE(
         pair.StepUntil([&] { return pair.host.inPlayScene() && pair.joiner.inPlayScene(); }));

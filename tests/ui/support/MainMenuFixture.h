@@ -47,7 +47,7 @@ public:
             });
         }
         // The lobby on an in-memory network, announcing on loopback only.
-        NetworkAddressControl::defaultSettings().broadcastAddress = "127.0.0.1";
+        NetworkAddressControl::defaultSettings(engine_).broadcastAddress = "127.0.0.1";
         GameNetworkControl::Settings net;
         net.networkPort = 5000;
         net.bindAddress = "127.0.0.1";
