@@ -279,14 +279,12 @@ std::vector<Camera*> Engine::cameras() const {
 // --- scenes ---
 
 void Engine::RegisterScene(std::string name, SceneBuilder builder) {
+    if (!HasScene(name)) sceneOrder_.push_back(name);
     scenes_[std::move(name)] = std::move(builder);
 }
 
 std::vector<std::string> Engine::sceneNames() const {
-    std::vector<std::string> names;
-    for (const auto& [name, builder] : scenes_)
-        names.push_back(name);
-    return names;
+    return sceneOrder_;
 }
 
 bool Engine::HasScene(std::string_view name) const {

@@ -87,7 +87,7 @@ public:
     // --- scenes ---
     void RegisterScene(std::string name, SceneBuilder builder);
     bool HasScene(std::string_view name) const;
-    // The registered scenes' names, in alphabetical order.
+    // The registered scenes' names, in the order they were registered.
     std::vector<std::string> sceneNames() const;
     // Changes scene at the end of the frame. An unknown name is refused with a message.
     bool LoadScene(std::string_view name);
@@ -187,6 +187,7 @@ private:
     std::vector<Ref<Component>> destroyComponents_;
     std::vector<Camera*> cameras_;
     std::map<std::string, SceneBuilder, std::less<>> scenes_;
+    std::vector<std::string> sceneOrder_;
     std::string sceneName_;
     std::string pendingScene_;
     bool quitRequested_ = false;

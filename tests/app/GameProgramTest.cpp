@@ -178,7 +178,7 @@ TEST(GameProgram, BadInputIsRefusedWithAReason) {
         {{"--headless", "--frames", "5", "--scene", "Nowhere"}, "there is no scene \"Nowhere\""},
         // Every scene the program has, the network ones too.
         {{"--headless", "--frames", "5", "--scene", "Nowhere"},
-         "(scenes: AIBattleMode, ClassicMode, Demo, MainMenu, NetworkBattle, NetworkLobby, "
+         "(scenes: MainMenu, ClassicMode, AIBattleMode, Demo, NetworkLobby, NetworkBattle, "
          "ShapeMaker, WindowTest)"},
         {{"--headless", "--script", (dir / "missing.txt").string()}, "cannot read the script"},
         {{"--headless", "--script", badScript.string()}, "line 2:"},
