@@ -9,7 +9,15 @@ void SoundModule::Awake() {
 }
 
 void SoundModule::Start() {
-    if (isSoundOn && !music.empty()) engine().audio().PlayMusic(music, musicVolume, true);
+    if (!isSoundOn || music.empty()) return;
+    engine().audio().PlayMusic(music, musicVolume, true);
+    startedMusic_ = true;
+}
+
+// The audio device outlives the scene: without this the match's music would go on playing in
+// the next one.
+void SoundModule::OnDestroy() {
+    if (startedMusic_) engine().audio().StopMusic();
 }
 
 void SoundModule::PlaySound(int index) {

@@ -5,7 +5,8 @@
 #include "engine/Component.h"
 
 // The sound player of a board. Sound number n plays the clip "sound-<n>"; the music clip loops
-// behind the match. Whether sound is on is read once, when the module starts.
+// behind the match and stops when the module goes with its scene. Whether sound is on is read
+// once, when the module starts.
 class SoundModule final : public engine::Component {
 public:
     float soundVolume = 1.0f;
@@ -20,4 +21,8 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
+
+private:
+    bool startedMusic_ = false;
 };

@@ -360,7 +360,7 @@ InterfaceParts BuildInterface(engine::Engine& engine, engine::Camera& camera,
         pause.localPosition = pausePanelPosition;
         gui.optionMenu = &pause.AddComponent<MenuEffect>();
         Picture(engine, &pause, "Background", "panel-pause", {520, 470}, {0, 0, 1});
-        Label(engine, &pause, "Title", texts.Get("k_paused"), 60, {0, 150, 0}, kWhite);
+        Label(engine, &pause, "Title", texts.Get(setup.pauseTitle), 60, {0, 150, 0}, kWhite);
         TextButton(engine, &pause, "Resume", texts.Get("k_resume"), {0, 20, 0},
                    [menu] { menu->OnClickBackFromOptionMenu(); });
         TextButton(engine, &pause, "MainMenu", texts.Get("k_mainMenu"), {0, -110, 0},

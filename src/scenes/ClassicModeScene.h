@@ -104,6 +104,7 @@ struct BoardParts {
 struct InterfaceSetup {
     bool hasControls = true;  // option button, control keys, pause panel and view buttons
     const BoardParts* opponent = nullptr;  // the second board of a battle
+    std::string pauseTitle = "k_paused";   // the pause panel's title, a localisation key
 };
 
 struct InterfaceParts {

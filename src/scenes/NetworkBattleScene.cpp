@@ -155,6 +155,8 @@ void Build(engine::Engine& engine) {
     // --- the interface ---
     classic_mode::InterfaceSetup interfaceSetup;
     interfaceSetup.opponent = &other;
+    // A network battle is never paused: its panel only lies over the running match.
+    interfaceSetup.pauseTitle = "k_matchGoesOn";
     const classic_mode::InterfaceParts ui =
         classic_mode::BuildInterface(engine, camera, player, state, interfaceSetup);
     ui.gui->netManager = &match;

@@ -123,6 +123,7 @@ void InGameGUIControl::DelayPopupOptionButton() {
 }
 
 void InGameGUIControl::RemoteLoadOptionMenu() {
+    if (isGameover_) return;
     if (optionMenu && optionMenu->node().activeSelf()) {
         OnClickBackFromOptionMenu();
     } else {
@@ -139,6 +140,7 @@ void InGameGUIControl::OnClickMainMenu() {
 }
 
 void InGameGUIControl::Gameover() {
+    isGameover_ = true;
     pendingPanelCall_.Stop();
     if (controlKeys) controlKeys->node().SetActive(false);
     if (optionMenu) optionMenu->node().SetActive(false);

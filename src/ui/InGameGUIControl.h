@@ -58,6 +58,8 @@ public:
     void DelayPopupViewButton();
     void OnClickBackFromOptionMenu();
     void DelayPopupOptionButton();
+    // Toggles the pause panel, until a game-over panel has appeared: the results keep the
+    // screen then.
     void RemoteLoadOptionMenu();
     void OnClickMainMenu();
     // The game-over panels hide the controls when they first appear.
@@ -78,4 +80,5 @@ private:
     // The delayed half of the last panel change; a new change cancels it, so a quick second
     // press can neither unpause under an open panel nor leave view buttons over the game.
     engine::Routine pendingPanelCall_;
+    bool isGameover_ = false;
 };

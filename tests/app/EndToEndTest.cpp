@@ -59,10 +59,14 @@ int Luminance(Rgb c) {
 // Where the scene puts things on a 720 x 960 window, read from the scene itself.
 class Layout {
 public:
-    // The window starts at 720 x 960, as the program's does, and may then change its size.
-    explicit Layout(int width = kWidth, int height = kHeight) : height_(height) {
+    // The window starts at 720 x 960, as the program's does, and may then change its size. The
+    // board is seen in its stored view: -1 from the left, 0 straight on, 1 from the right.
+    explicit Layout(int width = kWidth, int height = kHeight, int view = 0) : height_(height) {
         scenes_test::ClassicSceneOptions options;
         options.mousePresent = true;  // as under X: the simple layout and the key hints
+        options.prepareStore = [view](engine::KeyValueStore& store) {
+            store.SetInt("CurrentView-S", view);
+        };
         scene_ = std::make_unique<scenes_test::ClassicScene>(options);
         scene_->StepSeconds(1.2);
         scene_->engine().screen() = {width, height, {0, 0, float(width), float(height)}};
@@ -152,6 +156,38 @@ int DominantPicture(const engine::Image& image, const Layout& layout, float x0, 
         if (n > count) best = picture, count = n;
     }
     return best;
+}
+
+// The board cells (column 1..10, row 0..24) that show something: a cell, a landing cell or a
+// falling block. Each cell's middle is compared with the middle of an empty cell, column 1 of
+// row 14, which the tests that use this keep empty.
+std::set<std::pair<int, int>> ShownCells(const engine::Image& image, const Layout& layout) {
+    auto middle = [&](int x, int row) {
+        Rgb sum;
+        for (float dy : {-0.25f, 0.0f, 0.25f}) {
+            for (float dx : {-0.25f, 0.0f, 0.25f}) {
+                const Rgb c = At(image, layout.Cell(float(x) + dx, float(row) + dy));
+                sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b};
+            }
+        }
+        return Rgb{sum.r / 9, sum.g / 9, sum.b / 9};
+    };
+    const Rgb empty = middle(1, 14);
+    std::set<std::pair<int, int>> cells;
+    for (int row = 0; row <= 24; ++row) {
+        for (int x = 1; x <= 10; ++x) {
+            if (Distance(middle(x, row), empty) > 45) cells.insert({x, row});
+        }
+    }
+    return cells;
+}
+
+// The picture of the block in each of the four preview places (-1: none shows).
+std::vector<int> PreviewPictures(const engine::Image& image, const Layout& layout) {
+    std::vector<int> pictures;
+    for (float y : {21.0f, 18.0f, 15.0f, 12.0f})
+        pictures.push_back(DominantPicture(image, layout, 11.2f, y - 1.2f, 14.0f, y + 1.2f));
+    return pictures;
 }
 
 // Bright (text) pixels in a box of pixels.
@@ -411,6 +447,81 @@ TEST(EndToEnd, GameOverPanelRevealsItsGroupsInOrderAndTheNextRunShowsTheRecords)
     EXPECT_EQ(store->GetInt("Single-UseComplex-S3I0-Played"), 2);
     EXPECT_EQ(store->GetInt("Single-UseComplex-S3I0-Score"), 11);
     EXPECT_EQ(store->GetInt("Single-UseComplex-S3I0-Line"), 1);
+}
+
+// The turned views show the board as the straight view does: the settled cells, the landing
+// cells and the falling block in their places, and every preview. The last view chosen is
+// stored and is the view of the next game from its start.
+TEST(EndToEnd, EveryBoardViewShowsEveryCellAndPreview) {
+    REQUIRE_TEST_DISPLAY();
+    const Layout& straight = DefaultLayout();
+    const Layout left(kWidth, kHeight, -1), right(kWidth, kHeight, 1);
+    const auto dir = TestFolder("views");
+    const std::string d = dir.string() + "/";
+    const std::string views = "UI Root/InGameGUIControl/ViewButtons/";
+    const std::vector<std::string> fill = {
+        "10 test-fill 0 #########.",
+        "10 test-fill 1 .####..###",
+        "10 test-fill 2 ...#...##.",
+    };
+    std::vector<std::string> lines = fill;
+    lines.insert(lines.end(), {
+                                  "90 screenshot " + d + "straight.png",
+                                  "91 key Escape",
+                                  Click(110, straight.Node(views + "Button-view-left")),
+                                  "115 key Escape",
+                                  "135 screenshot " + d + "left.png",
+                                  "136 key Escape",
+                                  Click(155, straight.Node(views + "Button-view-right")),
+                                  "160 key Escape",
+                                  "180 screenshot " + d + "right.png",
+                                  "180 quit",
+                              });
+    const auto prefs = StillStore(dir);
+    GameRun run = RunGame({"--scene", "ClassicMode", "--seed", kSeed, "--prefs", prefs.string(),
+                           "--script", WriteScript(dir, lines).string()},
+                          dir);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    const engine::Image home = Load(d + "straight.png");
+    const std::set<std::pair<int, int>> shown = ShownCells(home, straight);
+    // Straight on, once the start message has faded: the settled cells, and cells above them
+    // (landing) and at the top (falling).
+    const std::set<std::pair<int, int>> settled = {
+        {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0},  {7, 0}, {8, 0}, {9, 0}, {2, 1},
+        {3, 1}, {4, 1}, {5, 1}, {8, 1}, {9, 1}, {10, 1}, {4, 2}, {8, 2}, {9, 2}};
+    for (const auto& cell : settled)
+        EXPECT_TRUE(shown.count(cell)) << "settled cell " << cell.first << ", " << cell.second;
+    auto count = [&](auto&& which) { return std::count_if(shown.begin(), shown.end(), which); };
+    EXPECT_GE(count([&](const auto& c) { return c.second <= 8 && !settled.count(c); }), 2)
+        << "no landing cells on the settled ones";
+    EXPECT_GE(count([](const auto& c) { return c.second >= 20; }), 2) << "no falling block";
+    const std::vector<int> previews = PreviewPictures(home, straight);
+    for (int picture : previews)
+        EXPECT_GE(picture, 0);
+
+    struct Shot {
+        const char* name;
+        const Layout& layout;
+    };
+    for (const Shot& shot : {Shot{"left.png", left}, Shot{"right.png", right}}) {
+        const engine::Image turned = Load(d + shot.name);
+        EXPECT_EQ(ShownCells(turned, shot.layout), shown) << shot.name;
+        EXPECT_EQ(PreviewPictures(turned, shot.layout), previews) << shot.name;
+    }
+
+    // The next game starts in the right view, the last one chosen, and shows the same board.
+    std::vector<std::string> next = fill;
+    next.insert(next.end(), {"90 screenshot " + d + "next.png", "90 quit"});
+    GameRun second = RunGame({"--scene", "ClassicMode", "--seed", kSeed, "--prefs", prefs.string(),
+                              "--script", WriteScript(dir, next).string()},
+                             dir);
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    std::ostringstream messages;
+    EXPECT_EQ(engine::OpenSqliteStore(prefs, messages)->GetInt("CurrentView-S"), 1);
+    const engine::Image nextShot = Load(d + "next.png");
+    EXPECT_EQ(ShownCells(nextShot, right), shown);
+    EXPECT_EQ(PreviewPictures(nextShot, right), previews);
 }
 
 TEST(EndToEnd, AResizedWindowKeepsTheBoardInViewAndTheInputWorking) {

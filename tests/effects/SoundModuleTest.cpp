@@ -39,6 +39,15 @@ TEST_F(SoundFixture, WithSoundOnTheMusicStartsAtLowVolumeAndSoundsPlayByNumber) 
     EXPECT_EQ(audio.events[2].clip, "sound-0");
 }
 
+TEST_F(SoundFixture, TheMusicEndsWithTheModulesScene) {
+    Make(true);
+    engine.RegisterScene("Next", [](engine::Engine&) {});
+    engine.LoadScene("Next");
+    engine.Step();
+    ASSERT_EQ(audio.events.size(), 2u);
+    EXPECT_EQ(audio.events[1].what, "stop");
+}
+
 TEST_F(SoundFixture, WithSoundOffNothingPlaysNotEvenMusic) {
     SoundModule& sound = Make(false);
     for (int n = 0; n <= 9; ++n)

@@ -103,7 +103,7 @@ constexpr std::pair<std::string_view, std::string_view> scriptPairs[] = {
     {"動", "动"}, {"滿", "满"}, {"間", "间"}, {"點", "点"}, {"結", "结"}, {"給", "给"},
     {"為", "为"}, {"繼", "继"}, {"續", "续"}, {"暫", "暂"}, {"遊", "游"}, {"順", "顺"},
     {"請", "请"}, {"嗎", "吗"}, {"區", "区"}, {"離", "离"}, {"確", "确"}, {"尋", "寻"},
-    {"評", "评"}, {"發", "发"},
+    {"評", "评"}, {"發", "发"}, {"進", "进"},
 };
 
 // The keys that the game's screens are built to show; code that picks keys from tables of

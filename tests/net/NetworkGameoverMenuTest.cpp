@@ -5,6 +5,7 @@
 #include "NetworkScreensFixture.h"
 #include "board/BoardController.h"
 #include "board/GameStateManager.h"
+#include "device/DeviceCallManager.h"
 #include "net/AINetworkControl.h"
 
 namespace {
@@ -64,6 +65,43 @@ TEST(NetworkGameoverMenu, TheResultComesInStepsAndHidesTheInGameControlsWhenFirs
     engine::Node* keys = device.Find("/UI Root/InGameGUIControl/ControlKeys");
     ASSERT_NE(keys, nullptr);
     EXPECT_FALSE(keys->activeSelf());
+}
+
+TEST(NetworkGameoverMenu, NeitherTheBackKeyNorThePauseKeyBringsThePausePanelOverTheResult) {
+    for (engine::Key key : {engine::Key::Escape, engine::Key::P}) {
+        SCOPED_TRACE(key == engine::Key::Escape ? "Escape" : "P");
+        netlayer::MemoryNetwork network;
+        ScreenDevice device(network, {});
+        DeviceCallManager::share(device.engine());  // the back key
+        device.engine().LoadSceneNow(network_battle::sceneName);
+        device.engine().StepFrames(10);
+        NetworkGameoverMenu* menu = ResultScreen(device);
+        ASSERT_NE(menu, nullptr);
+        engine::Node* panel = device.Find("/UI Root/InGameGUIControl/OptionMenu");
+        ASSERT_NE(panel, nullptr);
+        auto press = [&] {
+            device.engine().inputQueue().PressKey(key);
+            device.engine().StepFrames(15);
+        };
+        // Before the match ends the key opens the panel as usual, and closes it again.
+        press();
+        ASSERT_TRUE(panel->activeSelf());
+        press();
+        ASSERT_FALSE(panel->activeSelf());
+
+        menu->Show(false);
+        press();  // while the result comes in
+        EXPECT_FALSE(panel->activeSelf());
+        device.engine().StepSeconds(NetworkGameoverMenu::backgroundDelay +
+                                    NetworkGameoverMenu::titleDelay +
+                                    NetworkGameoverMenu::buttonDelay);
+        ASSERT_TRUE(menu->button->activeSelf());
+        press();  // and once it is all there
+        EXPECT_FALSE(panel->activeSelf());
+        EXPECT_TRUE(menu->node().activeSelf());
+        EXPECT_TRUE(menu->background->activeSelf());
+        EXPECT_EQ(device.engine().sceneName(), network_battle::sceneName);
+    }
 }
 
 TEST(NetworkGameoverMenu,

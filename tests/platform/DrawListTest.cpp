@@ -50,6 +50,15 @@ protected:
             [](const std::string&) { return kFakeTexture; }, texts);
     }
 
+    // The names of the nodes drawn, back to front.
+    std::vector<std::string> DrawnNames() {
+        const std::vector<platform::NodeEntry> nodes = DrawList::Collect(engine_);
+        std::vector<std::string> names;
+        for (const DrawItem& item : Build())
+            names.push_back(nodes[item.sequence].node->name());
+        return names;
+    }
+
     // The pixel (SDL's, y down) where the camera math puts a world point.
     Vec2 Expected(Vec3 world) {
         Vec3 p = camera_.WorldToScreenPoint(world);
@@ -145,6 +154,59 @@ TEST_F(DrawListTest, BackToFrontThenOrderThenTreeOrder) {
     for (const DrawItem& item : items)
         names.push_back(nodes[item.sequence].node->name());
     EXPECT_EQ(names, (std::vector<std::string>{"FarA", "FarB", "Lifted", "Near"}));
+}
+
+// A board seen by a turned camera: a large back plate behind cells of one plane, as the board
+// views show it. Each layer stays in front of the one behind it, wherever on the plate a cell
+// lies, and within the cells' plane the lower order comes first, then tree order.
+TEST_F(DrawListTest, ParallelPlanesKeepTheirOrderUnderEveryTurn) {
+    engine::Node& board = engine_.CreateNode("Board");
+    board.localPosition = {0.3f, -0.2f, 0};
+    board.localScale = {0.5f, 0.5f, 0.5f};
+    engine::Node& cells = engine_.CreateNode("Cells", &board);
+    cells.localPosition = {-4.5f, -9.5f, 0};
+    auto square = [this](engine::Node& parent, const std::string& name, Vec3 at, Vec2 size,
+                         int order) {
+        engine::Node& n = engine_.CreateNode(name, &parent);
+        n.localPosition = at;
+        n.sprite = engine::Sprite{};
+        n.sprite->size = size;
+        n.sprite->order = order;
+    };
+    square(board, "Back", {0, 0, 1}, {10, 20}, 0);
+    std::vector<std::string> landing, settled;
+    for (int column = 0; column < 10; column += 3) {
+        landing.push_back("Landing" + std::to_string(column));
+        square(cells, landing.back(), {float(column), 17, 0}, {1, 1}, -1);
+    }
+    for (int row = 0; row < 20; row += 2) {
+        for (int column = 0; column < 10; ++column) {
+            settled.push_back("Cell" + std::to_string(row) + "-" + std::to_string(column));
+            square(cells, settled.back(), {float(column), float(row), 0}, {1, 1}, 0);
+        }
+    }
+    std::vector<std::string> want = {"Back"};
+    want.insert(want.end(), landing.begin(), landing.end());
+    want.insert(want.end(), settled.begin(), settled.end());
+
+    for (Vec3 turn : {Vec3{0, 0, 0}, Vec3{17.5f, 16.5f, 0}, Vec3{17.5f, -16.5f, 0}}) {
+        cameraNode_.localEulerAngles = turn;
+        cameraNode_.localPosition =
+            -engine::Mat4::Rotation(turn).TransformDirection({0, 0, 1}) * 20;
+        EXPECT_EQ(DrawnNames(), want) << "camera turned " << turn.x << ", " << turn.y;
+    }
+}
+
+// Rounding errors put quads of one plane a few millionths apart; across a step of the depth
+// tolerance they still count as one plane.
+TEST_F(DrawListTest, OnePlaneAcrossAToleranceStepSortsByOrder) {
+    cameraNode_.localEulerAngles = {};
+    cameraNode_.localPosition = {};
+    const float step = 1 + DrawList::kDepthTolerance / 2;
+    Quad("Over", {0, 0, step + 1e-6f});
+    Quad("Under", {0.2f, 0, step - 1e-6f}).sprite->order = -1;
+    Quad("Behind", {0.4f, 0, step + 2 * DrawList::kDepthTolerance}).sprite->order = 5;
+    EXPECT_EQ(DrawnNames(), (std::vector<std::string>{"Behind", "Under", "Over"}));
 }
 
 TEST_F(DrawListTest, SkipsWhatTheCameraDoesNotSee) {

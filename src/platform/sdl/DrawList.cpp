@@ -49,6 +49,37 @@ DrawVertex Mix(const DrawVertex& a, const DrawVertex& b, float t) {
             {a.uv.x + (b.uv.x - a.uv.x) * t, a.uv.y + (b.uv.y - a.uv.y) * t}};
 }
 
+// How far the plane of a quad lies from the camera, measured along the plane's normal. For a
+// quad that faces the camera this is the view depth of its centre. Quads in parallel planes (a
+// board and all that lies on it, seen by a turned camera) keep the order of their planes at every
+// pixel, whatever their size or place: the depth of their centres would put a large plate in
+// front of the small cells on its lower half.
+float PlaneDepth(const Mat4& m, Vec3 centre) {
+    Vec3 normal = engine::Cross(m.TransformDirection({1, 0, 0}), m.TransformDirection({0, 1, 0}))
+                      .Normalized();
+    if (normal.z < 0) normal = -normal;
+    if (normal == Vec3{}) normal = {0, 0, 1};
+    return normal.Dot(m.TransformPoint(centre));
+}
+
+// Back to front. A depth within kDepthTolerance of the farthest depth of its run takes that
+// depth: the run is one plane, in which lower order comes first, then tree order. Runs rather
+// than rounding, so that quads of one plane whose depths differ only by rounding errors never
+// fall on two sides of a rounding step.
+void SortBackToFront(std::vector<DrawItem>& items) {
+    auto farther = [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; };
+    std::stable_sort(items.begin(), items.end(), farther);
+    for (std::size_t i = 1, start = 0; i < items.size(); ++i) {
+        if (items[start].depth - items[i].depth > DrawList::kDepthTolerance) start = i;
+        items[i].depth = items[start].depth;
+    }
+    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.depth != b.depth) return a.depth > b.depth;
+        if (a.order != b.order) return a.order < b.order;
+        return a.sequence < b.sequence;
+    });
+}
+
 }  // namespace
 
 std::vector<NodeEntry> DrawList::Collect(const engine::Engine& engine) {
@@ -168,18 +199,10 @@ std::vector<DrawItem> DrawList::Build(const std::vector<NodeEntry>& nodes,
         };
         item.polygon = Clip(std::move(quad), left, top, right, bottom);
         if (item.polygon.empty()) continue;
-        item.depth = m.TransformPoint({x0 + w / 2, y0 + h / 2, 0}).z;
+        item.depth = PlaneDepth(m, {x0 + w / 2, y0 + h / 2, 0});
         items.push_back(std::move(item));
     }
-
-    // Depths quantised to the tolerance keep the ordering strict and weak.
-    auto depthKey = [](float depth) { return std::llround(double(depth) / kDepthTolerance); };
-    std::stable_sort(items.begin(), items.end(), [&](const DrawItem& a, const DrawItem& b) {
-        auto da = depthKey(a.depth), db = depthKey(b.depth);
-        if (da != db) return da > db;
-        if (a.order != b.order) return a.order < b.order;
-        return a.sequence < b.sequence;
-    });
+    SortBackToFront(items);
     return items;
 }
 

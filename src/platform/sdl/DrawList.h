@@ -32,7 +32,7 @@ struct DrawItem {
     std::vector<DrawVertex> polygon;
     engine::Color color;
     SDL_Texture* texture = nullptr;  // nullptr: a plain quad in the tint colour
-    float depth = 0;                 // view-space z of the quad's centre, larger is farther
+    float depth = 0;  // distance of the quad's plane along its normal, larger is farther
     int order = 0;
     std::size_t sequence = 0;  // position in the node tree, the last tie-breaker
 };
@@ -66,8 +66,8 @@ public:
     static std::vector<NodeEntry> Collect(const engine::Engine& engine);
 
     // The items `camera` sees, sorted back to front: larger depth first, then lower order, then
-    // tree order. Depths closer than kDepthTolerance count as equal, so that quads laid in one
-    // plane sort by order.
+    // tree order. Depths within kDepthTolerance of the farthest one of their run count as one
+    // plane (and take its depth), so that quads laid in one plane sort by order.
     static std::vector<DrawItem> Build(const std::vector<NodeEntry>& nodes,
                                        const engine::Camera& camera, int screenHeight,
                                        const TextureSource& textures, const TextSource& texts);
