@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/AppIcon.h"
 #include "engine/Engine.h"
 
 CommandLine CommandLine::Parse(int argc, const char* const* argv) {
@@ -55,7 +56,21 @@ CommandLine CommandLine::Parse(const std::vector<std::string_view>& arguments) {
             if (!takeValue() || value.empty()) return fail("option --write-icon needs a file name");
             result.action = Action::WriteIcon;
             result.iconFile = std::filesystem::path(std::string(value));
-            return result;
+            continue;
+        }
+        if (name == "--icon-size") {
+            const std::string range =
+                std::to_string(AppIcon::minSize) + " to " + std::to_string(AppIcon::maxSize);
+            if (!takeValue()) return fail("option --icon-size needs a number of pixels");
+            int pixels = 0;
+            auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), pixels);
+            if (status != std::errc() || end != value.data() + value.size() ||
+                pixels < AppIcon::minSize || pixels > AppIcon::maxSize) {
+                return fail("option --icon-size needs a number of pixels from " + range +
+                            ", not \"" + std::string(value) + "\"");
+            }
+            result.iconSize = pixels;
+            continue;
         }
         if (name == "--data-folder") {
             if (!flag("--data-folder")) return result;
@@ -170,6 +185,9 @@ CommandLine CommandLine::Parse(const std::vector<std::string_view>& arguments) {
             return fail("unknown argument \"" + std::string(argument) + "\"");
         }
     }
+    // Writing the icon plays nothing: the game's options after it change nothing.
+    if (result.action == Action::WriteIcon) return result;
+    if (result.iconSize) return fail("option --icon-size goes with --write-icon");
     if (int(result.host) + int(result.join.has_value()) + int(result.joinFirst) > 1) {
         return fail("options --host, --join and --join-first exclude each other");
     }
@@ -251,6 +269,8 @@ std::string CommandLine::HelpText() {
            "  --help             show this help and quit\n"
            "  --version          show the version and quit\n"
            "  --write-icon FILE  write the program's icon as a PNG picture and quit\n"
+           "  --icon-size N      with --write-icon: the icon's width and height in pixels\n"
+           "                     (16 to 1024, default 128)\n"
            "  --data-folder      show the folder the game reads its data from and quit\n"
            "\n"
            "Environment:\n"
