@@ -185,7 +185,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string_view>& arguments) {
             return fail("unknown argument \"" + std::string(argument) + "\"");
         }
     }
-    // Writing the icon plays nothing: the game's options after it change nothing.
+    // Writing the icon plays nothing, so the game's options beside it change nothing.
     if (result.action == Action::WriteIcon) return result;
     if (result.iconSize) return fail("option --icon-size goes with --write-icon");
     if (int(result.host) + int(result.join.has_value()) + int(result.joinFirst) > 1) {

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <regex>
 #include <string>
 
@@ -124,7 +125,9 @@ TEST(Install, TheMetainfoNamesTheMenuEntryTheVersionAndWhatThePlayerNeeds) {
 
     // The newest release is the installed program's version, and the changelog has its entry.
     ASSERT_EQ(Shell(Quote(prefix / "bin/tessilo") + " --version", dir), 0);
-    const std::string version = FirstLine(dir / "out.txt").string().substr(sizeof("tessilo"));
+    const std::string shown = FirstLine(dir / "out.txt").string();
+    ASSERT_EQ(shown.rfind("tessilo ", 0), 0u) << shown;
+    const std::string version = shown.substr(std::string("tessilo ").size());
     ASSERT_TRUE(std::regex_search(xml, match, std::regex(R"re(<release version="([^"]+)")re")));
     EXPECT_EQ(match[1].str(), version);
     const std::string changelog = app_test::ReadFile(TESSILO_TEST_SOURCE_DIR "/CHANGELOG.md");
@@ -159,6 +162,7 @@ TEST(Install, TheMenuEntryAndTheMetainfoPassTheirValidators) {
     ASSERT_TRUE(Installed(dir, prefix));
     EXPECT_EQ(Shell("desktop-file-validate " + Quote(MenuEntry(prefix)), dir), 0)
         << Output(dir) << "(desktop-file-validate is in desktop-file-utils; see scripts/setup)";
+    EXPECT_EQ(Output(dir), "");  // not even a hint
     EXPECT_EQ(Shell("appstreamcli validate --no-net --strict " + Quote(Metainfo(prefix)), dir), 0)
         << Output(dir) << "(appstreamcli is in appstream; see scripts/setup)";
 }
