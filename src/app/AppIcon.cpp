@@ -31,14 +31,18 @@ void Cell(engine::Image& image, int gx, int gy, Rgb colour) {
     const int cell = (n - 2 * margin) / 6;
     const int x0 = margin + gx * cell, y0 = margin + gy * cell;
     const int bevel = std::max(1, cell / 7);
+    // Cells of the smallest icons cannot spare a gap on each side: one line parts them at three
+    // pixels, none at two, and they are flat, or nothing of their colour would show.
+    const bool gapBefore = cell >= 4, gapAfter = cell >= 3, bevelled = cell >= 4;
     for (int y = 0; y < cell; ++y) {
         for (int x = 0; x < cell; ++x) {
             Rgb c = colour;
-            if (x == 0 || y == 0 || x == cell - 1 || y == cell - 1) {
+            if ((gapBefore && (x == 0 || y == 0)) ||
+                (gapAfter && (x == cell - 1 || y == cell - 1))) {
                 c = Shade(colour, -90);  // the gap between cells
-            } else if (y < bevel || x < bevel) {
+            } else if (bevelled && (y < bevel || x < bevel)) {
                 c = Shade(colour, 60);
-            } else if (y >= cell - bevel || x >= cell - bevel) {
+            } else if (bevelled && (y >= cell - bevel || x >= cell - bevel)) {
                 c = Shade(colour, -50);
             }
             image.at(x0 + x, y0 + y) = Pack(c);
@@ -75,12 +79,12 @@ engine::Image AppIcon::Draw(int pixels) {
     return image;
 }
 
-bool AppIcon::Write(const std::filesystem::path& file, std::ostream& errors) {
+bool AppIcon::Write(const std::filesystem::path& file, int pixels, std::ostream& errors) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     if (ec) {
         errors << "cannot make the folder of " << file.string() << ": " << ec.message() << "\n";
         return false;
     }
-    return platform::CameraPicture::SavePng(Draw(), file, errors);
+    return platform::CameraPicture::SavePng(Draw(pixels), file, errors);
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/AppIcon.h"
 #include "engine/Engine.h"
 #include "input/ControlSettings.h"
 
@@ -56,7 +57,21 @@ CommandLine CommandLine::Parse(const std::vector<std::string_view>& arguments) {
             if (!takeValue() || value.empty()) return fail("option --write-icon needs a file name");
             result.action = Action::WriteIcon;
             result.iconFile = std::filesystem::path(std::string(value));
-            return result;
+            continue;
+        }
+        if (name == "--icon-size") {
+            const std::string range =
+                std::to_string(AppIcon::minSize) + " to " + std::to_string(AppIcon::maxSize);
+            if (!takeValue()) return fail("option --icon-size needs a number of pixels");
+            int pixels = 0;
+            auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), pixels);
+            if (status != std::errc() || end != value.data() + value.size() ||
+                pixels < AppIcon::minSize || pixels > AppIcon::maxSize) {
+                return fail("option --icon-size needs a number of pixels from " + range +
+                            ", not \"" + std::string(value) + "\"");
+            }
+            result.iconSize = pixels;
+            continue;
         }
         if (name == "--data-folder") {
             if (!flag("--data-folder")) return result;
@@ -177,6 +192,9 @@ CommandLine CommandLine::Parse(const std::vector<std::string_view>& arguments) {
             return fail("unknown argument \"" + std::string(argument) + "\"");
         }
     }
+    // Writing the icon plays nothing, so the game's options beside it change nothing.
+    if (result.action == Action::WriteIcon) return result;
+    if (result.iconSize) return fail("option --icon-size goes with --write-icon");
     if (int(result.host) + int(result.join.has_value()) + int(result.joinFirst) > 1) {
         return fail("options --host, --join and --join-first exclude each other");
     }
@@ -232,7 +250,9 @@ std::string CommandLine::HelpText() {
            "                     \"FRAME click X Y\" (pixels from the top left),\n"
            "                     \"FRAME resize W H\", \"FRAME screenshot PATH\", \"FRAME quit\",\n"
            "                     and, as a test aid, \"FRAME test-fill ROW PATTERN\" (settles\n"
-           "                     cells in a board row, PATTERN of 10 '#' or '.' from column 1)\n"
+           "                     cells in a board row, PATTERN of 10 '#' or '.' from column 1);\n"
+           "                     the window then runs as fast as it can, not in real time\n"
+           "                     (a network battle still keeps to real time)\n"
            "  --autoplay LEVEL   a computer player of LEVEL (0 to 7, as the battle menu's\n"
            "                     levels) plays the player's board\n"
            "  --ai-level LEVEL   the computer opponent plays at LEVEL instead of the stored\n"
@@ -258,11 +278,14 @@ std::string CommandLine::HelpText() {
            "                     picture (i6+0.png, ...), \"s\" the main camera's view with a\n"
            "                     transparent background (Capture-0.png, ...), \"q\" restarts\n"
            "                     their numbering\n"
-           "  --timing           print the CPU time per frame (median, 99th percentile) at the "
-           "end\n"
+           "  --timing           print the CPU time per frame (median, 99th percentile) at\n"
+           "                     the end; the window runs as fast as it can, not in real\n"
+           "                     time (a network battle still keeps to real time)\n"
            "  --help             show this help and quit\n"
            "  --version          show the version and quit\n"
            "  --write-icon FILE  write the program's icon as a PNG picture and quit\n"
+           "  --icon-size N      with --write-icon: the icon's width and height in pixels\n"
+           "                     (16 to 1024, default 128)\n"
            "  --data-folder      show the folder the game reads its data from and quit\n"
            "\n"
            "Environment:\n"

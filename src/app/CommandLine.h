@@ -20,6 +20,7 @@ public:
     std::string error;  // for Action::Error
     std::string scene = "MainMenu";
     std::filesystem::path iconFile;  // for Action::WriteIcon
+    std::optional<int> iconSize;     // its width and height; none: AppIcon::size
     bool headless = false;
     int frames = 0;      // quit after this many frames; 0 = run until the window closes
     double seconds = 0;  // quit after this much game time; 0 = no limit

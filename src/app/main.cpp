@@ -17,8 +17,10 @@ int main(int argc, char** argv) {
         case CommandLine::Action::Error:
             std::cerr << "tessilo: " << commandLine.error << "\nTry 'tessilo --help'.\n";
             return 2;
-        case CommandLine::Action::WriteIcon:
-            return AppIcon::Write(commandLine.iconFile, std::cerr) ? 0 : 1;
+        case CommandLine::Action::WriteIcon: {
+            const int pixels = commandLine.iconSize.value_or(AppIcon::size);
+            return AppIcon::Write(commandLine.iconFile, pixels, std::cerr) ? 0 : 1;
+        }
         case CommandLine::Action::DataFolder:
             std::cout << engine::FindAssetsFolder().string() << "\n";
             return 0;

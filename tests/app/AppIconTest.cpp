@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/PngFile.h"
@@ -36,18 +39,47 @@ TEST(AppIcon, IsARoundedSquareWithColouredCells) {
     EXPECT_GT(blue, 4 * 100);
 }
 
+// The sizes the installer writes: every size a menu, a panel or a software centre asks for.
+TEST(AppIcon, EveryMenuSizeShowsBothBlocksInTheirColours) {
+    for (int n : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+        const engine::Image icon = AppIcon::Draw(n);
+        ASSERT_EQ(icon.width, n);
+        ASSERT_EQ(icon.height, n);
+        for (auto [x, y] : {std::pair{0, 0}, {n - 1, 0}, {0, n - 1}, {n - 1, n - 1}})
+            EXPECT_LE(Alpha(icon.at(x, y)), 8) << n << ": " << x << "," << y;  // a shade at 16
+        for (auto [x, y] : {std::pair{n / 2, 0}, {0, n / 2}, {n - 1, n / 2}, {n / 2, n - 1}})
+            EXPECT_EQ(Alpha(icon.at(x, y)), 255) << n << ": " << x << "," << y;
+        int orange = 0, blue = 0;
+        for (std::uint32_t p : icon.pixels) {
+            const int r = p & 255, g = (p >> 8) & 255, b = (p >> 16) & 255;
+            orange += r > 200 && g > 120 && b < 90;
+            blue += b > 200 && r < 100;
+        }
+        // At least 2 x 2 pixels of its own colour in each of a block's four cells, however small
+        // the cells are.
+        EXPECT_GE(orange, 4 * 4) << n;
+        EXPECT_GE(blue, 4 * 4) << n;
+    }
+}
+
 TEST(AppIcon, WritesAPngThatReadsBackTheSame) {
     const auto dir = app_test::TestFolder("icon");
     const std::filesystem::path file = dir / "icons" / "128x128" / "tessilo.png";
     std::ostringstream errors;
-    ASSERT_TRUE(AppIcon::Write(file, errors)) << errors.str();
+    ASSERT_TRUE(AppIcon::Write(file, AppIcon::size, errors)) << errors.str();
     const auto read = ReadPng(file);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->pixels, AppIcon::Draw().pixels);
+    const std::filesystem::path small = dir / "icons" / "22x22" / "tessilo.png";
+    ASSERT_TRUE(AppIcon::Write(small, 22, errors)) << errors.str();
+    const auto readSmall = ReadPng(small);
+    ASSERT_TRUE(readSmall);
+    EXPECT_EQ(readSmall->width, 22);
+    EXPECT_EQ(readSmall->pixels, AppIcon::Draw(22).pixels);
 
     const std::filesystem::path blocked = dir / "icons" / "128x128" / "tessilo.png" / "x.png";
     std::ostringstream why;
-    EXPECT_FALSE(AppIcon::Write(blocked, why));
+    EXPECT_FALSE(AppIcon::Write(blocked, AppIcon::size, why));
     EXPECT_FALSE(why.str().empty());
 }
 
@@ -62,6 +94,45 @@ TEST(AppIcon, TheCommandLineAsksForTheIconOrTheDataFolder) {
     EXPECT_EQ(CommandLine::Parse({"--data-folder"}).action, CommandLine::Action::DataFolder);
     EXPECT_EQ(CommandLine::Parse({"--data-folder=x"}).action, CommandLine::Action::Error);
     EXPECT_NE(CommandLine::HelpText().find("--write-icon FILE"), std::string::npos);
+}
+
+TEST(AppIcon, TheCommandLineTakesTheIconSizeOnlyWithTheIcon) {
+    struct Case {
+        std::vector<std::string_view> args;
+        std::optional<int> size;
+        const char* error;  // part of the message; empty: accepted
+    };
+    const Case cases[] = {
+        {{"--write-icon", "a.png"}, std::nullopt, ""},
+        {{"--write-icon", "a.png", "--icon-size", "48"}, 48, ""},
+        {{"--icon-size=16", "--write-icon=a.png"}, 16, ""},
+        {{"--write-icon", "a.png", "--icon-size", "1024"}, 1024, ""},
+        // Game options beside the icon change nothing.
+        {{"--headless", "--write-icon", "a.png", "--icon-size", "22"}, 22, ""},
+        {{"--write-icon", "a.png", "--icon-size", "15"},
+         std::nullopt,
+         "from 16 to 1024, not \"15\""},
+        {{"--write-icon", "a.png", "--icon-size", "1025"}, std::nullopt, "from 16 to 1024"},
+        {{"--write-icon", "a.png", "--icon-size", "4x"}, std::nullopt, "not \"4x\""},
+        {{"--write-icon", "a.png", "--icon-size"}, std::nullopt, "--icon-size needs"},
+        {{"--icon-size", "64"}, std::nullopt, "--icon-size goes with --write-icon"},
+        {{"--scene", "Demo", "--icon-size", "64"}, std::nullopt, "goes with --write-icon"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (auto a : c.args)
+            shown += std::string(a) + " ";
+        const CommandLine line = CommandLine::Parse(c.args);
+        if (*c.error == '\0') {
+            EXPECT_EQ(line.action, CommandLine::Action::WriteIcon) << shown << line.error;
+            EXPECT_EQ(line.iconFile, "a.png") << shown;
+            EXPECT_EQ(line.iconSize, c.size) << shown;
+        } else {
+            EXPECT_EQ(line.action, CommandLine::Action::Error) << shown;
+            EXPECT_NE(line.error.find(c.error), std::string::npos) << shown << ": " << line.error;
+        }
+    }
+    EXPECT_NE(CommandLine::HelpText().find("--icon-size N"), std::string::npos);
 }
 
 }  // namespace

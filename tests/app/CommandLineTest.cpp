@@ -144,4 +144,22 @@ TEST(CommandLine, HelpNamesEveryOptionAndTheScene) {
     }
 }
 
+// Scripted and timing runs do not keep to real time (the window's pacing is off for them), and the
+// help says so where each option is explained.
+TEST(CommandLine, HelpSaysScriptAndTimingRunsAreNotInRealTime) {
+    const std::string help = CommandLine::HelpText();
+    for (const std::string option : {"--script", "--timing"}) {
+        const std::size_t start = help.find("\n  " + option + " ");
+        ASSERT_NE(start, std::string::npos) << option;
+        const std::size_t end = help.find("\n  --", start + 1);
+        // The option's entry as one line, however it is wrapped.
+        std::string entry;
+        for (char c : help.substr(start, end - start)) {
+            if (c == '\n') c = ' ';
+            if (c != ' ' || (!entry.empty() && entry.back() != ' ')) entry += c;
+        }
+        EXPECT_NE(entry.find("as fast as it can, not in real time"), std::string::npos) << entry;
+    }
+}
+
 }  // namespace
