@@ -138,6 +138,10 @@ void InGameGUIControl::OnClickMainMenu() {
     engine().LoadScene("MainMenu");
 }
 
+void InGameGUIControl::OnClickPlayAgain() {
+    engine().LoadScene(engine().sceneName());
+}
+
 void InGameGUIControl::Gameover() {
     pendingPanelCall_.Stop();
     if (controlKeys) controlKeys->node().SetActive(false);
