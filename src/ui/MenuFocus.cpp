@@ -123,8 +123,9 @@ void MenuFocus::Update() {
     // A press may have sent the panel down: no marks over a panel on its way out.
     const bool marked = showing >= 0 && ShowingPanel() == showing;
     hovered_ = marked && !shown_ ? ButtonUnderMouse(buttons) : nullptr;
-    Mark(*ring_, marked && shown_ ? focused_.get() : nullptr, kRingMargin);
-    Mark(*glow_, hovered_.get(), 0);
+    Mark(*ring_, marked && shown_ ? focused_.get() : nullptr, kRingMargin, "focus-ring",
+         "focus-ring-round");
+    Mark(*glow_, hovered_.get(), 0, "button-hover", "button-round-hover");
 }
 
 MenuFocus::Command MenuFocus::CommandOf(engine::Key key, const Panel& panel) const {
@@ -216,7 +217,8 @@ engine::Node* MenuFocus::ButtonUnderMouse(const std::vector<engine::Node*>& butt
     return hit->node;
 }
 
-void MenuFocus::Mark(engine::Node& picture, engine::Node* button, float margin) {
+void MenuFocus::Mark(engine::Node& picture, engine::Node* button, float margin,
+                     const char* longTexture, const char* roundTexture) {
     picture.SetActive(button != nullptr);
     if (!button) return;
     // The button's size on this node, through the scales of the nodes between.
@@ -228,10 +230,7 @@ void MenuFocus::Mark(engine::Node& picture, engine::Node* button, float margin) 
     const engine::Vec2 size =
         button->sprite ? button->sprite->size
                        : engine::Vec2{button->collider->size.x, button->collider->size.y};
-    const bool round = size.x < size.y * 1.5f;
-    const bool ring = &picture == ring_;
-    picture.sprite->texture = ring ? (round ? "focus-ring-round" : "focus-ring")
-                                   : (round ? "button-round-hover" : "button-hover");
+    picture.sprite->texture = size.x < size.y * 1.5f ? roundTexture : longTexture;
     picture.sprite->size = {size.x * scale.x + 2 * margin, size.y * scale.y + 2 * margin};
     picture.SetWorldPosition(button->worldPosition());
 }

@@ -66,10 +66,13 @@ private:
     enum class Command { None, Previous, Next, Press, Back };
     Command CommandOf(engine::Key key, const Panel& panel) const;
     // Acts on the keys of this frame, in the order they went down; after a press the panels
-    // may have changed, so the rest of the frame's keys wait for the next panel.
+    // may have changed under them, so the frame's later keys are left unread.
     void HandleKeys(const Panel& panel, const std::vector<engine::Node*>& buttons);
     engine::Node* ButtonUnderMouse(const std::vector<engine::Node*>& buttons) const;
-    void Mark(engine::Node& picture, engine::Node* button, float margin);
+    // Lays `picture` over `button` (hidden without one), `margin` wider on every side, in the
+    // texture that suits the button's shape.
+    void Mark(engine::Node& picture, engine::Node* button, float margin, const char* longTexture,
+              const char* roundTexture);
     static void Press(engine::Node& button);
 
     int current_ = -1;

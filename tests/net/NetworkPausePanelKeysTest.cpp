@@ -1,5 +1,6 @@
 // In a network battle the pause panel only overlays the running match: while it is up, the
-// arrows, Space and the pad move its focus and never the falling block as well.
+// arrows, Space and the pad move its focus and never the falling block as well. The result
+// screen's button takes the keys once it shows.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,6 +8,7 @@
 #include "NetworkScreensFixture.h"
 #include "board/BlockBaseClass.h"
 #include "board/BoardController.h"
+#include "net/NetworkGameoverMenu.h"
 #include "ui/InGameGUIControl.h"
 #include "ui/MenuEffect.h"
 #include "ui/MenuFocus.h"
@@ -81,6 +83,31 @@ TEST(NetworkPausePanelKeys, OverTheRunningMatchTheKeysMoveTheFocusNotTheBlock) {
     // The keys are the board's again.
     press(Key::Left);
     EXPECT_TRUE(pair.StepUntil([&] { return Of(board).x == before.x - 1; }, 30));
+}
+
+TEST(NetworkPausePanelKeys, TheResultScreensButtonLeavesByKeysOnceItShows) {
+    netlayer::MemoryNetwork network;
+    ScreenDevice device(network, {});
+    device.engine().LoadSceneNow(network_battle::sceneName);
+    device.engine().StepFrames(10);
+    auto* result = device.Find("/UI Root/NetworkGameoverMenu")->GetComponent<NetworkGameoverMenu>();
+    MenuFocus& focus = *device.Find("/UI Root")->GetComponent<MenuFocus>();
+    auto press = [&](Key key) {
+        device.engine().inputQueue().PressKey(key);
+        device.engine().Step();
+    };
+    result->Show(true);
+    press(Key::Return);  // nothing to press before the button shows
+    device.engine().StepSeconds(2);
+    ASSERT_TRUE(result->button->activeSelf());
+    EXPECT_EQ(device.engine().sceneName(), network_battle::sceneName);
+    ASSERT_NE(focus.focused(), nullptr);
+    EXPECT_EQ(focus.focused()->name(), "MainMenu");
+    press(Key::Return);  // shows the focus
+    EXPECT_TRUE(focus.isFocusShown());
+    EXPECT_EQ(device.engine().sceneName(), network_battle::sceneName);
+    press(Key::Return);
+    EXPECT_EQ(device.engine().sceneName(), "MainMenu");
 }
 
 }  // namespace
