@@ -12,6 +12,7 @@
 #include "input/ControlSettings.h"
 #include "net/GameNetworkControl.h"
 #include "net/NetworkUIModule.h"
+#include "scenes/ScreenButton.h"
 #include "support/MainMenuFixture.h"
 
 namespace {
@@ -188,7 +189,7 @@ TEST(MenuFocus, TheBackKeyKeepsItsWaysWithTheClassicKeysAndAlsoGoesBackWithTheOt
         g.OnClickGameOptions();
         g.OnClickLanguageMenu();
     };
-    const auto quit = [](MainMenuGUI& g) { g.LoadQuitMenu(); };
+    void (*const quit)(MainMenuGUI&) = [](MainMenuGUI& g) { g.LoadQuitMenu(); };
     const BackKeyCase cases[] = {
         {"classic: Escape on the main panel",
          ControlPreset::Classic,
@@ -220,7 +221,7 @@ TEST(MenuFocus, TheBackKeyKeepsItsWaysWithTheClassicKeysAndAlsoGoesBackWithTheOt
          main,
          Key::Backspace,
          {"MainMenu"}},
-        {"classic: Backspace on the quit panel stays",
+        {"classic: Backspace on the quit panel is Stay",
          ControlPreset::Classic,
          quit,
          Key::Backspace,
@@ -230,7 +231,7 @@ TEST(MenuFocus, TheBackKeyKeepsItsWaysWithTheClassicKeysAndAlsoGoesBackWithTheOt
          main,
          Key::Escape,
          {"QuitMenu"}},
-        {"modern: Escape on the quit panel acts once",
+        {"modern: Escape on the quit panel closes it once",
          ControlPreset::Modern,
          quit,
          Key::Escape,
@@ -265,6 +266,11 @@ TEST(MenuFocus, TheBackKeyKeepsItsWaysWithTheClassicKeysAndAlsoGoesBackWithTheOt
         menu.PressAndSettle(c.key);
         EXPECT_EQ(menu.ShownPanels(), c.after);
         EXPECT_EQ(menu.engine().store().GetInt("GameLanguage"), DeviceCallManager::english);
+        // Escape closes the quit panel as the back key, never through its Stay as well.
+        if (c.open == quit) {
+            EXPECT_EQ(menu.node("UI Root/QuitMenu/Stay").GetComponent<ScreenButton>()->clicks,
+                      c.key == Key::Escape ? 0 : 1);
+        }
     }
 }
 
