@@ -304,7 +304,14 @@ private:
                     engine.inputQueue().KeyUp(c->key);
                     break;
                 case InputScript::Kind::Click: {
-                    const engine::Vec2 point{c->point.x + 0.5f, float(height) - c->point.y - 0.5f};
+                    // The centre of the pixel, counted on the window as the screenshots are:
+                    // full screen, a click in a bar beside the game hits nothing.
+                    const float x = float(c->point.x) + 0.5f, y = float(c->point.y) + 0.5f;
+                    const platform::ScreenPlacement placement =
+                        window ? window->placement()
+                               : platform::ScreenPlacement::Whole(engine.screen().width, height);
+                    if (!placement.Contains(x, y)) break;
+                    const engine::Vec2 point = placement.ToScreen(x, y);
                     engine.inputQueue().MouseMove(point);
                     engine.inputQueue().MouseDown(point);
                     break;

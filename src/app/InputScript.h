@@ -19,6 +19,7 @@
 //   125 down Right           the key goes down in frame 125 and stays held ...
 //   145 up Right             ... until it goes up in frame 145
 //   130 click 360 480        the primary button goes down at pixel (360, 480) from the top left
+//                            of the window, as its screenshots count (full screen: bars too)
 //   140 resize 400 900       the window (or the headless screen) takes that size
 //   150 screenshot a.png     a PNG of frame 150 as drawn
 //   160 test-fill 0 ##########   a test aid: settles cells in row 0 of the player's board

@@ -16,10 +16,13 @@ DesktopWindow::Size SdlDesktopWindow::windowSize() const {
 }
 
 bool SdlDesktopWindow::isFullScreen() const {
-    return (SDL_GetWindowFlags(window_.window()) & SDL_WINDOW_FULLSCREEN) != 0;
+    return window_.isFullScreen();
 }
 
 void SdlDesktopWindow::SetWindowedResolution(int width, int height) {
-    if (isFullScreen()) SDL_SetWindowFullscreen(window_.window(), 0);
-    window_.Resize(width, height);
+    window_.Resize(width, height);  // out of full screen first
+}
+
+void SdlDesktopWindow::SetFullScreen(bool fullScreen) {
+    window_.SetFullScreen(fullScreen);
 }

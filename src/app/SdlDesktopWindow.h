@@ -6,7 +6,8 @@ namespace platform {
 class SdlWindow;
 }
 
-// The SDL window as the device services see it, so that they can keep it portrait.
+// The SDL window as the device services see it, so that they can keep it portrait and take it
+// to full screen.
 class SdlDesktopWindow final : public DesktopWindow {
 public:
     explicit SdlDesktopWindow(platform::SdlWindow& window) : window_(window) {}
@@ -15,6 +16,7 @@ public:
     Size windowSize() const override;
     bool isFullScreen() const override;
     void SetWindowedResolution(int width, int height) override;
+    void SetFullScreen(bool fullScreen) override;
 
 private:
     platform::SdlWindow& window_;

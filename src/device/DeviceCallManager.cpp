@@ -115,10 +115,16 @@ void DeviceCallManager::Awake() {
 }
 
 void DeviceCallManager::Start() {
+    // The window as the player left it last time, before the first frame is drawn.
+    const DeviceSettings* platform = settings();
+    if (platform && platform->window && engine().store().GetInt(fullScreenKey) == 1) {
+        platform->window->SetFullScreen(true);
+    }
     WindowShape();
 }
 
 void DeviceCallManager::Update() {
+    HandleFullScreenKeys();
     HandleBackKey();
 }
 
@@ -316,6 +322,25 @@ void DeviceCallManager::HandleBackKey() {
             }
         }
     }
+}
+
+// --- full screen ---
+
+void DeviceCallManager::HandleFullScreenKeys() {
+    const engine::InputState& input = engine().input();
+    const bool alt = input.GetKey(engine::Key::LeftAlt) || input.GetKey(engine::Key::RightAlt);
+    if (input.GetKeyDown(engine::Key::F11) || (alt && input.GetKeyDown(engine::Key::Return))) {
+        ToggleFullScreen();
+    }
+}
+
+void DeviceCallManager::ToggleFullScreen() {
+    const DeviceSettings* platform = settings();
+    // Phones are full screen already; headless runs have no window.
+    if (!platform || !platform->window) return;
+    platform->window->SetFullScreen(!platform->window->isFullScreen());
+    engine().store().SetInt(fullScreenKey, platform->window->isFullScreen() ? 1 : 0);
+    engine().store().Save();
 }
 
 // --- window shape ---

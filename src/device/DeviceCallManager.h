@@ -18,7 +18,8 @@ class Engine;
 struct DeviceSettings;
 
 // The game's one door to the device: the interface language and its font, frame rate and screen
-// sleep, the back key, store and social pages, and the window's shape on a desktop. One per
+// sleep, the back key, store and social pages, and the window's shape and full screen on a
+// desktop. One per
 // engine, on a node that survives scene changes, made by the first share(). What the platform
 // lends it comes from the engine's DeviceSettings, read when it is made.
 class DeviceCallManager final : public engine::Component {
@@ -79,6 +80,10 @@ public:
     bool isNotSupportResolution();
     // Makes the window portrait, 3:4, as tall as the display allows up to 1024 pixels.
     void CorrectResolution();
+    // Full screen on a desktop: F11, or Alt+Return, switches it; the choice is kept under
+    // "FullScreen" (1 full screen, 0 or absent a window) and taken again at the next start.
+    void ToggleFullScreen();
+    static constexpr std::string_view fullScreenKey = "FullScreen";
 
     // The platform tells the manager when the application goes to the background and back,
     // and when it quits: the screen may sleep again while the game is not in front.
@@ -112,6 +117,7 @@ private:
     void LoadFont(int number);
     void KeepScreenAwake(bool awake);
     void HandleBackKey();
+    void HandleFullScreenKeys();
     engine::Camera* MainCamera() const;
     engine::Routine WindowShape();
 

@@ -19,6 +19,11 @@ void PlayerAction::Start() {
 }
 
 void PlayerAction::Update() {
+    if (menuHasKeys && menuHasKeys()) {
+        // A key held into the panel does not go on repeating once the panel has gone.
+        repeat_.Update({});
+        return;
+    }
     const engine::InputState& input = engine().input();
     const KeyBindings& keys = scheme_.bindings;
     const auto pressed = [&](ControlAction action) { return keys.Pressed(input, action); };

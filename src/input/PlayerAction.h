@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "engine/Component.h"
@@ -30,6 +31,11 @@ public:
     void Dock();
     // Developer hook: ten garbage rows on the player's board. No key calls it.
     void TestAction();
+
+    // Answers true while a menu panel is up over the board (the pause panel, which does not
+    // pause a network battle; the results): the keys are the panel's then, and do nothing
+    // here. Set by the scene; unset, the keys always play.
+    std::function<bool()> menuHasKeys;
 
     // The controls this board plays with; read from the settings when the board starts,
     // unless set before.

@@ -359,6 +359,24 @@ void Artwork::Fill(engine::TextureLibrary& textures) {
         }
         textures.Add("button-round", std::move(round));
     }
+    // The menus' keyboard focus (a ring drawn white, tinted where it is shown) and the mouse's
+    // hover (a white face laid faintly over the button), for long and round buttons.
+    textures.Add("focus-ring",
+                 RoundedPanel(220, 56, 20, {1, 1, 1, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, 5));
+    {
+        Image ring(64, 64, 0);
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const float d = std::hypot(float(x) - 31.5f, float(y) - 31.5f);
+                Blend(ring, x, y, {1, 1, 1, 1},
+                      std::clamp(2.5f - std::fabs(d - 29.0f), 0.0f, 1.0f));
+            }
+        }
+        textures.Add("focus-ring-round", std::move(ring));
+    }
+    textures.Add("button-hover",
+                 RoundedPanel(190, 44, 14, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, 2));
+    textures.Add("button-round-hover", Disc(64, {1, 1, 1, 1}, {1, 1, 1, 1}, 31));
     for (std::string_view name : iconNames) {
         textures.Add("icon-" + std::string(name), Icon(name));
     }

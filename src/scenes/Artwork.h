@@ -24,7 +24,9 @@ public:
     //   "block-0".."block-19", "block-dead"; "projected-<cell name>" for each of them;
     //   "item-0".."item-6"; "item-projected-0".."3", "item-effect-0", "item-effect-1", "bullet";
     //   "line-destroy", "dead-line"; "board-back", "hold-slot", the panels of
-    //   panelShapes, "button", "button-round"; "icon-<name>" for the names of IconNames().
+    //   panelShapes, "button", "button-round"; the focus rings "focus-ring" and
+    //   "focus-ring-round" and the hover faces "button-hover" and "button-round-hover";
+    //   "icon-<name>" for the names of IconNames().
     static void Fill(engine::TextureLibrary& textures);
 
     // The panels, each drawn at the size it is shown (world units for the board's side

@@ -35,6 +35,7 @@
 #include "ui/KeepGameboardPosition.h"
 #include "ui/LanguageFont.h"
 #include "ui/MenuEffect.h"
+#include "ui/MenuFocus.h"
 #include "ui/ScreenAnchor.h"
 
 namespace classic_mode {
@@ -73,9 +74,9 @@ Node& IconButton(engine::Engine& engine, Node* parent, std::string_view icon, fl
 }
 
 Node& TextButton(engine::Engine& engine, Node* parent, std::string name, const std::string& text,
-                 Vec3 position, std::function<void()> onClick) {
+                 Vec3 position, std::function<void()> onClick, Vec2 size = {380, 88}) {
     Node& button =
-        Button(engine, parent, std::move(name), "button", {380, 88}, position, std::move(onClick));
+        Button(engine, parent, std::move(name), "button", size, position, std::move(onClick));
     Label(engine, &button, "Text", text, 40, {0, 0, 0}).text->order = 11;
     return button;
 }
@@ -311,6 +312,9 @@ InterfaceParts BuildInterface(engine::Engine& engine, engine::Camera& camera,
     layout.boardCamera = &camera;
     auto& uiTouch = uiRoot.AddComponent<HumanTouchControl>();
     uiTouch.main = &uiCamera;
+    auto& focus = uiRoot.AddComponent<MenuFocus>();
+    focus.camera = &uiCamera;
+    MenuFocus* menuFocus = &focus;
 
     Node& reference = engine.CreateNode("ReferencePoint", &uiRoot);
     auto& anchor = reference.AddComponent<ScreenAnchor>();
@@ -330,6 +334,7 @@ InterfaceParts BuildInterface(engine::Engine& engine, engine::Camera& camera,
     parts.root = &uiRoot;
     parts.camera = &uiCamera;
     parts.gui = &gui;
+    parts.focus = &focus;
 
     // A watched board (the demonstration) has no pause panel, keys or view buttons.
     if (setup.hasControls && player.action) {
@@ -361,11 +366,15 @@ InterfaceParts BuildInterface(engine::Engine& engine, engine::Camera& camera,
         gui.optionMenu = &pause.AddComponent<MenuEffect>();
         Picture(engine, &pause, "Background", "panel-pause", {520, 470}, {0, 0, 1});
         Label(engine, &pause, "Title", texts.Get(setup.pauseTitle), 60, {0, 150, 0}, kWhite);
-        TextButton(engine, &pause, "Resume", texts.Get("k_resume"), {0, 20, 0},
-                   [menu] { menu->OnClickBackFromOptionMenu(); });
+        Node& resume = TextButton(engine, &pause, "Resume", texts.Get("k_resume"), {0, 20, 0},
+                                  [menu] { menu->OnClickBackFromOptionMenu(); });
         TextButton(engine, &pause, "MainMenu", texts.Get("k_mainMenu"), {0, -110, 0},
                    [menu] { menu->OnClickMainMenu(); });
         pause.SetActive(false);
+        // The back key already toggles this panel.
+        focus.panels.push_back({&pause, MenuFocus::Leave(resume), true});
+        // While a panel is up, the keys are its own: a network battle runs on under it.
+        player.action->menuHasKeys = [menuFocus] { return menuFocus->hasKeys(); };
     }
 
     // --- the game-over panel ---
@@ -397,10 +406,15 @@ InterfaceParts BuildInterface(engine::Engine& engine, engine::Camera& camera,
     gameover.currentState = &current;
     Node& buttons = engine.CreateNode("Button", &over);
     buttons.localPosition = {0, -310, 0};
-    TextButton(engine, &buttons, "MainMenu", texts.Get("k_mainMenu"), {0, 0, 0},
-               [menu] { menu->OnClickMainMenu(); });
+    TextButton(
+        engine, &buttons, "PlayAgain", texts.Get("k_playAgain"), {-gameoverButtonX, 0, 0},
+        [menu] { menu->OnClickPlayAgain(); }, gameoverButtonSize);
+    TextButton(
+        engine, &buttons, "MainMenu", texts.Get("k_mainMenu"), {gameoverButtonX, 0, 0},
+        [menu] { menu->OnClickMainMenu(); }, gameoverButtonSize);
     gameover.button = &buttons;
     over.SetActive(false);
+    focus.panels.push_back({&over, {}, false});
     state.gameoverMenu = &gameover;
 
     // Without a pause panel there is nothing for the pause key to open.

@@ -15,6 +15,7 @@ class GameStateManager;
 class HumanTouchControl;
 class InGameGUIControl;
 class KeepGameboardPosition;
+class MenuFocus;
 class PlayerAction;
 
 namespace engine {
@@ -38,13 +39,14 @@ class Node;
 //   /GameState                      GameStateManager
 //   /BlockSequence                  BlockSequence
 //   /UICamera                       interface camera
-//   /UI Root                        InterfaceRoot, InterfaceLayout, HumanTouchControl (buttons)
+//   /UI Root                        InterfaceRoot, InterfaceLayout, HumanTouchControl (buttons),
+//                                   MenuFocus (the panels' keys: pause panel, game-over panel)
 //   /UI Root/ReferencePoint         ScreenAnchor at the bottom left
 //   /UI Root/InGameGUIControl       InGameGUIControl, PauseKey; with OptionButton, ControlKeys
 //       (MenuEffect, ControlKeySelect; Simple and Complex layouts), ViewButtons
 //       (ChangeBoardView), OptionMenu (MenuEffect: the pause panel)
 //   /UI Root/GameoverMenu           GameoverMenu with Background, Title, PlayedState,
-//       BattleState, OldState, CurrentState, Button
+//       BattleState, OldState, CurrentState, Button (PlayAgain, MainMenu)
 namespace classic_mode {
 
 inline constexpr std::string_view sceneName = "ClassicMode";
@@ -73,6 +75,9 @@ inline constexpr float controlRowY = -170.0f;
 inline constexpr float controlButtonSize = 106.0f;
 inline constexpr engine::Vec3 pausePanelPosition{0, 80, 0};
 inline constexpr engine::Vec3 gameoverPanelPosition{0, 60, 0};
+// The game-over panel's two buttons side by side: Play Again on the left, Main Menu on the right.
+inline constexpr float gameoverButtonX = 150.0f;
+inline constexpr engine::Vec2 gameoverButtonSize{280, 88};
 
 // The operations on the on-screen layouts, in their order from left to right.
 inline constexpr std::string_view simpleLayout[] = {"left", "right", "rotate-left", "drop"};
@@ -112,6 +117,7 @@ struct InterfaceParts {
     engine::Camera* camera = nullptr;
     InGameGUIControl* gui = nullptr;
     GameoverMenu* gameover = nullptr;
+    MenuFocus* focus = nullptr;  // the keys of the pause and results panels
 };
 
 // The generated pictures and sounds, made once per engine.

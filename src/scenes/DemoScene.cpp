@@ -16,6 +16,7 @@
 #include "scenes/ScreenButton.h"
 #include "ui/InGameGUIControl.h"
 #include "ui/LanguageFont.h"
+#include "ui/MenuFocus.h"
 #include "ui/ScreenAnchor.h"
 
 namespace demo {
@@ -61,6 +62,8 @@ void Build(engine::Engine& engine) {
     caption.text->order = 11;
     button.SetActive(false);  // the controller shows it when the scene starts
     menu->DemoButton = &button;
+    // The back key leaves the demonstration already.
+    ui.focus->panels.push_back({&bottom, MenuFocus::Leave(button), true});
 }
 
 void Register(engine::Engine& engine) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "device/DeviceCallManager.h"
 #include "device/PrivacyButton.h"
@@ -26,6 +27,7 @@
 #include "ui/MainMenuGUI.h"
 #include "ui/MainOptionMenu.h"
 #include "ui/MenuEffect.h"
+#include "ui/MenuFocus.h"
 #include "ui/TitleControl.h"
 
 namespace main_menu {
@@ -162,7 +164,8 @@ BackgroundEffect& BuildBackground(engine::Engine& engine) {
 
 // The keys of every action (with rebinding for the custom set), the held-key timing, and
 // what the pad does.
-MenuEffect& BuildControlsPanel(engine::Engine& engine, Node& uiRoot, MainMenuGUI* menu) {
+MenuEffect& BuildControlsPanel(engine::Engine& engine, Node& uiRoot, MainMenuGUI* menu,
+                               MenuFocus& focus) {
     MenuEffect& effect =
         Panel(engine, uiRoot, "ControlsMenu", kControlsPanelSize, "panel-controls");
     Node& p = effect.node();
@@ -225,8 +228,11 @@ MenuEffect& BuildControlsPanel(engine::Engine& engine, Node& uiRoot, MainMenuGUI
     Caption(engine, &p, "PadHelp", "k_padHelp", 26, {0, -470, 0}, kCaptionColor);
     Button(engine, p, "Reset", "k_resetKeys", {-170, -570, 0}, [c] { c->OnClickReset(); },
            {300, 80});
-    Button(engine, p, "Back", "k_back", {170, -570, 0}, [menu] { menu->BackFromControlsMenu(); },
-           {300, 80});
+    Node& back = Button(engine, p, "Back", "k_back", {170, -570, 0},
+                        [menu] { menu->BackFromControlsMenu(); }, {300, 80});
+    // While a key slot waits, every key is the slot's: none moves the focus or goes back.
+    focus.panels.push_back(
+        {&p, MenuFocus::Leave(back), false, [c] { return c->isWaitingForKey(); }});
     return effect;
 }
 
@@ -242,6 +248,8 @@ void Build(engine::Engine& engine) {
     Node& uiRoot = interface.root;
     InterfaceRoot& interfaceRoot = interface.interfaceRoot;
     uiRoot.AddComponent<HumanTouchControl>().main = &uiCamera;
+    auto& focus = uiRoot.AddComponent<MenuFocus>();
+    focus.camera = &uiCamera;
 
     // Made inactive so that it wakes once its references are set.
     Node& guiNode = engine.CreateNode("MainMenuGUI", &uiRoot);
@@ -268,18 +276,25 @@ void Build(engine::Engine& engine) {
     MenuEffect& main = Panel(engine, uiRoot, "MainMenu", kPanelSize);
     {
         Node& p = main.node();
-        constexpr int n = 6;
-        Button(engine, p, "ClassicMode", "k_classicMode", Row(0, n),
+        // Seven rows everywhere, so that a button stands in the same place whether or not the
+        // last one (Quit, on desktops only) shows.
+        constexpr int n = 7;
+        Button(engine, p, "ClassicMode", "k_classicMode", Row(0, n, mainButtonStep),
                [menu] { menu->OnClickClassicMode(); });
-        Button(engine, p, "BattleMode", "k_battleMode", Row(1, n),
+        Button(engine, p, "BattleMode", "k_battleMode", Row(1, n, mainButtonStep),
                [menu] { menu->OnClickBattleMode(); });
-        Button(engine, p, "PvPMode", "k_pvpMode", Row(2, n), [menu] { menu->OnClickPvPMode(); });
-        Button(engine, p, "GameOptions", "k_gameOptions", Row(3, n),
+        Button(engine, p, "PvPMode", "k_pvpMode", Row(2, n, mainButtonStep),
+               [menu] { menu->OnClickPvPMode(); });
+        Button(engine, p, "GameOptions", "k_gameOptions", Row(3, n, mainButtonStep),
                [menu] { menu->OnClickGameOptions(); });
-        Button(engine, p, "HowToPlay", "k_howToPlay", Row(4, n),
+        Button(engine, p, "HowToPlay", "k_howToPlay", Row(4, n, mainButtonStep),
                [menu] { menu->OnClickHowToPlay(); });
-        Button(engine, p, "MoreGames", "k_moreGames", Row(5, n),
+        Button(engine, p, "MoreGames", "k_moreGames", Row(5, n, mainButtonStep),
                [menu] { menu->OnClickMoreGames(); });
+        Node& quitGame = Button(engine, p, "QuitGame", "k_quitGame", Row(6, n, mainButtonStep),
+                                [menu] { menu->OnClickQuitGame(); });
+        quitGame.SetActive(false);  // the menu shows it where a mouse is present
+        gui.quitButton = &quitGame;
         // Shown only where the consent plug-in is set up.
         Node& privacy = Picture(engine, &p, "Privacy", "button-round", {72, 72}, {230, -400, 0}, 2);
         privacy.SetActive(false);
@@ -311,7 +326,9 @@ void Build(engine::Engine& engine) {
         panel.sequenceLabel = &CaptionOf(
             Button(engine, p, "Sequence", "", Row(3, n), [b] { b->OnClickChangeSequenceType(); }));
         Button(engine, p, "Start", "k_start", Row(4, n), [b] { b->OnClickStartBattle(); });
-        Button(engine, p, "Back", "k_back", Row(5, n), [menu] { menu->BackFromBattleMenu(); });
+        Node& back =
+            Button(engine, p, "Back", "k_back", Row(5, n), [menu] { menu->BackFromBattleMenu(); });
+        focus.panels.push_back({&p, MenuFocus::Leave(back)});
     }
     gui.BattleMenu = &battle;
 
@@ -332,7 +349,9 @@ void Build(engine::Engine& engine) {
         Button(engine, p, "Create", "k_createBattle", Row(3, n),
                [b] { b->OnClickCreatePvpBattle(); });
         Button(engine, p, "Join", "k_joinBattle", Row(4, n), [b] { b->OnClickJoinPvpBattle(); });
-        Button(engine, p, "Back", "k_back", Row(5, n), [menu] { menu->BackFromPvPMenu(); });
+        Node& back =
+            Button(engine, p, "Back", "k_back", Row(5, n), [menu] { menu->BackFromPvPMenu(); });
+        focus.panels.push_back({&p, MenuFocus::Leave(back)});
     }
     gui.pvpMenu = &pvp;
 
@@ -364,16 +383,17 @@ void Build(engine::Engine& engine) {
         Button(
             engine, p, "Language", "k_language", row(6), [menu] { menu->OnClickLanguageMenu(); },
             size);
-        Button(
+        Node& back = Button(
             engine, p, "Back", "k_back", row(7), [menu] { menu->BackFromOptionMenu(); }, size);
         for (std::size_t i = 0; i < p.childCount(); ++i) {
             if (p.child(i)->GetComponent<ScreenButton>()) panel.rows.push_back(p.child(i));
         }
         panel.rowStep = kOptionStep;
+        focus.panels.push_back({&p, MenuFocus::Leave(back)});
     }
     gui.OptionMenu = &options;
 
-    gui.controlsMenu = &BuildControlsPanel(engine, uiRoot, menu);
+    gui.controlsMenu = &BuildControlsPanel(engine, uiRoot, menu, focus);
 
     // --- the language choice: each language named in its own script and font ---
     MenuEffect& languages = Panel(engine, uiRoot, "LanguageMenu", kSmallPanelSize);
@@ -384,32 +404,46 @@ void Build(engine::Engine& engine) {
                                                  [menu] { menu->UseChineseS(); }};
         const char* keys[] = {"k_english", "k_chineseT", "k_chineseS"};
         const char* names[] = {"English", "ChineseT", "ChineseS"};
+        std::vector<Node*> buttons;
         for (int i = 0; i < 3; ++i) {
             Node& button = Button(engine, p, names[i], "", Row(i, 3), choices[i]);
+            buttons.push_back(&button);
             Node& text = CaptionOf(button);
             text.text->text = engine.localization().Get(keys[i]);
             text.text->font =
                 std::string(DeviceCallManager::FontFamily(DeviceCallManager::FontResource(i)));
         }
+        // The panel has no Back: the language in use is the way back, changing nothing.
+        engine::Engine* e = &engine;
+        focus.panels.push_back({&p, [e, buttons] {
+                                    const int now = DeviceCallManager::share(*e).language;
+                                    return buttons[std::size_t(now >= 0 && now < 3 ? now : 0)];
+                                }});
     }
     gui.languageMenu = &languages;
 
     // --- the notice when the device has no network ---
     MenuEffect& internet = Panel(engine, uiRoot, "InternetMenu", kSmallPanelSize);
     Caption(engine, &internet.node(), "Text", "k_noNetwork", 30, {0, 80, 0});
-    Button(engine, internet.node(), "Back", "k_back", -100,
-           [menu] { menu->BackFromInternetMenu(); });
+    Node& internetBack = Button(engine, internet.node(), "Back", "k_back", -100,
+                                [menu] { menu->BackFromInternetMenu(); });
+    focus.panels.push_back({&internet.node(), MenuFocus::Leave(internetBack)});
     gui.internetMenu = &internet;
 
     // --- the quit confirmation ---
     MenuEffect& quit = Panel(engine, uiRoot, "QuitMenu", kSmallPanelSize);
     Caption(engine, &quit.node(), "Text", "k_quitTitle", 44, {0, 110, 0}, kHeadingColor);
-    Button(engine, quit.node(), "Stay", "k_stay", 0, [menu] { menu->ReturnFromQuitMenu(); });
+    Node& stay =
+        Button(engine, quit.node(), "Stay", "k_stay", 0, [menu] { menu->ReturnFromQuitMenu(); });
     Button(engine, quit.node(), "Quit", "k_quit", -buttonStep, [menu] { menu->ExitGame(); });
     gui.quitMenu = &quit;
+    // The back key opens and closes the quit panel already.
+    focus.panels.push_back({&main.node(), {}, true});
+    focus.panels.push_back({&quit.node(), MenuFocus::Leave(stay), true});
 
     // --- the network screens, opened over this scene ---
     gui.netControl = &network_lobby::BuildMenus(engine, uiRoot);
+    network_lobby::AddFocusPanels(focus, *gui.netControl);
 
     // The interface camera spans the root's reference width, which the menu widens on squat
     // screens when it wakes.

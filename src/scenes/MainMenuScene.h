@@ -16,12 +16,14 @@ class Engine;
 //   /Main Camera                    the background's camera (world layer)
 //   /Background                     BackgroundEffect: drifting blocks and the block-set preview
 //   /UICamera                       interface camera (interface layer)
-//   /UI Root                        InterfaceRoot, InterfaceLayout, HumanTouchControl (buttons)
+//   /UI Root                        InterfaceRoot, InterfaceLayout, HumanTouchControl (buttons),
+//                                   MenuFocus (the panels' keys)
 //   /UI Root/MainMenuGUI            MainMenuGUI (the device's back key finds it here)
 //   /UI Root/TitleBar               TitleControl with the titles English, ChineseT, ChineseS
 //   /UI Root/MainMenu, BattleMenu (MainBattleMenu), PvPMenu (MainBattleMenu), OptionMenu
 //       (MainOptionMenu), InternetMenu, LanguageMenu, QuitMenu   the panels (MenuEffect), each
-//       with its buttons (ScreenButton, caption "Text")
+//       with its buttons (ScreenButton, caption "Text"); the main panel's last, QuitGame, shows
+//       only where a mouse is present
 //   /UI Root/NetworkUI              NetworkUIModule with the network screens
 namespace main_menu {
 
@@ -38,6 +40,8 @@ inline constexpr engine::Vec3 interfaceOrigin = scene_nodes::interfaceOrigin;
 // The panels' buttons, in interface units from the panel's centre.
 inline constexpr engine::Vec2 buttonSize{420, 88};
 inline constexpr float buttonStep = 110.0f;
+// The main panel's seven rows stand closer.
+inline constexpr float mainButtonStep = 100.0f;
 inline constexpr engine::Vec3 titlePosition{0, 500, 0};
 inline constexpr engine::Vec3 panelPosition{0, -40, 0};
 

@@ -20,6 +20,7 @@
 #include "ui/GameMessageLabel.h"
 #include "ui/InGameGUIControl.h"
 #include "ui/LanguageFont.h"
+#include "ui/MenuFocus.h"
 
 namespace network_battle {
 
@@ -163,7 +164,9 @@ void Build(engine::Engine& engine) {
     if (auto* layout = ui.root->GetComponent<InterfaceLayout>()) {
         layout->boardHalfWidth = ai_battle_mode::playerViewHalfWidth;
     }
-    state.networkGameoverMenu = &BuildResultScreen(engine, *ui.root, *ui.gui);
+    NetworkGameoverMenu& result = BuildResultScreen(engine, *ui.root, *ui.gui);
+    state.networkGameoverMenu = &result;
+    ui.focus->panels.push_back({&result.node(), {}, false});
 }
 
 void Register(engine::Engine& engine) {

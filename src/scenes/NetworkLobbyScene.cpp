@@ -16,6 +16,7 @@
 #include "net/NetworkUIModule.h"
 #include "scenes/ClassicModeScene.h"
 #include "scenes/ScreenButton.h"
+#include "ui/MenuFocus.h"
 
 namespace network_lobby {
 
@@ -75,7 +76,8 @@ NetworkUIMenuEffect& FailureScreen(engine::Engine& engine, Node& parent, std::st
 
 // The network battle menu of this scene: create, join, back. It goes down as a network screen
 // comes up and is hidden while the lost-connection screen shows.
-void BuildBattleMenu(engine::Engine& engine, Node& uiRoot, NetworkUIModule& menus) {
+void BuildBattleMenu(engine::Engine& engine, Node& uiRoot, NetworkUIModule& menus,
+                     MenuFocus& focus) {
     engine::Localization& texts = engine.localization();
     Node& panel = engine.CreateNode("BattleMenu", &uiRoot);
     auto& effect = panel.AddComponent<NetworkUIMenuEffect>();
@@ -87,8 +89,9 @@ void BuildBattleMenu(engine::Engine& engine, Node& uiRoot, NetworkUIModule& menu
                {0, battleMenuCreateY, 0}, [m] { m->CreateBattle(2); });
     TextButton(engine, &panel, "JoinButton", texts.Get("k_joinBattle"), {0, battleMenuJoinY, 0},
                [m] { m->FindBattle(); });
-    TextButton(engine, &panel, "BackButton", texts.Get("k_back"), {0, battleMenuBackY, 0},
-               [e] { e->LoadScene(mainMenuScene); });
+    Node& back = TextButton(engine, &panel, "BackButton", texts.Get("k_back"),
+                            {0, battleMenuBackY, 0}, [e] { e->LoadScene(mainMenuScene); });
+    focus.panels.push_back({&panel, MenuFocus::Leave(back)});
     NetworkUIMenuEffect* menu = &effect;
     Node* node = &panel;
     menus.disableNetUIPreviousMenu = [menu] { menu->GoDown(); };
@@ -188,6 +191,21 @@ NetworkUIModule& BuildMenus(engine::Engine& engine, engine::Node& parent) {
     return module;
 }
 
+void AddFocusPanels(MenuFocus& focus, NetworkUIModule& menus) {
+    const auto add = [&focus](PopupScaleEffect* screen, const char* back) {
+        if (!screen) return;
+        if (Node* button = screen->node().Find(back)) {
+            focus.panels.push_back({&screen->node(), MenuFocus::Leave(*button)});
+        }
+    };
+    add(menus.gameRoomMenu ? menus.gameRoomMenu->menuEffet : nullptr, "CloseButton");
+    add(menus.findBattleMenuEffect, "CloseButton");
+    for (PopupScaleEffect* failure :
+         {menus.disconnectedMenu, menus.networkErrorMenu, menus.fullGameroom}) {
+        add(failure, "Button");
+    }
+}
+
 void Build(engine::Engine& engine) {
     classic_mode::PrepareArtwork(engine);
     const scene_nodes::Interface interface = scene_nodes::BuildInterface(engine);
@@ -197,8 +215,11 @@ void Build(engine::Engine& engine) {
     camera.background = kBackground;
     Node& uiRoot = interface.root;
     uiRoot.AddComponent<HumanTouchControl>().main = &camera;
+    auto& focus = uiRoot.AddComponent<MenuFocus>();
+    focus.camera = &camera;
 
     NetworkUIModule& menus = BuildMenus(engine, uiRoot);
+    AddFocusPanels(focus, menus);
     engine::Engine* e = &engine;
     // This scene is the network menus alone: every way back leads to the main menu.
     menus.onClickBackFromNetworkUI = [e] { e->LoadScene(mainMenuScene); };
@@ -223,7 +244,7 @@ void Build(engine::Engine& engine) {
         }
         case Entry::None:
             // The battle menu, with the lost-connection screen over it after a lost connection.
-            BuildBattleMenu(engine, uiRoot, menus);
+            BuildBattleMenu(engine, uiRoot, menus, focus);
             menus.CheckLostConnection();
             break;
     }

@@ -9,6 +9,7 @@ class Engine;
 class Node;
 }  // namespace engine
 
+class MenuFocus;
 class NetworkUIModule;
 
 // The network menus and the lobby scene that holds them.
@@ -28,7 +29,7 @@ class NetworkUIModule;
 //
 // Scene inventory (node paths):
 //   /UICamera                      the interface camera (interface layer)
-//   /UI Root                       InterfaceRoot, HumanTouchControl (buttons)
+//   /UI Root                       InterfaceRoot, HumanTouchControl (buttons), MenuFocus (keys)
 //   /UI Root/BattleMenu            the battle menu (with Entry::None): CreateButton, JoinButton,
 //                                  BackButton
 //   /UI Root/NetworkUI             NetworkUIModule, with the screens (each a NetworkUIMenuEffect):
@@ -73,6 +74,9 @@ bool CheckLostConnection(engine::Engine& engine);
 // The network menus with their screens under `parent` (on the interface layer); the callbacks
 // are left for the caller to bind.
 NetworkUIModule& BuildMenus(engine::Engine& engine, engine::Node& parent);
+// The network screens as panels of the scene's keyboard focus, each with its close or OK
+// button as its way back.
+void AddFocusPanels(MenuFocus& focus, NetworkUIModule& menus);
 
 void Build(engine::Engine& engine);
 void Register(engine::Engine& engine);

@@ -139,6 +139,10 @@ void InGameGUIControl::OnClickMainMenu() {
     engine().LoadScene("MainMenu");
 }
 
+void InGameGUIControl::OnClickPlayAgain() {
+    engine().LoadScene(engine().sceneName());
+}
+
 void InGameGUIControl::Gameover() {
     isGameover_ = true;
     pendingPanelCall_.Stop();

@@ -62,6 +62,8 @@ public:
     // screen then.
     void RemoteLoadOptionMenu();
     void OnClickMainMenu();
+    // A new game with the same options: this scene again.
+    void OnClickPlayAgain();
     // The game-over panels hide the controls when they first appear.
     void Gameover();
     // Developer aid: six garbage rows from the second board to the first, when attacks are on.

@@ -28,6 +28,11 @@ void MainMenuGUI::Start() {
     netControl->CheckLostConnection();
 }
 
+void MainMenuGUI::Update() {
+    // The platform reports the mouse with each frame's input, from the first frame on.
+    if (quitButton) quitButton->SetActive(engine().input().mousePresent);
+}
+
 void MainMenuGUI::Switch(MenuEffect* to, MenuEffect* from) {
     if (to) to->Popup();
     if (from) from->GoDown();
@@ -122,6 +127,10 @@ void MainMenuGUI::LoadQuitMenu() {
     } else if (showing_ && showing_ == quitMenu) {
         ReturnFromQuitMenu();
     }
+}
+
+void MainMenuGUI::OnClickQuitGame() {
+    if (showing_ == MainMenu) Switch(quitMenu, MainMenu);
 }
 
 void MainMenuGUI::ReturnFromQuitMenu() {

@@ -44,6 +44,9 @@ public:
     MenuEffect* quitMenu = nullptr;
     BackgroundEffect* effect = nullptr;
     NetworkUIModule* netControl = nullptr;  // taken at start when unset
+    // The main panel's Quit, shown only where a mouse is present: on desktops, which have no
+    // back key of their own to reach the quit panel with.
+    engine::Node* quitButton = nullptr;
 
     DeviceCallManager* device = nullptr;  // taken when the scene is made
     GameDetailConfig* config = nullptr;
@@ -69,6 +72,8 @@ public:
     void UseChineseT();
     void UseChineseS();
     void LoadQuitMenu() override;
+    // The main panel's Quit: the quit panel, as the back key opens it.
+    void OnClickQuitGame();
     void ReturnFromQuitMenu();
     void ExitGame();
     void OnClickBackFromNetworkUI();
@@ -79,6 +84,7 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    void Update() override;
 
 private:
     // Pops `to` up and sends `from` down, both at once.

@@ -30,3 +30,8 @@ void PopupScaleEffect::FinishedGoDown() {
     goDown_ = 0;
     node().SetActive(false);
 }
+
+bool PopupScaleEffect::isGrown() const {
+    return node().activeInHierarchy() && !isGoingDown() && node().localScale.x >= 1.0f &&
+           node().localScale.y >= 1.0f;
+}

@@ -16,6 +16,10 @@ public:
     // Shrinks to nothing in animationTime, and only then is the node inactive.
     void GoDown();
     void FinishedGoDown();
+    // Shrinking away: still active, but already on its way out.
+    bool isGoingDown() const { return goDown_ != 0; }
+    // Active, at full size and not going down.
+    bool isGrown() const;
 
 private:
     engine::TweenManager::Id popup_ = 0;

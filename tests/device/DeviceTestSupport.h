@@ -69,6 +69,10 @@ public:
         fullScreen = false;
         Set(width, height);
     }
+    void SetFullScreen(bool on) override {
+        ++fullScreenChanges;
+        fullScreen = on;
+    }
     void Set(int width, int height) {
         engine_.screen().width = width;
         engine_.screen().height = height;
@@ -77,6 +81,7 @@ public:
     int display = 1080;
     bool fullScreen = false;
     int resizes = 0;
+    int fullScreenChanges = 0;
 
 private:
     engine::Engine& engine_;

@@ -138,6 +138,43 @@ TEST(InputTranslator, FingersBecomeTouchesInPixels) {
     EXPECT_FALSE(s.mouseButtonDown);
 }
 
+TEST(InputTranslator, FullScreenPositionsAreCountedOnTheGameAndTheBarsHitNothing) {
+    InputTranslator t;
+    t.SetSizes(1280, 1024, 1280, 1024);
+    t.SetPlacement(platform::ScreenPlacement::Portrait(1280, 1024));  // 768 wide from x 256
+    engine::InputQueue q;
+    t.Apply(MouseDown(300, 100), q);
+    engine::InputState s = q.Latch();
+    EXPECT_TRUE(s.mouseButtonDown);
+    EXPECT_FLOAT_EQ(s.mousePosition.x, 44.5f);
+    EXPECT_FLOAT_EQ(s.mousePosition.y, 923.5f);
+
+    // In a bar: no click, no touch; the pointer is off the game's screen.
+    t.Apply(MouseDown(100, 100), q);
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.x = 0.95f;
+    finger.tfinger.y = 0.5f;
+    t.Apply(finger, q);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 1200;
+    motion.motion.y = 10;
+    t.Apply(motion, q);
+    s = q.Latch();
+    EXPECT_FALSE(s.mouseButtonDown);
+    EXPECT_TRUE(s.touchesBegan.empty());
+    EXPECT_GT(s.mousePosition.x, 768.0f);
+
+    // A finger on the game counts from its bottom left.
+    finger.tfinger.x = 0.5f;
+    t.Apply(finger, q);
+    s = q.Latch();
+    ASSERT_EQ(s.touchesBegan.size(), 1u);
+    EXPECT_FLOAT_EQ(s.touchesBegan[0].position.x, 384.0f);
+    EXPECT_FLOAT_EQ(s.touchesBegan[0].position.y, 512.0f);
+}
+
 TEST(InputTranslator, ClosingAndQuittingEndTheLoop) {
     InputTranslator t;
     engine::InputQueue q;

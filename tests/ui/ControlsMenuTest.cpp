@@ -10,6 +10,7 @@
 #include "input/ControlSettings.h"
 #include "scenes/ScreenButton.h"
 #include "support/MainMenuFixture.h"
+#include "ui/MenuFocus.h"
 
 namespace {
 
@@ -183,6 +184,29 @@ TEST_F(ControlsMenuTest, TimingButtonsStayInRangeAndShowMilliseconds) {
     }
     EXPECT_EQ(settings().timing(), (KeyTiming{0, 0, 10}));
     EXPECT_EQ(scene.engine().store().GetString("ControlsDAS"), "0");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ControlsMenuTest, WhileASlotWaitsTheMenuKeysAreKeysToBindNotMovesOrBack) {
+    settings().SetPreset(ControlPreset::Custom);  // Escape goes back with these keys
+    menu().Refresh();
+    auto& focus = *scene.node("UI Root").GetComponent<MenuFocus>();
+    ClickSlot(A::HardDrop, 1);
+    engine::Node* before = focus.focused();
+    Press(Key::Down);
+    EXPECT_EQ(Shown(A::HardDrop, 1), "↓ *") << "Down steps down too";
+    EXPECT_EQ(focus.focused(), before);
+    ClickSlot(A::HardDrop, 1);
+    Press(Key::Escape);
+    scene.Settle();
+    EXPECT_EQ(scene.ShownPanels(), Panels{"ControlsMenu"}) << "Escape only cancelled";
+    // Not waiting, Escape is the way back with these keys.
+    Press(Key::Escape);
+    scene.Settle();
+    EXPECT_EQ(scene.ShownPanels(), Panels{"OptionMenu"});
 }
 
 }  // namespace

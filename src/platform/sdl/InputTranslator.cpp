@@ -11,13 +11,13 @@ void InputTranslator::SetSizes(int windowWidth, int windowHeight, int pixelWidth
     windowHeight_ = windowHeight > 0 ? windowHeight : 1;
     pixelWidth_ = pixelWidth > 0 ? pixelWidth : windowWidth_;
     pixelHeight_ = pixelHeight > 0 ? pixelHeight : windowHeight_;
+    placement_ = ScreenPlacement::Whole(pixelWidth_, pixelHeight_);
 }
 
-engine::Vec2 InputTranslator::FromWindowPoint(float x, float y) const {
-    // The centre of the point under the pointer, measured from the bottom left.
-    float sx = float(pixelWidth_) / float(windowWidth_);
-    float sy = float(pixelHeight_) / float(windowHeight_);
-    return {(x + 0.5f) * sx, float(pixelHeight_) - (y + 0.5f) * sy};
+engine::Vec2 InputTranslator::PixelOf(float x, float y) const {
+    const float sx = float(pixelWidth_) / float(windowWidth_);
+    const float sy = float(pixelHeight_) / float(windowHeight_);
+    return {(x + 0.5f) * sx, (y + 0.5f) * sy};
 }
 
 bool InputTranslator::Apply(const SDL_Event& event, engine::InputQueue& queue) const {
@@ -39,17 +39,26 @@ bool InputTranslator::Apply(const SDL_Event& event, engine::InputQueue& queue) c
             // Touches arrive as touches; SDL's mouse copies of them are not clicks too.
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
                 return false;
-            queue.MouseDown(FromWindowPoint(float(event.button.x), float(event.button.y)));
+            if (const engine::Vec2 p = PixelOf(float(event.button.x), float(event.button.y));
+                placement_.Contains(p.x, p.y)) {
+                queue.MouseDown(placement_.ToScreen(p.x, p.y));
+            }
             return false;
-        case SDL_MOUSEMOTION:
+        case SDL_MOUSEMOTION: {
             if (event.motion.which == SDL_TOUCH_MOUSEID) return false;
-            queue.MouseMove(FromWindowPoint(float(event.motion.x), float(event.motion.y)));
+            // Over a bar too: the pointer has left the game's buttons.
+            const engine::Vec2 p = PixelOf(float(event.motion.x), float(event.motion.y));
+            queue.MouseMove(placement_.ToScreen(p.x, p.y));
             return false;
-        case SDL_FINGERDOWN:
-            queue.TouchBegan({int(event.tfinger.fingerId),
-                              {event.tfinger.x * float(pixelWidth_),
-                               (1.0f - event.tfinger.y) * float(pixelHeight_)}});
+        }
+        case SDL_FINGERDOWN: {
+            const engine::Vec2 p{event.tfinger.x * float(pixelWidth_),
+                                 event.tfinger.y * float(pixelHeight_)};
+            if (placement_.Contains(p.x, p.y)) {
+                queue.TouchBegan({int(event.tfinger.fingerId), placement_.ToScreen(p.x, p.y)});
+            }
             return false;
+        }
         default:
             return false;
     }

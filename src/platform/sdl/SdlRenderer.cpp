@@ -180,12 +180,47 @@ bool SdlRenderer::CopyRectangle(SDL_Texture* texture, const DrawList::AxisRect& 
     return true;
 }
 
+void SdlRenderer::SetPlacement(const ScreenPlacement& placement, int width, int height) {
+    placement_ = placement;
+    outputWidth_ = width;
+    outputHeight_ = height;
+}
+
 void SdlRenderer::Present() {
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    if (target_ && drawn_) SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+    if (target_ && drawn_) {
+        if (placement_) {
+            const SDL_Rect to{placement_->x, placement_->y, placement_->width, placement_->height};
+            SDL_RenderCopy(renderer_, target_, nullptr, &to);
+        } else {
+            SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+        }
+    }
     SDL_RenderPresent(renderer_);
+}
+
+std::optional<engine::Image> SdlRenderer::ReadPresented() {
+    std::optional<engine::Image> frame = ReadPixels();
+    // A frame that fills the window is the window's picture; one of another size than its
+    // placement is about to be drawn again (the window just changed) and is shown alone.
+    if (!frame || !placement_ || frame->width != placement_->width ||
+        frame->height != placement_->height ||
+        (placement_->x == 0 && placement_->y == 0 && outputWidth_ == frame->width &&
+         outputHeight_ == frame->height)) {
+        return frame;
+    }
+    engine::Image window(outputWidth_, outputHeight_, engine::PackRGBA({0, 0, 0, 1}));
+    for (int y = 0; y < frame->height; ++y) {
+        const int wy = y + placement_->y;
+        if (wy < 0 || wy >= window.height) continue;
+        for (int x = 0; x < frame->width; ++x) {
+            const int wx = x + placement_->x;
+            if (wx >= 0 && wx < window.width) window.at(wx, wy) = frame->at(x, y);
+        }
+    }
+    return window;
 }
 
 std::optional<engine::Image> SdlRenderer::ReadPixels() {
@@ -203,7 +238,7 @@ std::optional<engine::Image> SdlRenderer::ReadPixels() {
 }
 
 bool SdlRenderer::SaveScreenshot(const std::filesystem::path& path) {
-    std::optional<engine::Image> image = ReadPixels();
+    std::optional<engine::Image> image = ReadPresented();
     if (!image) {
         diagnostics_ << "tessilo: no frame has been drawn yet; screenshot " << path
                      << " not written\n";

@@ -10,6 +10,7 @@
 #include "engine/Renderer.h"
 #include "platform/sdl/DrawList.h"
 #include "platform/sdl/FontLibrary.h"
+#include "platform/sdl/ScreenPlacement.h"
 #include "platform/sdl/TextCache.h"
 #include "platform/sdl/TextureCache.h"
 
@@ -34,11 +35,16 @@ public:
     ~SdlRenderer() override;
 
     void Draw(engine::Engine& engine) override;
-    // Shows the last frame in the window, scaled to the window's size if that differs.
+    // Where the frame goes in the window's `width` x `height` pixels; the rest is black bars.
+    // Unset, the frame fills the window.
+    void SetPlacement(const ScreenPlacement& placement, int width, int height);
+    // Shows the last frame in the window, in its placement, scaled to it if the sizes differ.
     void Present();
     // The last frame drawn (empty before the first).
     std::optional<engine::Image> ReadPixels();
-    // Writes the last frame as PNG; says why not on the diagnostics stream.
+    // The window's picture as Present shows it: the frame in its placement between the bars.
+    std::optional<engine::Image> ReadPresented();
+    // Writes the window's picture as PNG; says why not on the diagnostics stream.
     bool SaveScreenshot(const std::filesystem::path& path);
     // The renderer lost its textures (SDL_RENDER_DEVICE_RESET): make them again when next used.
     void DeviceReset();
@@ -74,6 +80,9 @@ private:
     int itemsDrawn_ = 0;
     int copies_ = 0;
     bool copyRectangles_ = true;
+    std::optional<ScreenPlacement> placement_;
+    int outputWidth_ = 0;
+    int outputHeight_ = 0;
 };
 
 }  // namespace platform

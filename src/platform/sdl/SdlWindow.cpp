@@ -121,15 +121,44 @@ void SdlWindow::SyncScreen() {
     // A minimised window has no size; the game keeps the shape it last had.
     if (pw <= 0 || ph <= 0) return;
     input_.SetSizes(w, h, pw, ph);
+    placement_ = ScreenPlacement::Whole(pw, ph);
+    // Full screen on a desktop the game keeps its portrait shape; a phone's screen is its own.
+    if (!kMobile && isFullScreen()) {
+        const ScreenPlacement portrait = ScreenPlacement::Portrait(pw, ph);
+        if (portrait.width > 0 && portrait.height > 0) placement_ = portrait;
+    }
+    input_.SetPlacement(placement_);
+    renderer_->SetPlacement(placement_, pw, ph);
     engine::Screen& screen = engine_.screen();
-    screen.width = pw;
-    screen.height = ph;
-    // SDL2 tells nothing of notches and rounded corners: the whole window is safe.
-    screen.safeArea = {0, 0, float(pw), float(ph)};
+    screen.width = placement_.width;
+    screen.height = placement_.height;
+    // SDL2 tells nothing of notches and rounded corners: the whole screen is safe.
+    screen.safeArea = {0, 0, float(placement_.width), float(placement_.height)};
 }
 
 void SdlWindow::Resize(int width, int height) {
+    if (isFullScreen() && !kMobile) SDL_SetWindowFullscreen(window_, 0);
     SDL_SetWindowSize(window_, std::max(1, width), std::max(1, height));
+    PollEvents();
+    SyncScreen();
+}
+
+bool SdlWindow::isFullScreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlWindow::SetFullScreen(bool fullScreen) {
+    if (kMobile || fullScreen == isFullScreen()) return;
+    if (fullScreen) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+    if (SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        engine_.diagnostics() << "tessilo: full screen could not be "
+                              << (fullScreen ? "entered" : "left") << ": " << SDL_GetError()
+                              << "\n";
+    }
+    // Back to the window it was: not every window manager (or none at all) gives it back.
+    if (!fullScreen && windowedWidth_ > 0 && windowedHeight_ > 0) {
+        SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+    }
     PollEvents();
     SyncScreen();
 }

@@ -10,6 +10,7 @@
 
 #include "engine/Image.h"
 #include "platform/sdl/InputTranslator.h"
+#include "platform/sdl/ScreenPlacement.h"
 
 struct SDL_Renderer;
 struct SDL_Window;
@@ -67,17 +68,26 @@ public:
 
     void SetFrameCallback(FrameCallback callback) { callback_ = std::move(callback); }
     // Writes a PNG of the coming frame once it is drawn (asked from the frame callback), or of
-    // the next frame drawn.
+    // the next frame drawn: the whole window as shown, bars and all.
     void RequestScreenshot(std::filesystem::path path);
-    // Writes a PNG of what was last drawn.
+    // Writes a PNG of what was last shown.
     bool SaveScreenshot(const std::filesystem::path& path);
-    // The last frame drawn, row 0 at the top (empty before the first frame).
+    // The last frame drawn, the game's screen only, row 0 at the top (empty before the first
+    // frame).
     std::optional<engine::Image> ReadPixels();
     // Screenshots asked for with RequestScreenshot that could not be written.
     int failedScreenshots() const { return failedScreenshots_; }
 
-    // Asks the window for a new size in points; the engine's screen follows.
+    // Asks the window for a new size in points (leaving full screen first); the engine's
+    // screen follows.
     void Resize(int width, int height);
+    // Desktop full screen (SDL_WINDOW_FULLSCREEN_DESKTOP) on or off. Full screen, the engine's
+    // screen is the portrait rectangle in the middle of the display, with bars beside it.
+    // Phones are always full screen, filled by the game.
+    void SetFullScreen(bool fullScreen);
+    bool isFullScreen() const;
+    // Where the game's screen stands in the window's pixels.
+    const ScreenPlacement& placement() const { return placement_; }
     // Refreshes the engine's screen from the window now (the loop does so every frame).
     void SyncScreen();
 
@@ -102,6 +112,9 @@ private:
     std::unique_ptr<SdlRenderer> renderer_;
     InputTranslator input_;
     FrameCallback callback_;
+    ScreenPlacement placement_;
+    int windowedWidth_ = 0;  // the window's size before it went full screen
+    int windowedHeight_ = 0;
     std::vector<std::filesystem::path> screenshots_;
     int failedScreenshots_ = 0;
     bool stopped_ = false;
