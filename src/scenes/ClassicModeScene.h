@@ -40,7 +40,8 @@ class Node;
 //   /UICamera                       interface camera
 //   /UI Root                        InterfaceRoot, InterfaceLayout, HumanTouchControl (buttons)
 //   /UI Root/ReferencePoint         ScreenAnchor at the bottom left
-//   /UI Root/InGameGUIControl       InGameGUIControl, PauseKey; with OptionButton, ControlKeys
+//   /UI Root/InGameGUIControl       InGameGUIControl, PauseKey, PadRemovedPause; with
+//       OptionButton, ControlKeys
 //       (MenuEffect, ControlKeySelect; Simple and Complex layouts), ViewButtons
 //       (ChangeBoardView), OptionMenu (MenuEffect: the pause panel)
 //   /UI Root/GameoverMenu           GameoverMenu with Background, Title, PlayedState,
