@@ -136,10 +136,27 @@ TEST(CommandLine, FrameLimitTakesTheSoonerOfFramesAndSeconds) {
 
 TEST(CommandLine, HelpNamesEveryOptionAndTheScene) {
     const std::string help = CommandLine::HelpText();
-    for (const char* word :
-         {"--frames", "--screenshot", "--help", "--version", "\"WindowTest\"",
-          "TESSILO_RENDERER=software", "--scene", "--headless", "--seconds", "--seed", "--prefs",
-          "--script", "--timing", "test-fill", "--controls", "FRAME down NAME"}) {
+    for (const char* word : {"--frames",
+                             "--screenshot",
+                             "--help",
+                             "--version",
+                             "\"WindowTest\"",
+                             "TESSILO_RENDERER=software",
+                             "--scene",
+                             "--headless",
+                             "--seconds",
+                             "--seed",
+                             "--prefs",
+                             "--script",
+                             "--timing",
+                             "test-fill",
+                             "--controls",
+                             "FRAME down NAME",
+                             "FRAME pad attach",
+                             "FRAME pad down|up|press BUTTON",
+                             "FRAME pad axis AXIS VALUE",
+                             "gamecontrollerdb.txt",
+                             "--headless they go straight"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
 }

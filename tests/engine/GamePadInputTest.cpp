@@ -34,13 +34,23 @@ TEST(GamePadInput, TheStickPressesBeyondItsPressPointAndLetsGoOnlyWithinTheDeadZ
     };
     constexpr int press = GamePadInput::stickPressAt, dead = GamePadInput::stickDeadZone;
     const Case cases[] = {
-        {0, 0, 0},        {0, dead, 0},      {0, press - 1, 0},  // between the two: a stick at rest
-                                                                 // stays at rest
-        {0, press, 1},    {0, 32767, 1},     {0, -press + 1, 0}, {0, -press, -1},
-        {0, -32768, -1},  {1, press - 1, 1},  // ... and a pushed one stays pushed
-        {1, dead + 1, 1}, {1, dead, 0},      {1, 0, 0},          {-1, -dead - 1, -1},
-        {-1, -dead, 0},   {1, -dead - 1, 0},  // across the middle, not yet far enough the other way
-        {1, -press, -1},                      // straight over to the other side
+        {0, 0, 0},
+        {0, dead, 0},
+        {0, press - 1, 0},  // between the two, a stick at rest
+                            // stays at rest
+        {0, press, 1},
+        {0, 32767, 1},
+        {0, -press + 1, 0},
+        {0, -press, -1},
+        {0, -32768, -1},
+        {1, press - 1, 1},  // ... and a pushed one stays pushed
+        {1, dead + 1, 1},
+        {1, dead, 0},
+        {1, 0, 0},
+        {-1, -dead - 1, -1},
+        {-1, -dead, 0},
+        {1, -dead - 1, 0},  // across the middle, not yet far enough the other way
+        {1, -press, -1},    // straight over to the other side
         {-1, press, 1},
     };
     for (const Case& c : cases) {

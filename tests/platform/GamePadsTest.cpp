@@ -167,15 +167,8 @@ TEST(GamePads, TheMappingsOfAFileDecideWhichButtonIsWhich) {
                                       ("tessilo-pad-mappings-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     auto pad = std::make_unique<VirtualPad>("Tessilo pad mapped");
-    // The pad's GUID, as SDL names the pad in a mapping.
-    std::string guid;
-    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-        if (SDL_JoystickGetDeviceInstanceID(i) != pad->instanceId()) continue;
-        char text[33];
-        SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(i), text, sizeof text);
-        guid = text;
-    }
-    ASSERT_FALSE(guid.empty());
+    const std::string guid = pad->guid();
+    ASSERT_EQ(guid.size(), 32u);
     // A and B the other way round, the D-pad's left on the shoulder's button.
     const std::filesystem::path file = dir / "gamecontrollerdb.txt";
     std::ofstream(file) << "# a test pad\n"

@@ -52,6 +52,12 @@ VirtualPad::~VirtualPad() {
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 }
 
+std::string VirtualPad::guid() const {
+    char text[33];
+    SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(joystick_), text, sizeof text);
+    return text;
+}
+
 int VirtualPad::ButtonOf(Key key) {
     for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX; ++button) {
         if (key != Key::Unknown && GamePads::KeyOfButton(button) == key) return button;

@@ -36,6 +36,8 @@ public:
 
     // SDL's instance id, as the pad's events carry it.
     std::int32_t instanceId() const { return id_; }
+    // The GUID that names the pad in a mapping file: the same for every pad of one name.
+    std::string guid() const;
 
     // The SDL_GameControllerButton of a pad key; -1 for any other key.
     static int ButtonOf(engine::Key key);
