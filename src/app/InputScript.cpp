@@ -225,11 +225,6 @@ std::int64_t InputScript::lastFrame() const {
     return commands.empty() ? 0 : commands.back().frame;
 }
 
-bool InputScript::usesPads() const {
-    return std::any_of(commands.begin(), commands.end(),
-                       [](const Command& c) { return c.kind >= Kind::PadAttach; });
-}
-
 std::optional<std::int64_t> InputScript::quitFrame() const {
     for (const Command& c : commands) {
         if (c.kind == Kind::Quit) return c.frame;

@@ -79,8 +79,6 @@ public:
     // The pad key of a pad button as scripts write it ("A", "LB", "Start", "Left", ...); Unknown
     // if none.
     static engine::Key PadButtonFromName(std::string_view name);
-    // Whether any command is a pad's.
-    bool usesPads() const;
 
     // The commands of one frame, in the order they were written.
     std::vector<const Command*> At(std::int64_t frame) const;

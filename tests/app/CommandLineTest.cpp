@@ -136,27 +136,17 @@ TEST(CommandLine, FrameLimitTakesTheSoonerOfFramesAndSeconds) {
 
 TEST(CommandLine, HelpNamesEveryOptionAndTheScene) {
     const std::string help = CommandLine::HelpText();
-    for (const char* word : {"--frames",
-                             "--screenshot",
-                             "--help",
-                             "--version",
-                             "\"WindowTest\"",
-                             "TESSILO_RENDERER=software",
-                             "--scene",
-                             "--headless",
-                             "--seconds",
-                             "--seed",
-                             "--prefs",
-                             "--script",
-                             "--timing",
-                             "test-fill",
-                             "--controls",
-                             "FRAME down NAME",
-                             "FRAME pad attach",
-                             "FRAME pad down|up|press BUTTON",
-                             "FRAME pad axis AXIS VALUE",
-                             "gamecontrollerdb.txt",
-                             "--headless they go straight"}) {
+    for (const char* word :
+         {"--frames", "--screenshot", "--help", "--version", "\"WindowTest\"",
+          "TESSILO_RENDERER=software", "--scene", "--headless", "--seconds", "--seed", "--prefs",
+          "--script", "--timing", "test-fill", "--controls", "FRAME down NAME"}) {
+        EXPECT_NE(help.find(word), std::string::npos) << word;
+    }
+    // The game pad: its mappings, its script commands and what a headless run makes of them.
+    const char* padWords[] = {"gamecontrollerdb.txt", "FRAME pad attach",
+                              "FRAME pad down|up|press BUTTON", "FRAME pad axis AXIS VALUE",
+                              "--headless they go straight"};
+    for (const char* word : padWords) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
 }

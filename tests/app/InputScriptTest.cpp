@@ -135,8 +135,6 @@ TEST(InputScript, ReadsThePadsCommands) {
     EXPECT_EQ(script->commands[4].value, -32768);
     EXPECT_EQ(script->commands[5].axis, engine::GamePadInput::Axis::RightTrigger);
     EXPECT_EQ(script->commands[5].value, 32767);
-    EXPECT_TRUE(script->usesPads());
-    EXPECT_FALSE(Parse("5 key Left\n", error)->usesPads());
 }
 
 TEST(InputScript, PadMistakesNameTheirLine) {

@@ -90,7 +90,6 @@ public:
     engine::Engine& engine() { return engine_; }
     SdlRenderer& renderer() { return *renderer_; }
     SDL_Window* window() { return window_; }
-    GamePads& pads() { return *pads_; }
     // SDL's name of the renderer in use ("software", "opengl", ...).
     std::string rendererName() const;
     // The usable area of the display the window is on, in points.

@@ -39,10 +39,10 @@ public:
     // The GUID that names the pad in a mapping file: the same for every pad of one name.
     std::string guid() const;
 
+private:
     // The SDL_GameControllerButton of a pad key; -1 for any other key.
     static int ButtonOf(engine::Key key);
 
-private:
     std::shared_ptr<SdlContext> context_;
     _SDL_Joystick* joystick_ = nullptr;
     std::int32_t id_ = -1;
