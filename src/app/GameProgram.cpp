@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -29,6 +30,7 @@
 #include "engine/Assets.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/GamePadInput.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Node.h"
 #include "input/ControlSettings.h"
@@ -39,6 +41,7 @@
 #include "platform/sdl/OpenUrl.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/sdl/VirtualPad.h"
 #include "scenes/ComputerLevel.h"
 #include "scenes/NetworkBattleScene.h"
 #include "scenes/NetworkLobbyScene.h"
@@ -338,9 +341,80 @@ private:
                 case InputScript::Kind::TestFill:
                     TestFill(engine, c->row, c->pattern, err_);
                     break;
+                case InputScript::Kind::PadAttach:
+                case InputScript::Kind::PadDetach:
+                case InputScript::Kind::PadDown:
+                case InputScript::Kind::PadUp:
+                case InputScript::Kind::PadPress:
+                case InputScript::Kind::PadAxis:
+                    if (window) {
+                        DriveVirtualPad(*c);
+                        window->PollPadEvents();  // in this frame, as a key would be
+                    } else {
+                        DriveScriptPad(*c, engine.inputQueue());
+                    }
+                    break;
             }
         }
         return goOn;
+    }
+
+    // A window run plugs SDL virtual pads in, so that their buttons and axes come the way of a
+    // real pad's.
+    void DriveVirtualPad(const InputScript::Command& c) {
+        std::unique_ptr<platform::VirtualPad>& pad = virtualPads_[c.pad];
+        if (c.kind == InputScript::Kind::PadAttach) {
+            try {
+                pad = std::make_unique<platform::VirtualPad>();
+            } catch (const std::exception& e) {
+                err_ << "tessilo: script line " << c.line << ": " << e.what() << "\n";
+            }
+            return;
+        }
+        if (!pad) return;  // it could not be made
+        switch (c.kind) {
+            case InputScript::Kind::PadDetach:
+                pad.reset();
+                break;
+            case InputScript::Kind::PadDown:
+            case InputScript::Kind::PadUp:
+                pad->SetButton(c.key, c.kind == InputScript::Kind::PadDown);
+                break;
+            case InputScript::Kind::PadPress:
+                pad->Press(c.key);
+                break;
+            case InputScript::Kind::PadAxis:
+                pad->SetAxis(c.axis, c.value);
+                break;
+            default:
+                break;
+        }
+    }
+
+    // A headless run has no SDL: its pads go straight to the game's pad input, which makes the
+    // same keys of them as of SDL's pads.
+    void DriveScriptPad(const InputScript::Command& c, engine::InputQueue& queue) {
+        switch (c.kind) {
+            case InputScript::Kind::PadAttach:
+                scriptPads_.Added(c.pad, queue);
+                break;
+            case InputScript::Kind::PadDetach:
+                scriptPads_.Removed(c.pad, queue);
+                break;
+            case InputScript::Kind::PadDown:
+            case InputScript::Kind::PadUp:
+                scriptPads_.Button(c.pad, c.key, c.kind == InputScript::Kind::PadDown, queue);
+                break;
+            case InputScript::Kind::PadPress:
+                scriptPads_.Button(c.pad, c.key, true, queue);
+                scriptPads_.Button(c.pad, c.key, false, queue);
+                break;
+            case InputScript::Kind::PadAxis:
+                scriptPads_.Moved(c.pad, c.axis, c.value, queue);
+                break;
+            default:
+                break;
+        }
     }
 
     int RunHeadless(engine::Engine& engine) {
@@ -403,6 +477,11 @@ private:
                 engine::Engine& engine;
                 ~ForgetBridge() { engine.SetShared<CaptureService>(nullptr); }
             } forgetBridge{engine};
+            // The script's pads are unplugged while the window's pads still listen.
+            struct UnplugPads {
+                std::map<int, std::unique_ptr<platform::VirtualPad>>& pads;
+                ~UnplugPads() { pads.clear(); }
+            } unplugPads{virtualPads_};
             engine.LoadSceneNow(scene_);
             PlaceComputerPlayers(engine, line_);
             if (line_.capture) AttachCaptureTools(engine);
@@ -456,6 +535,8 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     std::optional<InputScript> script_;
+    std::map<int, std::unique_ptr<platform::VirtualPad>> virtualPads_;  // a window run's
+    engine::GamePadInput scriptPads_;                                   // a headless run's
     int limit_ = 0;
     std::string scene_;
     std::shared_ptr<TransportMeter::Counts> sent_;  // set when this run uses the network

@@ -52,6 +52,7 @@ nlohmann::json GameSummary::Of(engine::Engine& engine, std::optional<std::uint64
             entry["pieces"] = pieces;
             entry["level"] = board->state ? board->state->level() : 0;
             entry["gameOver"] = board->isGameOver;
+            entry["paused"] = board->isPause;
             // The block types in play: falling (-1: none), the preview column, the hold slots.
             entry["falling"] = board->activeBlock() ? board->activeBlock()->type() : -1;
             nlohmann::json next = nlohmann::json::array(), hold = nlohmann::json::array();

@@ -1,8 +1,10 @@
 #include "app/InputScript.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <utility>
 
@@ -21,6 +23,76 @@ bool Number(std::string_view text, T& value) {
 engine::Key InputScript::KeyFromName(std::string_view name) {
     return engine::KeyNames::FromName(name);
 }
+
+engine::Key InputScript::PadButtonFromName(std::string_view name) {
+    if (name.empty() || name.starts_with("Pad")) return engine::Key::Unknown;
+    const engine::Key key = engine::KeyNames::FromName("Pad" + std::string(name));
+    return engine::IsPadKey(key) ? key : engine::Key::Unknown;
+}
+
+namespace {
+
+using Axis = engine::GamePadInput::Axis;
+
+constexpr std::pair<std::string_view, Axis> kAxes[] = {
+    {"LEFTX", Axis::LeftX},
+    {"LEFTY", Axis::LeftY},
+    {"RIGHTX", Axis::RightX},
+    {"RIGHTY", Axis::RightY},
+    {"TRIGGERLEFT", Axis::LeftTrigger},
+    {"TRIGGERRIGHT", Axis::RightTrigger},
+};
+
+// "pad [N] attach|detach|down B|up B|press B|axis AXIS VALUE": the pad's part of a command;
+// answers the mistake, empty when there is none.
+std::string ParsePad(const std::vector<std::string>& parts, InputScript::Command& command) {
+    using Kind = InputScript::Kind;
+    std::size_t at = 2;
+    if (parts.size() > at && Number(std::string_view(parts[at]), command.pad)) {
+        if (command.pad < 1 || command.pad > InputScript::maxPads) {
+            return "pads are numbered 1 to " + std::to_string(InputScript::maxPads);
+        }
+        ++at;
+    }
+    const std::string usage =
+        "\"pad\" is written \"" + parts[0] +
+        " pad [N] attach\", \"... detach\", \"... down|up|press BUTTON\" or \"... axis AXIS "
+        "VALUE\"";
+    if (parts.size() <= at) return usage;
+    const std::string& verb = parts[at];
+    const std::size_t arguments = parts.size() - at - 1;
+    if (verb == "attach" || verb == "detach") {
+        if (arguments != 0) return usage;
+        command.kind = verb == "attach" ? Kind::PadAttach : Kind::PadDetach;
+    } else if (verb == "down" || verb == "up" || verb == "press") {
+        if (arguments != 1) return usage;
+        command.kind = verb == "down" ? Kind::PadDown : verb == "up" ? Kind::PadUp : Kind::PadPress;
+        command.key = InputScript::PadButtonFromName(parts[at + 1]);
+        if (command.key == engine::Key::Unknown) {
+            return "unknown pad button \"" + parts[at + 1] +
+                   "\" (buttons are A, B, X, Y, LB, RB, Start, Back, Up, Down, Left, Right)";
+        }
+    } else if (verb == "axis") {
+        if (arguments != 2) return usage;
+        command.kind = Kind::PadAxis;
+        const auto axis = std::find_if(std::begin(kAxes), std::end(kAxes),
+                                       [&](const auto& a) { return a.first == parts[at + 1]; });
+        if (axis == std::end(kAxes)) {
+            return "unknown pad axis \"" + parts[at + 1] +
+                   "\" (axes are LEFTX, LEFTY, RIGHTX, RIGHTY, TRIGGERLEFT, TRIGGERRIGHT)";
+        }
+        command.axis = axis->second;
+        if (!Number(std::string_view(parts[at + 2]), command.value) || command.value < -32768 ||
+            command.value > 32767) {
+            return "a pad axis goes from -32768 to 32767, not \"" + parts[at + 2] + "\"";
+        }
+    } else {
+        return usage;
+    }
+    return {};
+}
+
+}  // namespace
 
 std::optional<InputScript> InputScript::Parse(std::istream& in, std::string& error) {
     InputScript script;
@@ -97,15 +169,34 @@ std::optional<InputScript> InputScript::Parse(std::istream& in, std::string& err
                 command.pattern.find_first_not_of("#.") != std::string::npos) {
                 return fail("test-fill needs a pattern of 10 '#' or '.', one per column");
             }
+        } else if (name == "pad") {
+            if (const std::string why = ParsePad(parts, command); !why.empty()) return fail(why);
         } else {
             return fail("unknown command \"" + name +
                         "\" (commands: key, down, up, click, resize, screenshot, quit, "
-                        "test-fill)");
+                        "test-fill, pad)");
         }
         script.commands.push_back(std::move(command));
     }
     std::stable_sort(script.commands.begin(), script.commands.end(),
                      [](const Command& a, const Command& b) { return a.frame < b.frame; });
+    // A pad is used while it is plugged in, and plugged in once at a time.
+    std::array<bool, maxPads + 1> attached{};
+    for (const Command& c : script.commands) {
+        if (c.kind < Kind::PadAttach) continue;
+        bool& in = attached[std::size_t(c.pad)];
+        const std::string pad = "pad " + std::to_string(c.pad);
+        if (c.kind == Kind::PadAttach && in) {
+            error = "line " + std::to_string(c.line) + ": " + pad + " is plugged in already";
+            return std::nullopt;
+        }
+        if (c.kind != Kind::PadAttach && !in) {
+            error = "line " + std::to_string(c.line) + ": " + pad +
+                    " is not plugged in then (\"FRAME pad attach\" first)";
+            return std::nullopt;
+        }
+        in = c.kind != Kind::PadDetach;
+    }
     return script;
 }
 

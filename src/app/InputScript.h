@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/GamePadInput.h"
 #include "engine/Input.h"
 #include "engine/Math.h"
 
@@ -24,9 +25,36 @@
 //   150 screenshot a.png     a PNG of frame 150 as drawn
 //   160 test-fill 0 ##########   a test aid: settles cells in row 0 of the player's board
 //   200 quit                 the run ends after frame 200
+//
+// and a game pad, plugged in and out, its buttons (A B X Y LB RB Start Back, the D-pad's Up
+// Down Left Right) and axes (LEFTX LEFTY RIGHTX RIGHTY TRIGGERLEFT TRIGGERRIGHT):
+//
+//   30 pad attach            a pad is plugged in (the first one plays)
+//   40 pad press A           A goes down in frame 40 (and up again)
+//   41 pad down Left         the D-pad's left goes down and stays held ...
+//   50 pad up Left           ... until it goes up in frame 50
+//   60 pad axis LEFTX 32767  the left stick is pushed right (-32768 .. 32767)
+//   90 pad detach            the pad is unplugged
+//   95 pad 2 attach          a second pad (1 to 4; "pad" alone is pad 1)
 class InputScript final {
 public:
-    enum class Kind { Key, KeyDown, KeyUp, Click, Resize, Screenshot, Quit, TestFill };
+    enum class Kind {
+        Key,
+        KeyDown,
+        KeyUp,
+        Click,
+        Resize,
+        Screenshot,
+        Quit,
+        TestFill,
+        PadAttach,
+        PadDetach,
+        PadDown,
+        PadUp,
+        PadPress,
+        PadAxis,
+    };
+    static constexpr int maxPads = 4;
 
     struct Command {
         std::int64_t frame = 0;
@@ -37,7 +65,10 @@ public:
         std::filesystem::path path;
         int row = 0;
         std::string pattern;  // 10 characters, '#' settles a cell, '.' leaves it
-        int line = 0;         // in the script file
+        int pad = 1;          // 1 .. maxPads
+        engine::GamePadInput::Axis axis = engine::GamePadInput::Axis::LeftX;
+        int value = 0;  // of the axis
+        int line = 0;   // in the script file
     };
 
     // Reads a script; on a mistake answers nothing and says which line and why in `error`.
@@ -46,6 +77,9 @@ public:
     // The key of a name as scripts write it ("Left", "Space", "1", "P", "PadA", ...); Unknown if
     // none.
     static engine::Key KeyFromName(std::string_view name);
+    // The pad key of a pad button as scripts write it ("A", "LB", "Start", "Left", ...); Unknown
+    // if none.
+    static engine::Key PadButtonFromName(std::string_view name);
 
     // The commands of one frame, in the order they were written.
     std::vector<const Command*> At(std::int64_t frame) const;

@@ -306,7 +306,9 @@ void DeviceCallManager::OnApplicationQuit() {
 // --- back key ---
 
 void DeviceCallManager::HandleBackKey() {
-    if (!engine().input().GetKeyDown(engine::Key::Escape)) return;
+    // Escape (Android's back key arrives as Escape too) and the game pad's Back.
+    const engine::InputState& input = engine().input();
+    if (!input.GetKeyDown(engine::Key::Escape) && !input.GetKeyDown(engine::Key::PadBack)) return;
     const std::string& scene = engine().sceneName();
     if (scene == "MainMenu") {
         if (engine::Node* node = engine().Find("UI Root/MainMenuGUI")) {

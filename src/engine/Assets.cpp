@@ -1,5 +1,8 @@
 #include "engine/Assets.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <system_error>
 
@@ -21,6 +24,21 @@ std::filesystem::path FindAssetsFolder() {
         if (std::filesystem::is_directory(installed / "lang", ec)) return installed;
     }
     return TESSILO_SOURCE_ASSETS;
+}
+
+std::filesystem::path UserConfigFolder() {
+    // A relative or empty XDG_CONFIG_HOME is invalid and must be ignored.
+    if (const char* config = std::getenv("XDG_CONFIG_HOME");
+        config != nullptr && std::filesystem::path(config).is_absolute()) {
+        return std::filesystem::path(config) / "tessilo";
+    }
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0') {
+        const passwd* user = getpwuid(getuid());
+        home = user != nullptr ? user->pw_dir : nullptr;
+    }
+    const std::filesystem::path tail = std::filesystem::path(".config") / "tessilo";
+    return home != nullptr && *home != '\0' ? std::filesystem::path(home) / tail : tail;
 }
 
 }  // namespace engine

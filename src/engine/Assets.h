@@ -9,4 +9,8 @@ namespace engine {
 // else the source tree the program was built from.
 std::filesystem::path FindAssetsFolder();
 
+// The player's own configuration of the game: $XDG_CONFIG_HOME/tessilo when that is an absolute
+// path, else ~/.config/tessilo.
+std::filesystem::path UserConfigFolder();
+
 }  // namespace engine

@@ -23,6 +23,7 @@
 #include "items/SpecialBlockFactory.h"
 #include "scenes/Artwork.h"
 #include "scenes/InterfaceLayout.h"
+#include "scenes/PadRemovedPause.h"
 #include "scenes/PauseKey.h"
 #include "scenes/SceneNodes.h"
 #include "scenes/ScreenButton.h"
@@ -422,6 +423,9 @@ InterfaceParts BuildInterface(engine::Engine& engine, engine::Camera& camera,
         auto& pauseKey = guiNode.AddComponent<PauseKey>();
         pauseKey.menu = &gui;
         pauseKey.gameoverPanel = &over;
+        auto& padRemoved = guiNode.AddComponent<PadRemovedPause>();
+        padRemoved.menu = &gui;
+        padRemoved.gameoverPanel = &over;
     }
     parts.gameover = &gameover;
     return parts;

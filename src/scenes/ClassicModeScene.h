@@ -42,7 +42,8 @@ class Node;
 //   /UI Root                        InterfaceRoot, InterfaceLayout, HumanTouchControl (buttons),
 //                                   MenuFocus (the panels' keys: pause panel, game-over panel)
 //   /UI Root/ReferencePoint         ScreenAnchor at the bottom left
-//   /UI Root/InGameGUIControl       InGameGUIControl, PauseKey; with OptionButton, ControlKeys
+//   /UI Root/InGameGUIControl       InGameGUIControl, PauseKey, PadRemovedPause; with
+//       OptionButton, ControlKeys
 //       (MenuEffect, ControlKeySelect; Simple and Complex layouts), ViewButtons
 //       (ChangeBoardView), OptionMenu (MenuEffect: the pause panel)
 //   /UI Root/GameoverMenu           GameoverMenu with Background, Title, PlayedState,

@@ -142,6 +142,13 @@ TEST(CommandLine, HelpNamesEveryOptionAndTheScene) {
           "--script", "--timing", "test-fill", "--controls", "FRAME down NAME"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
+    // The game pad: its mappings, its script commands and what a headless run makes of them.
+    const char* padWords[] = {"gamecontrollerdb.txt", "FRAME pad attach",
+                              "FRAME pad down|up|press BUTTON", "FRAME pad axis AXIS VALUE",
+                              "--headless they go straight"};
+    for (const char* word : padWords) {
+        EXPECT_NE(help.find(word), std::string::npos) << word;
+    }
 }
 
 // Scripted and timing runs do not keep to real time (the window's pacing is off for them), and the

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
@@ -18,7 +19,9 @@
 #include "app/PngFile.h"
 #include "app/support/GameProcess.h"
 #include "engine/KeyValueStore.h"
+#include "engine/support/ScopedEnvironment.h"
 #include "platform/TestDisplay.h"
+#include "platform/sdl/VirtualPad.h"
 #include "scenes/Artwork.h"
 #include "scenes/support/ClassicSceneFixture.h"
 
@@ -564,3 +567,119 @@ TEST(EndToEnd, AResizedWindowKeepsTheBoardInViewAndTheInputWorking) {
 }
 
 }  // namespace
+
+// --- a game pad: SDL's virtual pad, through SDL's real controller path ---
+
+// Whether the pause panel is up: its Resume button's blue face.
+bool PausePanelUp(const engine::Image& image, const Layout& layout) {
+    const Pixel resume = layout.Node("UI Root/InGameGUIControl/OptionMenu/Resume");
+    const Rgb face = At(image, {resume.x - 60, resume.y});
+    return face.b > face.r + 40;
+}
+
+TEST(EndToEnd, APadMovesTurnsAndHoldsTheBlockPausesWithStartAndUnpluggedPausesTheGame) {
+    REQUIRE_TEST_DISPLAY();
+    const Layout& layout = DefaultLayout();
+    const auto dir = TestFolder("pad-play");
+    const std::string d = dir.string() + "/";
+    // The first block comes in frame 31.
+    const auto script = WriteScript(dir, {
+                                             "20 pad attach",
+                                             "40 screenshot " + d + "a.png",
+                                             "41 pad press Left",  // the D-pad
+                                             "45 screenshot " + d + "b.png",
+                                             "46 pad axis LEFTX 32767",  // the stick, twice
+                                             "47 pad axis LEFTX 0",
+                                             "48 pad axis LEFTX 30000",
+                                             "49 pad axis LEFTX 2000",
+                                             "50 screenshot " + d + "c.png",
+                                             "51 pad press A",
+                                             "55 screenshot " + d + "d.png",
+                                             "56 pad press LB",
+                                             "60 screenshot " + d + "e.png",
+                                             "61 pad press Start",
+                                             "75 screenshot " + d + "f.png",
+                                             "76 pad press Start",
+                                             "90 screenshot " + d + "g.png",
+                                             "91 pad press Left",
+                                             "95 screenshot " + d + "h.png",
+                                             "96 pad detach",
+                                             "110 screenshot " + d + "i.png",
+                                             "110 quit",
+                                         });
+    GameRun run = RunGame({"--scene", "ClassicMode", "--seed", "3", "--prefs",
+                           StillStore(dir).string(), "--script", script.string()},
+                          dir);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const engine::Image a = Load(d + "a.png"), b = Load(d + "b.png"), c = Load(d + "c.png"),
+                        dd = Load(d + "d.png"), e = Load(d + "e.png"), f = Load(d + "f.png"),
+                        g = Load(d + "g.png"), h = Load(d + "h.png"), i = Load(d + "i.png");
+
+    // Left with the D-pad, right twice with the stick, then A turns it.
+    const auto start = FallingCells(a, layout);
+    ASSERT_EQ(start.size(), 3u);
+    EXPECT_EQ(FallingCells(b, layout), Shifted(start, -1));
+    const auto moved = FallingCells(c, layout);
+    EXPECT_EQ(moved, Shifted(start, 1));
+    const auto turned = FallingCells(dd, layout);
+    EXPECT_EQ(turned.size(), moved.size());
+    EXPECT_NE(turned, moved);
+
+    // LB holds it in the first slot.
+    const int falling = DominantPicture(a, layout, 1, 20.3f, 10, 24);
+    ASSERT_GE(falling, 0);
+    EXPECT_EQ(DominantPicture(dd, layout, -3.8f, 18.2f, -1.0f, 21.0f), -1);
+    EXPECT_EQ(DominantPicture(e, layout, -3.8f, 18.2f, -1.0f, 21.0f), falling);
+
+    // Start pauses and resumes; the game goes on.
+    EXPECT_FALSE(PausePanelUp(e, layout));
+    EXPECT_TRUE(PausePanelUp(f, layout));
+    EXPECT_FALSE(PausePanelUp(g, layout));
+    EXPECT_EQ(FallingCells(h, layout), Shifted(FallingCells(g, layout), -1));
+
+    // Unplugged, the pad pauses the game.
+    EXPECT_TRUE(PausePanelUp(i, layout));
+    const nlohmann::json summary = Summary(run);
+    EXPECT_EQ(summary["boards"][0]["paused"], true);
+}
+
+TEST(EndToEnd, APadPlaysABlockIntoPlaceWithSDLsMappingOrThePlayersOwn) {
+    REQUIRE_TEST_DISPLAY();
+    const auto dir = TestFolder("pad-place");
+    // The first block, three cells across, comes in frame 31: two steps right, a turn, a step
+    // down, a drop.
+    const auto script = WriteScript(
+        dir, {"20 pad attach", "40 pad press Right", "41 pad press Right", "42 pad press A",
+              "43 pad down Down", "44 pad up Down", "45 pad press Y", "75 quit"});
+    // The player's mapping of the script's pad has the D-pad's left and right the other way
+    // round.
+    const std::filesystem::path config = dir / "config";
+    std::filesystem::create_directories(config / "tessilo");
+    std::ofstream(config / "tessilo" / "gamecontrollerdb.txt")
+        << "# the player's own\n"
+        << platform::VirtualPad().guid()
+        << ",Swapped pad,a:b0,b:b1,x:b2,y:b3,back:b4,guide:b5,start:b6,leftshoulder:b9,"
+           "rightshoulder:b10,dpup:b11,dpdown:b12,dpleft:b14,dpright:b13,leftx:a0,lefty:a1,"
+           "platform:Linux,\n";
+    struct Case {
+        std::filesystem::path configHome;
+        const char* bottom;  // the three bottom rows
+    };
+    const Case cases[] = {
+        {dir / "no-config", "......#..."},
+        {config, "..#......."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.configHome);
+        const engine_test::ScopedEnvironment home("XDG_CONFIG_HOME", c.configHome.c_str());
+        GameRun run = RunGame({"--scene", "ClassicMode", "--seed", "3", "--prefs",
+                               (dir / "prefs.sqlite").string(), "--script", script.string()},
+                              dir);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const nlohmann::json rows = Summary(run)["boards"][0]["rows"];
+        ASSERT_EQ(rows.size(), 25u);
+        EXPECT_EQ(rows[21], "..........");
+        for (int row = 22; row < 25; ++row)
+            EXPECT_EQ(rows[row], c.bottom) << row;
+    }
+}

@@ -115,6 +115,54 @@ TEST(GameProgram, HoldingRightSlidesToTheWallWithTheModernKeysAndStepsOnceWithTh
     }
 }
 
+TEST(GameProgram, AHeadlessScriptsPadPlaysTheBlockWithTheDPadAndItsButtons) {
+    const auto dir = app_test::TestFolder("headless-pad");
+    // The first block, three cells across, comes in frame 31: two steps right, a turn, a drop.
+    const auto script =
+        app_test::WriteScript(dir, {"20 pad attach", "40 pad press Right", "41 pad press Right",
+                                    "42 pad press A", "43 pad press Y", "70 quit"});
+    const Result r = RunProgram({"--headless", "--seed", "3", "--script", script.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto& rows = r.summary["boards"][0]["rows"];
+    for (int row = 22; row < 25; ++row)
+        EXPECT_EQ(rows[row], "......#...") << row;
+    EXPECT_EQ(rows[21], "..........");
+    EXPECT_EQ(r.summary["boards"][0]["paused"], false);
+}
+
+TEST(GameProgram, AHeadlessPadsStickHeldSidewaysRepeatsAsAHeldKeyDoes) {
+    const auto dir = app_test::TestFolder("headless-stick");
+    const auto script = app_test::WriteScript(
+        dir, {"20 pad attach", "40 pad axis LEFTX 32767", "50 pad axis LEFTX 12000",
+              "60 pad axis LEFTX 0", "61 pad press Y", "90 quit"});
+    struct Case {
+        const char* controls;
+        const char* bottom;
+    };
+    const Case cases[] = {
+        {"classic", "....###..."},  // the held-key test's rows: one step, then ...
+        {"modern", ".......###"},   // ... to the wall, the stick in between held all along
+    };
+    for (const Case& c : cases) {
+        const Result r = RunProgram(
+            {"--headless", "--seed", "3", "--controls", c.controls, "--script", script.string()});
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(BottomRow(r), c.bottom) << c.controls;
+    }
+}
+
+TEST(GameProgram, UnpluggingAHeadlessScriptsPadPausesTheGame) {
+    const auto dir = app_test::TestFolder("headless-unplug");
+    for (bool unplug : {false, true}) {
+        std::vector<std::string> lines = {"20 pad attach", "40 pad down Right", "70 quit"};
+        if (unplug) lines.push_back("45 pad detach");
+        const auto script = app_test::WriteScript(dir, lines);
+        const Result r = RunProgram({"--headless", "--seed", "3", "--script", script.string()});
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.summary["boards"][0]["paused"], unplug);
+    }
+}
+
 TEST(GameProgram, CustomKeysComeFromTheStoreOfAnEarlierRun) {
     const auto dir = app_test::TestFolder("custom-keys");
     const auto file = dir / "prefs.sqlite";

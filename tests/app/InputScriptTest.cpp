@@ -89,6 +89,119 @@ TEST(InputScript, MistakesNameTheirLine) {
     }
 }
 
+TEST(InputScript, ReadsThePadsCommands) {
+    std::string error;
+    auto script = Parse(
+        "10 pad attach\n"
+        "11 pad press A\n"
+        "12 pad down Left\n"
+        "13 pad up Left\n"
+        "14 pad axis LEFTX -32768\n"
+        "15 pad axis TRIGGERRIGHT 32767\n"
+        "16 pad 2 attach\n"
+        "17 pad 2 down LB\n"
+        "18 pad detach\n"
+        "19 pad 1 attach\n"
+        "20 pad press Start\n",
+        error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_EQ(script->commands.size(), 11u);
+    struct Expected {
+        Kind kind;
+        int pad;
+        engine::Key key;
+    };
+    const Expected expected[] = {
+        {Kind::PadAttach, 1, engine::Key::Unknown},
+        {Kind::PadPress, 1, engine::Key::PadA},
+        {Kind::PadDown, 1, engine::Key::PadLeft},
+        {Kind::PadUp, 1, engine::Key::PadLeft},
+        {Kind::PadAxis, 1, engine::Key::Unknown},
+        {Kind::PadAxis, 1, engine::Key::Unknown},
+        {Kind::PadAttach, 2, engine::Key::Unknown},
+        {Kind::PadDown, 2, engine::Key::PadLeftShoulder},
+        {Kind::PadDetach, 1, engine::Key::Unknown},
+        {Kind::PadAttach, 1, engine::Key::Unknown},
+        {Kind::PadPress, 1, engine::Key::PadStart},
+    };
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const InputScript::Command& c = script->commands[i];
+        EXPECT_EQ(c.frame, std::int64_t(10 + i));
+        EXPECT_EQ(c.kind, expected[i].kind) << c.frame;
+        EXPECT_EQ(c.pad, expected[i].pad) << c.frame;
+        EXPECT_EQ(c.key, expected[i].key) << c.frame;
+    }
+    EXPECT_EQ(script->commands[4].axis, engine::GamePadInput::Axis::LeftX);
+    EXPECT_EQ(script->commands[4].value, -32768);
+    EXPECT_EQ(script->commands[5].axis, engine::GamePadInput::Axis::RightTrigger);
+    EXPECT_EQ(script->commands[5].value, 32767);
+}
+
+TEST(InputScript, PadMistakesNameTheirLine) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"7 pad\n", "line 1: \"pad\" is written \"7 pad [N] attach\""},
+        {"7 pad plug\n", "\"pad\" is written"},
+        {"7 pad attach now\n", "\"pad\" is written"},
+        {"7 pad 2\n", "\"pad\" is written"},
+        {"7 pad 0 attach\n", "pads are numbered 1 to 4"},
+        {"7 pad 5 attach\n", "pads are numbered 1 to 4"},
+        {"7 pad attach\n8 pad press\n", "line 2: \"pad\" is written"},
+        {"7 pad attach\n8 pad press Z\n", "line 2: unknown pad button \"Z\""},
+        {"7 pad attach\n8 pad down PadA\n", "unknown pad button \"PadA\""},
+        {"7 pad attach\n8 pad up a\n", "unknown pad button \"a\""},
+        {"7 pad attach\n8 pad axis LEFTX\n", "\"pad\" is written"},
+        {"7 pad attach\n8 pad axis LEFTZ 5\n", "unknown pad axis \"LEFTZ\""},
+        {"7 pad attach\n8 pad axis LEFTX 32768\n", "-32768 to 32767, not \"32768\""},
+        {"7 pad attach\n8 pad axis LEFTY -32769\n", "-32768 to 32767"},
+        {"7 pad attach\n8 pad axis LEFTY left\n", "-32768 to 32767"},
+        // Used while plugged in, plugged in once at a time, in frame order.
+        {"7 pad press A\n", "line 1: pad 1 is not plugged in then"},
+        {"7 pad attach\n8 pad 2 press A\n", "line 2: pad 2 is not plugged in then"},
+        {"7 pad press A\n7 pad attach\n", "line 1: pad 1 is not plugged in then"},
+        {"9 pad detach\n7 pad attach\n8 pad detach\n", "line 1: pad 1 is not plugged in then"},
+        {"7 pad attach\n8 pad detach\n9 pad up A\n", "line 3: pad 1 is not plugged in then"},
+        {"7 pad attach\n8 pad detach\n9 pad detach\n", "line 3: pad 1 is not plugged in"},
+        {"7 pad attach\n8 pad 1 attach\n", "line 2: pad 1 is plugged in already"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(Parse(c.text, error)) << c.text;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " -> " << error;
+    }
+}
+
+TEST(InputScript, PadButtonNames) {
+    struct Case {
+        const char* name;
+        engine::Key key;
+    };
+    const Case cases[] = {
+        {"A", engine::Key::PadA},
+        {"B", engine::Key::PadB},
+        {"X", engine::Key::PadX},
+        {"Y", engine::Key::PadY},
+        {"LB", engine::Key::PadLeftShoulder},
+        {"RB", engine::Key::PadRightShoulder},
+        {"Start", engine::Key::PadStart},
+        {"Back", engine::Key::PadBack},
+        {"Up", engine::Key::PadUp},
+        {"Down", engine::Key::PadDown},
+        {"Left", engine::Key::PadLeft},
+        {"Right", engine::Key::PadRight},
+        {"", engine::Key::Unknown},
+        {"start", engine::Key::Unknown},
+        {"PadA", engine::Key::Unknown},
+        {"Space", engine::Key::Unknown},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(InputScript::PadButtonFromName(c.name), c.key) << c.name;
+    }
+}
+
 TEST(InputScript, KeyNames) {
     EXPECT_EQ(InputScript::KeyFromName("Space"), engine::Key::Space);
     EXPECT_EQ(InputScript::KeyFromName("Escape"), engine::Key::Escape);

@@ -5,6 +5,7 @@
 #include "DeviceTestSupport.h"
 #include "device/DeviceCallManager.h"
 #include "device/MainMenuBackKey.h"
+#include "engine/KeyNames.h"
 #include "engine/Node.h"
 #include "ui/InGameGUIControl.h"
 #include "ui/MenuEffect.h"
@@ -19,9 +20,12 @@ public:
     int quitMenuCalls = 0;
 };
 
+// The device's back keys: Escape (Android's back key arrives as Escape) and the game pad's Back.
+constexpr engine::Key kBackKeys[] = {engine::Key::Escape, engine::Key::PadBack};
+
 // Scenes with the interface objects the back key looks for.
 struct BackKeyScenes : DeviceFixture {
-    BackKeyScenes() {
+    explicit BackKeyScenes(engine::Key backKey = engine::Key::Escape) : backKey(backKey) {
         engine->RegisterScene("MainMenu", [this](engine::Engine& e) {
             ++mainMenuLoads;
             engine::Node& root = e.CreateNode("UI Root");
@@ -46,55 +50,65 @@ struct BackKeyScenes : DeviceFixture {
         engine->StepFrames(5);
     }
     void PressBack() {
-        engine->inputQueue().PressKey(engine::Key::Escape);
+        engine->inputQueue().PressKey(backKey);
         engine->Step();
     }
     bool pauseShown() const { return gui->optionMenu->node().activeSelf(); }
 
+    engine::Key backKey;
     CountingMainMenu* menu = nullptr;
     InGameGUIControl* gui = nullptr;
     int mainMenuLoads = 0;
 };
 
 TEST(BackKey, InTheMainMenuItAsksForTheQuitPanel) {
-    BackKeyScenes s;
-    s.Load("MainMenu");
-    s.PressBack();
-    EXPECT_EQ(s.menu->quitMenuCalls, 1);
-    s.engine->StepFrames(3);
-    EXPECT_EQ(s.menu->quitMenuCalls, 1) << "once per press, not per frame";
-    s.PressBack();
-    EXPECT_EQ(s.menu->quitMenuCalls, 2);
-    // Other keys are not the back key.
-    s.engine->inputQueue().PressKey(engine::Key::Backspace);
-    s.engine->Step();
-    EXPECT_EQ(s.menu->quitMenuCalls, 2);
+    for (engine::Key backKey : kBackKeys) {
+        SCOPED_TRACE(engine::KeyNames::Name(backKey));
+        BackKeyScenes s(backKey);
+        s.Load("MainMenu");
+        s.PressBack();
+        EXPECT_EQ(s.menu->quitMenuCalls, 1);
+        s.engine->StepFrames(3);
+        EXPECT_EQ(s.menu->quitMenuCalls, 1) << "once per press, not per frame";
+        s.PressBack();
+        EXPECT_EQ(s.menu->quitMenuCalls, 2);
+        // Other keys are not the back key.
+        s.engine->inputQueue().PressKey(engine::Key::Backspace);
+        s.engine->Step();
+        EXPECT_EQ(s.menu->quitMenuCalls, 2);
+    }
 }
 
 TEST(BackKey, InAGameItTogglesThePausePanel) {
-    BackKeyScenes s;
-    s.Load("ClassicMode");
-    ASSERT_FALSE(s.pauseShown());
-    s.PressBack();
-    EXPECT_TRUE(s.pauseShown());
-    s.engine->StepSeconds(1);
-    s.PressBack();
-    s.engine->StepSeconds(1);
-    EXPECT_FALSE(s.pauseShown());
-    EXPECT_EQ(s.menu->quitMenuCalls, 0);
-    EXPECT_EQ(s.engine->sceneName(), "ClassicMode");
+    for (engine::Key backKey : kBackKeys) {
+        SCOPED_TRACE(engine::KeyNames::Name(backKey));
+        BackKeyScenes s(backKey);
+        s.Load("ClassicMode");
+        ASSERT_FALSE(s.pauseShown());
+        s.PressBack();
+        EXPECT_TRUE(s.pauseShown());
+        s.engine->StepSeconds(1);
+        s.PressBack();
+        s.engine->StepSeconds(1);
+        EXPECT_FALSE(s.pauseShown());
+        EXPECT_EQ(s.menu->quitMenuCalls, 0);
+        EXPECT_EQ(s.engine->sceneName(), "ClassicMode");
+    }
 }
 
 TEST(BackKey, InTheDemonstrationItReturnsToTheMainMenu) {
-    BackKeyScenes s;
-    s.Load("Demo");
-    const int loadsBefore = s.mainMenuLoads;
-    s.PressBack();
-    EXPECT_EQ(s.engine->sceneName(), "MainMenu");
-    EXPECT_EQ(s.mainMenuLoads, loadsBefore + 1);
-    // The manager came along, and serves the main menu now.
-    s.PressBack();
-    EXPECT_EQ(s.menu->quitMenuCalls, 1);
+    for (engine::Key backKey : kBackKeys) {
+        SCOPED_TRACE(engine::KeyNames::Name(backKey));
+        BackKeyScenes s(backKey);
+        s.Load("Demo");
+        const int loadsBefore = s.mainMenuLoads;
+        s.PressBack();
+        EXPECT_EQ(s.engine->sceneName(), "MainMenu");
+        EXPECT_EQ(s.mainMenuLoads, loadsBefore + 1);
+        // The manager came along, and serves the main menu now.
+        s.PressBack();
+        EXPECT_EQ(s.menu->quitMenuCalls, 1);
+    }
 }
 
 TEST(BackKey, AMissingInterfaceIsSkipped) {

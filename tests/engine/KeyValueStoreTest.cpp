@@ -21,10 +21,13 @@
 #include <utility>
 #include <vector>
 
+#include "engine/support/ScopedEnvironment.h"
+
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+using engine_test::ScopedEnvironment;
 
 // A fresh folder per test, removed with everything in it afterwards.
 class TempFolder final {
@@ -597,32 +600,6 @@ TEST(SqliteStoreTest, WriteBlockedByALockIsKeptAndSavedLater) {
 }
 
 // --- Where the file lives ------------------------------------------------------------------
-
-// Sets or clears one environment variable for a scope.
-class ScopedEnvironment final {
-public:
-    ScopedEnvironment(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value != nullptr) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-    ~ScopedEnvironment() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 TEST(DefaultStorePathTest, FollowsXdgDataHomeElseHome) {
     struct Case {

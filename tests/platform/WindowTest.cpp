@@ -18,6 +18,7 @@
 #include "engine/Node.h"
 #include "platform/TestDisplay.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/VirtualPad.h"
 #include "platform/sdl/WindowTestScene.h"
 
 namespace {
@@ -373,6 +374,30 @@ TEST_F(WindowTest, EventsBecomeTheFramesInput) {
     ASSERT_TRUE(window.RunFrame());
     EXPECT_FALSE(engine_->input().mouseButtonDown);  // one frame only
     EXPECT_FALSE(engine_->input().GetKeyDown(engine::Key::Space));
+}
+
+TEST_F(WindowTest, ThePadsEventsBecomeTheFramesInputAndACallbacksPadActsInItsFrame) {
+    SdlWindow& window = Open(true, 200, 200);
+    std::unique_ptr<platform::VirtualPad> pad;
+    window.SetFrameCallback([&](SdlWindow& w, std::int64_t frame) {
+        if (frame == 1) pad = std::make_unique<platform::VirtualPad>("Tessilo window pad");
+        if (frame == 2) pad->Press(engine::Key::PadStart);
+        if (frame == 3) pad->SetButton(engine::Key::PadLeft, true);
+        if (frame == 5) pad.reset();
+        if (frame == 2 || frame == 5) w.PollPadEvents();
+    });
+    ASSERT_TRUE(window.RunFrame());
+    EXPECT_FALSE(engine_->input().padPresent);
+    ASSERT_TRUE(window.RunFrame());  // the loop's own events: the pad came in frame 1
+    EXPECT_TRUE(engine_->input().padPresent);
+    EXPECT_TRUE(engine_->input().GetKeyDown(engine::Key::PadStart)) << "taken in by the callback";
+    ASSERT_TRUE(window.RunFrame());
+    EXPECT_FALSE(engine_->input().GetKeyDown(engine::Key::PadLeft));
+    ASSERT_TRUE(window.RunFrame());
+    EXPECT_TRUE(engine_->input().GetKeyDown(engine::Key::PadLeft)) << "at the next frame's events";
+    ASSERT_TRUE(window.RunFrame());
+    EXPECT_TRUE(engine_->input().padRemoved);
+    EXPECT_FALSE(engine_->input().GetKey(engine::Key::PadLeft));
 }
 
 TEST_F(WindowTest, LoopEndsOnCloseSigintQuitOrFrameCount) {

@@ -86,12 +86,14 @@ SdlWindow::SdlWindow(engine::Engine& engine, Options options)
     renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, engine_.diagnostics());
     engine_.SetRenderer(renderer_.get());
     engine_.inputQueue().SetMousePresent(!kMobile);
+    pads_ = std::make_unique<GamePads>(options_.padMappings, engine_.diagnostics());
     SyncScreen();
 }
 
 SdlWindow::~SdlWindow() {
     if (engine_.renderer() == renderer_.get()) engine_.SetRenderer(nullptr);
     renderer_.reset();
+    pads_.reset();
     if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
@@ -171,7 +173,19 @@ void SdlWindow::PollEvents() {
             SyncScreen();
         }
         if (event.type == SDL_RENDER_DEVICE_RESET) renderer_->DeviceReset();
+        if (pads_->Apply(event, engine_.inputQueue())) continue;
         if (input_.Apply(event, engine_.inputQueue())) stopped_ = true;
+    }
+}
+
+void SdlWindow::PollPadEvents() {
+    SDL_PumpEvents();
+    SDL_Event events[16];
+    int count = 0;
+    while ((count = SDL_PeepEvents(events, 16, SDL_GETEVENT, SDL_CONTROLLERAXISMOTION,
+                                   SDL_CONTROLLERSENSORUPDATE)) > 0) {
+        for (int i = 0; i < count; ++i)
+            pads_->Apply(events[i], engine_.inputQueue());
     }
 }
 

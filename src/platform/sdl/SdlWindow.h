@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Image.h"
+#include "platform/sdl/GamePads.h"
 #include "platform/sdl/InputTranslator.h"
 #include "platform/sdl/ScreenPlacement.h"
 
@@ -25,8 +26,8 @@ class SdlContext;
 class SdlRenderer;
 
 // The game window: makes the window and its renderer, keeps the engine's screen in step with
-// the window's drawable size, turns SDL's events into the engine's input and runs the frame
-// loop, paced to the engine's fixed frame duration in real time.
+// the window's drawable size, turns SDL's events (the game pads' too) into the engine's input
+// and runs the frame loop, paced to the engine's fixed frame duration in real time.
 //
 // The loop ends when the window is closed, on SIGINT or SIGTERM, when the engine asks to quit,
 // when the frame callback calls Stop(), or after a given number of frames.
@@ -44,6 +45,8 @@ public:
         // Waits in real time so that frames run at the engine's frame rate; tests and
         // benchmarks run unpaced.
         bool paced = true;
+        // The game pads' extra mappings, read when they exist.
+        std::vector<std::filesystem::path> padMappings = GamePads::MappingFiles();
     };
 
     // Called before each frame is stepped, with the number the frame will have. It may push
@@ -90,6 +93,9 @@ public:
     const ScreenPlacement& placement() const { return placement_; }
     // Refreshes the engine's screen from the window now (the loop does so every frame).
     void SyncScreen();
+    // Takes the game pads' events that are there now, such as those a virtual pad just made
+    // from the frame callback, into the coming frame; other events wait for the next one.
+    void PollPadEvents();
 
     engine::Engine& engine() { return engine_; }
     SdlRenderer& renderer() { return *renderer_; }
@@ -111,6 +117,7 @@ private:
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
     InputTranslator input_;
+    std::unique_ptr<GamePads> pads_;
     FrameCallback callback_;
     ScreenPlacement placement_;
     int windowedWidth_ = 0;  // the window's size before it went full screen

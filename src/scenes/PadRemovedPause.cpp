@@ -1,0 +1,14 @@
+#include "scenes/PadRemovedPause.h"
+
+#include "engine/Engine.h"
+#include "engine/Node.h"
+#include "ui/InGameGUIControl.h"
+#include "ui/MenuEffect.h"
+
+void PadRemovedPause::Update() {
+    if (!menu || !engine().input().padRemoved || menu->isNetworkBattle) return;
+    if (gameoverPanel && gameoverPanel->activeSelf()) return;
+    // Already paused: the panel stays up.
+    if (menu->optionMenu && menu->optionMenu->node().activeSelf()) return;
+    menu->OnClickOptionKey();
+}
