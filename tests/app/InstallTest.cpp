@@ -118,7 +118,7 @@ TEST(Install, TheMetainfoNamesTheMenuEntryTheVersionAndWhatThePlayerNeeds) {
     EXPECT_TRUE(fs::is_regular_file(prefix / "share/applications" / match[1].str())) << match[1];
     EXPECT_NE(xml.find("<binary>tessilo</binary>"), std::string::npos);
     EXPECT_NE(xml.find("<content_rating type=\"oars-1.1\""), std::string::npos);
-    for (const char* control : {"keyboard", "pointing", "touch"}) {
+    for (const char* control : {"keyboard", "pointing", "touch", "gamepad"}) {
         EXPECT_NE(xml.find("<control>" + std::string(control) + "</control>"), std::string::npos)
             << control;
     }
