@@ -143,6 +143,57 @@ bool BoardController::Docking() {
     return true;
 }
 
+// --- the one place where an operation reaches the board ---
+
+bool BoardController::Apply(const BoardOperation& operation) {
+    using Kind = BoardOperation::Kind;
+    bool acted = false;
+    switch (operation.kind) {
+        case Kind::MoveLeft:
+            acted = MoveLeft();
+            break;
+        case Kind::MoveRight:
+            acted = MoveRight();
+            break;
+        case Kind::MoveDown:
+            acted = MoveDown();
+            break;
+        case Kind::Docking:
+            acted = Docking();
+            break;
+        case Kind::RotateLeft:
+            acted = RotateLeft();
+            break;
+        case Kind::RotateRight:
+            acted = RotateRight();
+            break;
+        case Kind::AutoMoveDown:
+            acted = !isStopControl();
+            RemoteAutoMoveDown();
+            break;
+        case Kind::Hold:
+            acted = side && side->ApplySwapHoldItem(operation.argument);
+            break;
+        case Kind::RemoteHold:
+            acted = side && side->RemoteSwapHoldItem(operation.argument);
+            break;
+        case Kind::AddLine:
+            acted = operation.argument > 0;
+            AddLine(operation.argument);
+            break;
+        case Kind::Attack:
+            acted = operation.argument == 4 || operation.argument == 5;
+            if (operation.argument == 5) {
+                DestroyBoardSpecialElementLabel();
+            } else if (operation.argument == 4) {
+                DestroyHoldItem();
+            }
+            break;
+    }
+    if (onOperation) onOperation(operation, engine().frame(), acted);
+    return acted;
+}
+
 // --- remote control ---
 
 void BoardController::RemoteAutoMoveDown() {

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "board/BlockBaseClass.h"
 #include "board/BlockInfo.h"
+#include "board/BoardOperation.h"
+#include "board/LocalBoardCommands.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
@@ -72,6 +75,15 @@ public:
     bool MoveRight();
     bool MoveDown();
     bool Docking();
+
+    // --- the one place where an operation reaches the board ---
+    // Applies an operation of the command path or of the network's remote calls, tells
+    // `onOperation`, and answers whether it acted.
+    bool Apply(const BoardOperation& operation);
+    // Told of every operation the board applied, with the frame it applied on: where replays
+    // and desync checks listen.
+    std::function<void(const BoardOperation& operation, std::int64_t frame, bool acted)>
+        onOperation;
 
     // --- remote control: the same effects, applied on every device by the network ---
     void RemoteAutoMoveDown();
@@ -140,6 +152,8 @@ public:
     static constexpr std::array<int, 4> markStep{10, 25, 50, 100};
 
     // --- set with the scene ---
+    // The board's command path: applied here unless the scene makes it a network board's.
+    BoardCommands* commands = &localCommands_;
     GameStateManager* state = nullptr;
     BoardSideArea* side = nullptr;
     BoardSideScore* sideScore = nullptr;
@@ -188,6 +202,7 @@ private:
     // Moves every row up by one and makes the garbage row row 0.
     void ShiftUp(int data, const std::array<engine::Ref<engine::Node>, boardSizeX>& cells);
 
+    LocalBoardCommands localCommands_{*this};
     engine::Ref<engine::Node> boardImage_;
     engine::Ref<engine::Node> projectedImage_;
     engine::Ref<engine::Node> currentImage_;

@@ -9,6 +9,7 @@
 #include "engine/Node.h"
 #include "input/PlayerAction.h"
 #include "net/NetPlayerManager.h"
+#include "net/NetworkBoardCommands.h"
 
 namespace {
 
@@ -116,15 +117,15 @@ void NetPlayerData::RegisterGuarded(const char* command, const char* remoteCall)
     });
 }
 
-void NetPlayerData::RegisterBoardCall(const char* remoteCall, void (*operation)(BoardController&)) {
-    RegisterRemoteCall(remoteCall, [this, operation](netlayer::NetReader& reader) {
-        return NoArguments(reader) && ApplyToBoard(operation);
+void NetPlayerData::RegisterBoardCall(const char* remoteCall, BoardOperation::Kind kind) {
+    RegisterRemoteCall(remoteCall, [this, kind](netlayer::NetReader& reader) {
+        return NoArguments(reader) && ApplyToBoard({kind});
     });
 }
 
 bool NetPlayerData::ApplyToBoard(BoardOperation operation) {
     if (pendingOperations_.size() >= maxPendingOperations) return false;
-    pendingOperations_.push_back(std::move(operation));
+    pendingOperations_.push_back(operation);
     RunPendingOperations();
     return true;
 }
@@ -138,12 +139,12 @@ void NetPlayerData::RunPendingOperations() {
         BoardController* mirror = remoteBoard;
         if (!own && !mirror) return;
         if ((own && !own->isSettled()) || (mirror && !mirror->isSettled())) return;
-        BoardOperation operation = std::move(pendingOperations_.front());
+        const BoardOperation operation = pendingOperations_.front();
         pendingOperations_.pop_front();
         for (BoardController* board : {own, mirror}) {
             if (!board) continue;
             if (beforeBoardOperation) beforeBoardOperation(*board);
-            operation(*board);
+            board->Apply(operation);
         }
     }
 }
@@ -221,34 +222,27 @@ void NetPlayerData::RegisterMessages() {
     RegisterRemoteCall("RpcReceiveAttackByType", [this](NetReader& reader) {
         int type = 0;
         if (!ReadInRange(reader, type, 4, 6) || !NoArguments(reader)) return false;
-        return ApplyToBoard([type](BoardController& board) {
-            if (type == 5) {
-                board.DestroyBoardSpecialElementLabel();
-            } else if (type == 4) {
-                board.DestroyHoldItem();
-            }
-        });
+        return ApplyToBoard({BoardOperation::Kind::Attack, type});
     });
     RegisterRemoteCall("RpcReceiveAttackAddLine", [this](NetReader& reader) {
         int lines = 0;
         if (!ReadInRange(reader, lines, 1, maxAttackLines) || !NoArguments(reader)) return false;
-        return ApplyToBoard([lines](BoardController& board) { board.AddLine(lines); });
+        return ApplyToBoard({BoardOperation::Kind::AddLine, lines});
     });
-    RegisterBoardCall("RpcRemoteAutoMoveDown", [](BoardController& b) { b.RemoteAutoMoveDown(); });
-    RegisterBoardCall("RpcMoveLeft", [](BoardController& b) { b.RemoteMoveLeft(); });
-    RegisterBoardCall("RpcMoveRight", [](BoardController& b) { b.RemoteMoveRight(); });
-    RegisterBoardCall("RpcRotateLeft", [](BoardController& b) { b.RemoteRotateLeft(); });
-    RegisterBoardCall("RpcRotateRight", [](BoardController& b) { b.RemoteRotateRight(); });
-    RegisterBoardCall("RpcMoveDown", [](BoardController& b) { b.RemoteMoveDown(); });
-    RegisterBoardCall("RpcDocking", [](BoardController& b) { b.RemoteDocking(); });
+    using Kind = BoardOperation::Kind;
+    RegisterBoardCall("RpcRemoteAutoMoveDown", Kind::AutoMoveDown);
+    RegisterBoardCall("RpcMoveLeft", Kind::MoveLeft);
+    RegisterBoardCall("RpcMoveRight", Kind::MoveRight);
+    RegisterBoardCall("RpcRotateLeft", Kind::RotateLeft);
+    RegisterBoardCall("RpcRotateRight", Kind::RotateRight);
+    RegisterBoardCall("RpcMoveDown", Kind::MoveDown);
+    RegisterBoardCall("RpcDocking", Kind::Docking);
     RegisterRemoteCall("RpcSwapHoldItem", [this](NetReader& reader) {
         int number = 0;
         if (!ReadInRange(reader, number, 0, BoardSideArea::holdSlotCount - 1) ||
             !NoArguments(reader))
             return false;
-        return ApplyToBoard([number](BoardController& board) {
-            if (board.side) board.side->RemoteSwapHoldItem(number);
-        });
+        return ApplyToBoard({BoardOperation::Kind::RemoteHold, number});
     });
 }
 
@@ -401,7 +395,6 @@ void NetPlayerData::Bind(BoardController& board, bool local) {
     board.cmdGenerateNewRandomLineData = [this] { CmdGenerateNewRandomLineData(); };
     // Only the local board raises fall, attack and hold commands.
     board.cmdRemoteAutoMoveDown = [this] { CmdRemoteAutoMoveDown(); };
-    if (board.side) board.side->cmdSwapHoldItem = [this](int number) { CmdSwapHoldItem(number); };
     if (GameStateManager* state = board.state) {
         state->cmdSendAttackAddLine = [this](BoardController* from, int lines) {
             if (from == mainBoard) CmdSendAttackAddLine(lines);
@@ -410,21 +403,22 @@ void NetPlayerData::Bind(BoardController& board, bool local) {
             if (from == mainBoard) CmdSendAttackByType(type);
         };
     }
-    // The player's keys become commands on this object.
+    // The board's command path sends the player's and the computer's moves as this object's
+    // commands.
+    if (auto* commands = board.node().GetComponent<NetworkBoardCommands>()) {
+        commands->player = this;
+        boundCommands_ = commands;
+    }
     engine::Node* scope = board.node().parent() ? board.node().parent() : &board.node();
     if (auto* action = scope->GetComponentInChildren<PlayerAction>()) {
-        if (action->control == &board) {
-            action->isNetworkMode = true;
-            action->netCommands = this;
-            boundAction_ = action;
-        }
+        if (action->control == &board) action->isNetworkMode = true;
     }
 }
 
 void NetPlayerData::Unbind() {
     pendingOperations_.clear();
-    if (PlayerAction* action = boundAction_.get()) {
-        if (action->netCommands == this) action->netCommands = nullptr;
+    if (NetworkBoardCommands* commands = boundCommands_.get()) {
+        if (commands->player == this) commands->player = nullptr;
     }
     if (BoardController* board = boundBoard_.get(); board && board->netPlayer == this) {
         board->netPlayer = nullptr;
@@ -433,7 +427,6 @@ void NetPlayerData::Unbind() {
         if (board == mainBoard) {
             board->cmdGenerateNewRandomLineData = nullptr;
             board->cmdRemoteAutoMoveDown = nullptr;
-            if (board->side) board->side->cmdSwapHoldItem = nullptr;
             if (board->state) {
                 board->state->cmdSendAttackAddLine = nullptr;
                 board->state->cmdSendAttackByType = nullptr;

@@ -11,6 +11,7 @@
 #include "net/AINetworkControl.h"
 #include "net/GameNetworkControl.h"
 #include "net/NetPlayerManager.h"
+#include "net/NetworkBoardCommands.h"
 #include "net/NetworkGameoverMenu.h"
 #include "scenes/AIBattleModeScene.h"
 #include "scenes/ClassicModeScene.h"
@@ -129,6 +130,13 @@ void Build(engine::Engine& engine) {
         classic_mode::BuildBoard(engine, otherCamera, state, sequence, otherSetup);
     const float scale = ai_battle_mode::otherBoardScale;
     other.root->localScale = {scale, scale, scale};
+
+    // Both copies move only by the server's calls: their command paths send to the server.
+    for (BoardController* board : {player.board, other.board}) {
+        auto& commands = board->node().AddComponent<NetworkBoardCommands>();
+        commands.board = board;
+        board->commands = &commands;
+    }
 
     BuildLossMessage(engine, *player.board);
     BuildLossMessage(engine, *other.board);

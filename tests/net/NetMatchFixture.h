@@ -30,6 +30,7 @@
 #include "net/NetPlayerData.h"
 #include "net/NetPlayerManager.h"
 #include "net/NetworkAddressControl.h"
+#include "net/NetworkBoardCommands.h"
 #include "net/layer/MemoryNetwork.h"
 #include "netlayer/LoopbackPort.h"
 #include "ui/GameDetailConfig.h"
@@ -153,6 +154,10 @@ public:
             BoardController& board = e.CreateNode(names[i], &root).AddComponent<BoardController>();
             board.isNetworkMaster = i == 0;
             board.state = &state;
+            // Network boards: both copies move by the server's calls alone.
+            auto& commands = board.node().AddComponent<NetworkBoardCommands>();
+            commands.board = &board;
+            board.commands = &commands;
             engine::Node& sideNode = e.CreateNode("Side", &root);
             board.sideScore = &sideNode.AddComponent<BoardSideScore>();
             BoardSideArea& side = sideNode.AddComponent<BoardSideArea>();

@@ -11,4 +11,5 @@ public:
     virtual void CmdRotateRight() = 0;
     virtual void CmdMoveDown() = 0;
     virtual void CmdDocking() = 0;
+    virtual void CmdSwapHoldItem(int number) = 0;
 };
