@@ -13,11 +13,13 @@
 #include "engine/Routine.h"
 
 class BlockBaseClass;
+class BoardCommands;
 
 // The computer player of one board. It finds the best placement of the falling block (and of
 // the two held blocks) by dropping each rotation straight down from every column it can slide
 // to, on a private copy of the row words; then it turns and slides the block one step per action
-// tick through the board's own controls and drops it. Item blocks get a simple column rule.
+// tick through the board's command path and drops it. Item blocks get a simple column rule. On
+// a network board the same loop plays through the network's command path (AINetworkControl).
 class ComputerControl final : public engine::Component {
 public:
     static constexpr int boardSizeX = BoardController::boardSizeX;
@@ -152,6 +154,9 @@ protected:
     void Start() override;
 
 private:
+    // The board's command path, and whether it takes no move now.
+    BoardCommands& Moves() const;
+    bool TakesNoMove() const;
     std::ostream& out();
     void AddDocking(const DockingInfo& info);
     // Rows at and below which the trial stack may hold cells: the search skips the empty top.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ai/ComputerControl.h"
+#include "ai/ComputerLevel.h"
 #include "app/CaptureBridge.h"
 #include "app/CommandLine.h"
 #include "app/GameSummary.h"
@@ -42,7 +43,6 @@
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/VirtualPad.h"
-#include "scenes/ComputerLevel.h"
 #include "scenes/NetworkBattleScene.h"
 #include "scenes/NetworkLobbyScene.h"
 #include "tools/CameraSnapshot.h"

@@ -27,6 +27,8 @@ public:
     // Whether the board takes a move now: it is not stopped, and where answers come later, it is
     // not busy with timed work of its own that a command would only queue behind.
     virtual bool TakesMoves() const = 0;
-    // Whether what an operation did shows only later, when the server's answer is back.
+    // Whether what an operation did shows only later, when the server's answer is back, and how
+    // long a player who wants to see it waits for that answer.
     virtual bool answersLater() const = 0;
+    virtual float answerWait() const = 0;
 };

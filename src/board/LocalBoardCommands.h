@@ -20,6 +20,7 @@ public:
     void TestAttack(int rows) override;
     bool TakesMoves() const override;
     bool answersLater() const override { return false; }
+    float answerWait() const override { return 0; }
 
 private:
     Result Apply(BoardOperation::Kind kind, int argument = 0);

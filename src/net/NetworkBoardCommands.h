@@ -13,7 +13,7 @@ class PlayerNetworkCommands;
 class NetworkBoardCommands final : public engine::Component, public BoardCommands {
 public:
     // How long the computer player waits for the answer to a move it sent.
-    static constexpr float answerWait = 0.05f;
+    static constexpr float answerWaitSeconds = 0.05f;
 
     BoardController* board = nullptr;         // set by the scene
     PlayerNetworkCommands* player = nullptr;  // null until the match binds the board
@@ -28,4 +28,5 @@ public:
     void TestAttack(int rows) override;
     bool TakesMoves() const override;
     bool answersLater() const override { return true; }
+    float answerWait() const override { return answerWaitSeconds; }
 };

@@ -16,7 +16,6 @@
 #include "scenes/AIBattleModeScene.h"
 #include "scenes/ClassicModeScene.h"
 #include "scenes/InterfaceLayout.h"
-#include "scenes/NetworkComputerLevel.h"
 #include "scenes/ScreenButton.h"
 #include "ui/GameMessageLabel.h"
 #include "ui/InGameGUIControl.h"
@@ -156,9 +155,7 @@ void Build(engine::Engine& engine) {
     if (const std::optional<int> level = AutoplayLevel(engine)) {
         auto& computer = player.board->node().AddComponent<AINetworkControl>();
         computer.board = player.board;
-        auto& fixed = player.board->node().AddComponent<NetworkComputerLevel>();
-        fixed.control = &computer;
-        fixed.level = *level;
+        computer.level = *level;
     }
 
     // --- the interface ---
