@@ -545,15 +545,7 @@ void BoardController::AddLine(int numberOfLine) {
 }
 
 int BoardController::GenerateRandomLine() {
-    if (!netManager) {
-        // 1..1022: at least one cell and at least one hole.
-        const int pattern = engine().random().Range(1, 1023);
-        return (pattern * 2) | emptyLine;
-    }
-    // Both devices read the same queue; only the board's own device asks for more.
-    if (isNetworkMaster && cmdGenerateNewRandomLineData) cmdGenerateNewRandomLineData();
-    const int pattern = getRandomLineData ? getRandomLineData() : 0;
-    return pattern | emptyLine;
+    return match->NextGarbagePattern() | emptyLine;
 }
 
 std::array<engine::Ref<engine::Node>, BoardController::boardSizeX>
@@ -570,11 +562,7 @@ BoardController::CreateLineElements(int data) {
 }
 
 bool BoardController::WaitsForBlockSequence(int ahead) const {
-    return side && hasBlockSequence && !hasBlockSequence(side->sequenceIndex + ahead);
-}
-
-bool BoardController::WaitsForRandomLineData() const {
-    return netManager && hasRandomLineData && !hasRandomLineData();
+    return side && !match->HasBlock(side->sequenceIndex + ahead);
 }
 
 void BoardController::ShiftUp(int data,
@@ -612,7 +600,7 @@ engine::Routine BoardController::AddingLineProcess() {
     while (true) {
         // Rows go in only under a falling block, so never while a docked block's rows are
         // being checked and closed. An over board keeps its pending rows.
-        while (isStopControl() || WaitsForRandomLineData())
+        while (isStopControl() || !match->HasGarbagePattern())
             co_await engine::EndOfFrame();
         BlockBaseClass* block = currentBlock.get();
         if (!block->CanMoveDown()) {
@@ -620,7 +608,7 @@ engine::Routine BoardController::AddingLineProcess() {
             // next one.
             currentBlock.reset();
             block->DockImmediately();
-            while (isStopControl() || WaitsForRandomLineData()) {
+            while (isStopControl() || !match->HasGarbagePattern()) {
                 if (isGameOver) {
                     isRunningAddLineProcess = false;
                     co_return;
@@ -679,30 +667,30 @@ void BoardController::ShowLossConnectionMessage() {
 engine::Routine BoardController::GameLoop() {
     co_await engine::Seconds(0.2);
     GameMessageLabel* message = state ? state->messageLabel : nullptr;
-    if (netManager) {
-        while (allPlayersInitialized && !allPlayersInitialized())
+    // A game of this device counts down; a network match waits for every player and for the
+    // shared blocks of the previews instead.
+    const bool countdown = match->countsDown();
+    if (!countdown) {
+        while (!match->allPlayersReady())
             co_await engine::EndOfFrame();
         co_await engine::Seconds(0.2);
         while (WaitsForBlockSequence(BoardSideArea::previewCount - 1))
             co_await engine::EndOfFrame();
-        if (side) side->Initial();
-        co_await engine::Seconds(0.5);
-        co_await engine::Seconds(0.1);
     } else {
         if (message) message->ShowMessage("k_ready");
         co_await engine::Seconds(0.2);
-        if (side) side->Initial();
-        co_await engine::Seconds(0.5);
-        if (message) message->PopMessage("k_go");
-        co_await engine::Seconds(0.1);
     }
+    if (side) side->Initial();
+    co_await engine::Seconds(0.5);
+    if (countdown && message) message->PopMessage("k_go");
+    co_await engine::Seconds(0.1);
     while (WaitsForBlockSequence(0))
         co_await engine::EndOfFrame();
     CreateBlock();
     co_await engine::EndOfFrame();
 
-    // The other device's gravity reaches a remote board as RemoteAutoMoveDown.
-    if (netManager && !isNetworkMaster) co_return;
+    // The other device's board falls by its calls.
+    if (!match->fallsByItsClock()) co_return;
     if (!state || state->level() == 0) co_return;
 
     while (true) {
@@ -713,10 +701,8 @@ engine::Routine BoardController::GameLoop() {
         }
         if (isManualDown) {
             isManualDown = false;
-        } else if (netManager && isNetworkMaster) {
-            if (cmdRemoteAutoMoveDown) cmdRemoteAutoMoveDown();
         } else {
-            RemoteAutoMoveDown();
+            match->Fall();
         }
         const double wait = double(state->gameDropTime()) * double(speedStep);
         co_await engine::Seconds(wait);

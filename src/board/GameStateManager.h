@@ -59,11 +59,12 @@ public:
     GameMessageLabel* messageLabel = nullptr;
     GameoverMenu* gameoverMenu = nullptr;
     NetworkGameoverMenu* networkGameoverMenu = nullptr;
-    NetPlayerManager* netManager = nullptr;  // set in a network match
-    // The attacks of a network match go out as commands of the master board's player, set by
-    // the match: the rows cleared, resp. the item number.
-    std::function<void(BoardController* board, int numberOfLine)> cmdSendAttackAddLine;
-    std::function<void(BoardController* board, int type)> cmdSendAttackByType;
+    // The network match object, set in a network match (whether attacks go out is each board's
+    // `match` to say).
+    NetPlayerManager* netManager = nullptr;
+    // The match takes its speed and attacks from this device's settings when it starts; the
+    // network battle scene clears it, as the host's options come with the match.
+    bool readsSettings = true;
 
 protected:
     void Start() override;

@@ -4,7 +4,7 @@
 
 #include "ai/ComputerControl.h"
 #include "engine/Component.h"
-#include "net/NetworkBoardCommands.h"
+#include "net/NetworkBoard.h"
 
 class BoardController;
 
@@ -15,7 +15,7 @@ class BoardController;
 // board is busy with its own timed work.
 class AINetworkControl final : public engine::Component {
 public:
-    static constexpr float answerWait = NetworkBoardCommands::answerWaitSeconds;
+    static constexpr float answerWait = NetworkBoard::answerWaitSeconds;
 
     // --- set where the component is placed ---
     BoardController* board = nullptr;

@@ -9,7 +9,7 @@
 #include "engine/Node.h"
 #include "input/PlayerAction.h"
 #include "net/NetPlayerManager.h"
-#include "net/NetworkBoardCommands.h"
+#include "net/NetworkBoard.h"
 
 namespace {
 
@@ -387,27 +387,12 @@ void NetPlayerData::Bind(BoardController& board, bool local) {
     board.netPlayer = this;
     boundBoard_ = &board;
     if (netManager) netManager->BindBoard(board);
-    // Both copies of the board read this player's queue of garbage-row patterns; a read waits
-    // for the pattern to arrive.
-    board.hasRandomLineData = [this] { return HasRandomLineData(); };
-    board.getRandomLineData = [this] { return getRandomLineData(); };
-    if (!local) return;
-    board.cmdGenerateNewRandomLineData = [this] { CmdGenerateNewRandomLineData(); };
-    // Only the local board raises fall, attack and hold commands.
-    board.cmdRemoteAutoMoveDown = [this] { CmdRemoteAutoMoveDown(); };
-    if (GameStateManager* state = board.state) {
-        state->cmdSendAttackAddLine = [this](BoardController* from, int lines) {
-            if (from == mainBoard) CmdSendAttackAddLine(lines);
-        };
-        state->cmdSendAttackByType = [this](BoardController* from, int type) {
-            if (from == mainBoard) CmdSendAttackByType(type);
-        };
-    }
-    // The board's command path sends the player's and the computer's moves as this object's
-    // commands.
-    if (auto* commands = board.node().GetComponent<NetworkBoardCommands>()) {
-        commands->player = this;
-        boundCommands_ = commands;
+    // Through the board's network part the moves go out as this object's commands (only this
+    // device's own board raises them), and both copies of the board read this player's queue of
+    // garbage-row patterns.
+    if (auto* network = board.node().GetComponent<NetworkBoard>()) {
+        network->player = this;
+        boundNetworkBoard_ = network;
     }
     engine::Node* scope = board.node().parent() ? board.node().parent() : &board.node();
     if (auto* action = scope->GetComponentInChildren<PlayerAction>()) {
@@ -417,21 +402,11 @@ void NetPlayerData::Bind(BoardController& board, bool local) {
 
 void NetPlayerData::Unbind() {
     pendingOperations_.clear();
-    if (NetworkBoardCommands* commands = boundCommands_.get()) {
-        if (commands->player == this) commands->player = nullptr;
+    if (NetworkBoard* network = boundNetworkBoard_.get()) {
+        if (network->player == this) network->player = nullptr;
     }
     if (BoardController* board = boundBoard_.get(); board && board->netPlayer == this) {
         board->netPlayer = nullptr;
-        board->hasRandomLineData = nullptr;
-        board->getRandomLineData = nullptr;
-        if (board == mainBoard) {
-            board->cmdGenerateNewRandomLineData = nullptr;
-            board->cmdRemoteAutoMoveDown = nullptr;
-            if (board->state) {
-                board->state->cmdSendAttackAddLine = nullptr;
-                board->state->cmdSendAttackByType = nullptr;
-            }
-        }
     }
 }
 

@@ -15,7 +15,7 @@
 
 class BoardController;
 class NetPlayerManager;
-class NetworkBoardCommands;
+class NetworkBoard;
 
 // One player of a network match, on every device: its synchronised identity, the board it is
 // bound to here, the commands its owner sends the server and the remote calls the server sends
@@ -57,11 +57,11 @@ public:
 
     // --- commands (owner's device) ---
     void CmdAllClientReady();
-    void CmdGenerateNewRandomLineData();
+    void CmdGenerateNewRandomLineData() override;
     void CmdRequestNextBlockSequence(int number);
-    void CmdSendAttackByType(int type);
-    void CmdSendAttackAddLine(int numberOfLine);
-    void CmdRemoteAutoMoveDown();
+    void CmdSendAttackByType(int type) override;
+    void CmdSendAttackAddLine(int numberOfLine) override;
+    void CmdRemoteAutoMoveDown() override;
     void CmdMoveLeft() override;
     void CmdMoveRight() override;
     void CmdRotateLeft() override;
@@ -73,10 +73,10 @@ public:
     // --- garbage-row patterns ---
     // Whether the pattern at the read position has arrived (or no client runs here, so that
     // none ever will and the read gives 0).
-    bool HasRandomLineData() const;
+    bool HasRandomLineData() const override;
     // The next pattern (and the read position moves on); 0 where no client runs, and 0 without
     // moving on when the next one has not arrived (a caller waits on HasRandomLineData first).
-    int getRandomLineData();
+    int getRandomLineData() override;
     // Server: the first patterns of the match.
     void InitializeData();
     void PrintBuffer(std::ostream& out) const;
@@ -136,7 +136,7 @@ private:
     // The same bindings, safe to test however the scene's end orders its destruction.
     engine::Ref<BoardController> boundBoard_;
     engine::Ref<NetPlayerManager> boundManager_;
-    engine::Ref<NetworkBoardCommands> boundCommands_;
+    engine::Ref<NetworkBoard> boundNetworkBoard_;
     bool loggedOut_ = false;
     bool destroying_ = false;
 };

@@ -11,6 +11,7 @@
 #include "engine/Node.h"
 #include "net/GameNetworkControl.h"
 #include "net/NetPlayerData.h"
+#include "net/NetworkBoard.h"
 #include "ui/GameDetailConfig.h"
 
 namespace {
@@ -92,12 +93,14 @@ void NetPlayerManager::Awake() {
 void NetPlayerManager::BindBoard(BoardController& board) {
     board.netManager = this;
     engine::Ref<NetPlayerManager> self(this);
-    board.allPlayersInitialized = [self] { return self && self->allPlayersInitialized(); };
-    // A board draws a block only once its detail has arrived here.
-    BoardController* reader = &board;
-    board.hasBlockSequence = [self, reader](int index) {
-        return !self || self->HasBlockSequence(index, reader);
-    };
+    if (auto* network = board.node().GetComponent<NetworkBoard>()) {
+        network->allPlayersInitialized = [self] { return self && self->allPlayersInitialized(); };
+        // A board draws a block only once its detail has arrived here.
+        BoardController* reader = &board;
+        network->hasBlockSequence = [self, reader](int index) {
+            return !self || self->HasBlockSequence(index, reader);
+        };
+    }
     if (board.side && board.side->sequence) board.side->sequence->netManager = this;
 }
 

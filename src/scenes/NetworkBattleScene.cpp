@@ -11,7 +11,7 @@
 #include "net/AINetworkControl.h"
 #include "net/GameNetworkControl.h"
 #include "net/NetPlayerManager.h"
-#include "net/NetworkBoardCommands.h"
+#include "net/NetworkBoard.h"
 #include "net/NetworkGameoverMenu.h"
 #include "scenes/AIBattleModeScene.h"
 #include "scenes/ClassicModeScene.h"
@@ -130,11 +130,12 @@ void Build(engine::Engine& engine) {
     const float scale = ai_battle_mode::otherBoardScale;
     other.root->localScale = {scale, scale, scale};
 
-    // Both copies move only by the server's calls: their command paths send to the server.
+    // Both copies move only by the server's calls, and the match answers what they ask.
     for (BoardController* board : {player.board, other.board}) {
-        auto& commands = board->node().AddComponent<NetworkBoardCommands>();
-        commands.board = board;
-        board->commands = &commands;
+        auto& network = board->node().AddComponent<NetworkBoard>();
+        network.board = board;
+        board->commands = &network;
+        board->match = &network;
     }
 
     BuildLossMessage(engine, *player.board);
@@ -148,6 +149,7 @@ void Build(engine::Engine& engine) {
     match.sequenceGenerator = &sequence;
     match.state = &state;
     state.netManager = &match;
+    state.readsSettings = false;
     if (GameMessageLabel* label = player.message) {
         match.message = [label](const std::string& key, float) { label->PopMessage(key); };
     }
@@ -166,6 +168,10 @@ void Build(engine::Engine& engine) {
     const classic_mode::InterfaceParts ui =
         classic_mode::BuildInterface(engine, camera, player, state, interfaceSetup);
     ui.gui->netManager = &match;
+    // Leaving the match ends this device's part in it first.
+    ui.gui->onLeaveGame = [e = &engine] {
+        if (auto* lobby = e->GetShared<GameNetworkControl>()) lobby->GameDisconnected();
+    };
     if (auto* layout = ui.root->GetComponent<InterfaceLayout>()) {
         layout->boardHalfWidth = ai_battle_mode::playerViewHalfWidth;
     }

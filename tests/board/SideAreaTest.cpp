@@ -11,7 +11,7 @@
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "input/HumanTouchControl.h"
-#include "net/NetworkBoardCommands.h"
+#include "net/NetworkBoard.h"
 #include "net/PlayerNetworkCommands.h"
 
 namespace {
@@ -245,7 +245,7 @@ TEST_F(SideAreaFixture, OnANetworkBoardAHoldRequestGoesToTheServerAndCountsAsAcc
         void CmdSwapHoldItem(int number) override { sent.push_back(number); }
         std::vector<int> sent;
     } player;
-    auto& path = board.node().AddComponent<NetworkBoardCommands>();
+    auto& path = board.node().AddComponent<NetworkBoard>();
     path.board = &board;
     path.player = &player;
     board.commands = &path;

@@ -9,7 +9,7 @@
 #include "board/BlockBaseClass.h"
 #include "engine/Input.h"
 #include "input/support/PlayerBoardScene.h"
-#include "net/NetworkBoardCommands.h"
+#include "net/NetworkBoard.h"
 #include "net/PlayerNetworkCommands.h"
 
 namespace {
@@ -41,13 +41,13 @@ protected:
     }
     // The player's board, but every move goes to the match server as a command.
     RecordingCommands& GoNetwork() {
-        NetworkBoardCommands& path = NetworkPath();
+        NetworkBoard& path = NetworkPath();
         path.player = &commands;
         return commands;
     }
     // The board's command path as a network match makes it, its player object not bound yet.
-    NetworkBoardCommands& NetworkPath() {
-        auto& path = scene.board->node().AddComponent<NetworkBoardCommands>();
+    NetworkBoard& NetworkPath() {
+        auto& path = scene.board->node().AddComponent<NetworkBoard>();
         path.board = scene.board;
         scene.board->commands = &path;
         scene.player->isNetworkMode = true;

@@ -30,7 +30,7 @@
 #include "net/NetPlayerData.h"
 #include "net/NetPlayerManager.h"
 #include "net/NetworkAddressControl.h"
-#include "net/NetworkBoardCommands.h"
+#include "net/NetworkBoard.h"
 #include "net/layer/MemoryNetwork.h"
 #include "netlayer/LoopbackPort.h"
 #include "ui/GameDetailConfig.h"
@@ -155,9 +155,10 @@ public:
             board.isNetworkMaster = i == 0;
             board.state = &state;
             // Network boards: both copies move by the server's calls alone.
-            auto& commands = board.node().AddComponent<NetworkBoardCommands>();
-            commands.board = &board;
-            board.commands = &commands;
+            auto& network = board.node().AddComponent<NetworkBoard>();
+            network.board = &board;
+            board.commands = &network;
+            board.match = &network;
             engine::Node& sideNode = e.CreateNode("Side", &root);
             board.sideScore = &sideNode.AddComponent<BoardSideScore>();
             BoardSideArea& side = sideNode.AddComponent<BoardSideArea>();
@@ -181,6 +182,7 @@ public:
         match.sequenceGenerator = &sequence;
         match.state = &state;
         state.netManager = &match;
+        state.readsSettings = false;
     }
 
     engine::Engine& engine() { return engine_; }
