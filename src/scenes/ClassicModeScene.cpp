@@ -7,6 +7,7 @@
 #include "board/BoardSideArea.h"
 #include "board/BoardSideScore.h"
 #include "board/GameStateManager.h"
+#include "device/BackKeyRoute.h"
 #include "effects/DeadLineEffect.h"
 #include "effects/FlyingScore.h"
 #include "effects/LineDestroyEffect.h"
@@ -329,6 +330,8 @@ InterfaceParts BuildInterface(engine::Engine& engine, engine::Camera& camera,
     gui.cam = &uiCamera;
     gui.referencePoint = &reference;
     gui.board1 = &board;
+    InGameGUIControl* backKey = &gui;
+    guiNode.AddComponent<BackKeyRoute>().onBackKey = [backKey] { backKey->OnBackKey(); };
     if (setup.opponent) gui.board2 = setup.opponent->board;
     InGameGUIControl* menu = &gui;
     InterfaceParts parts;

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "device/BackKeyRoute.h"
 #include "device/DeviceCallManager.h"
 #include "device/PrivacyButton.h"
 #include "effects/BackgroundEffect.h"
@@ -447,6 +448,7 @@ void Build(engine::Engine& engine) {
 
     // The interface camera spans the root's reference width, which the menu widens on squat
     // screens when it wakes.
+    guiNode.AddComponent<BackKeyRoute>().onBackKey = [menu] { menu->LoadQuitMenu(); };
     guiNode.SetActive(true);
     auto& layout = uiRoot.AddComponent<InterfaceLayout>();
     layout.root = &interfaceRoot;

@@ -134,6 +134,14 @@ void InGameGUIControl::RemoteLoadOptionMenu() {
     }
 }
 
+void InGameGUIControl::OnBackKey() {
+    if (isDemoScene()) {
+        OnClickMainMenu();
+    } else {
+        RemoteLoadOptionMenu();
+    }
+}
+
 void InGameGUIControl::OnClickMainMenu() {
     // Leaving a network match ends this device's part in it first.
     if (onLeaveGame) onLeaveGame();

@@ -63,6 +63,9 @@ public:
     // Toggles the pause panel, until a game-over panel has appeared: the results keep the
     // screen then.
     void RemoteLoadOptionMenu();
+    // The device's back key: toggles the pause panel, and in the demonstration returns to the
+    // main menu.
+    void OnBackKey();
     void OnClickMainMenu();
     // What leaving the game tells first (a network battle: the lobby, that this device has left
     // the match); set by the scene.
