@@ -1,9 +1,9 @@
 #include "board/BlockType.h"
 
 #include "board/BoardController.h"
+#include "board/SpecialElement.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
-#include "items/SpecialElement.h"
 
 namespace {
 

@@ -4,13 +4,14 @@
 
 #include "board/BoardSideArea.h"
 #include "board/BoardSideScore.h"
+#include "board/BoardSoundPlayer.h"
+#include "board/BoardSounds.h"
+#include "board/GameMessages.h"
 #include "board/GameStateManager.h"
-#include "effects/FlyingScore.h"
-#include "effects/SoundModule.h"
+#include "board/ScoreDisplay.h"
+#include "board/SpecialElement.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
-#include "items/SpecialElement.h"
-#include "ui/GameMessageLabel.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ bool BoardController::RotateLeft() {
     if (isStopControl()) return false;
     BlockBaseClass* block = currentBlock.get();
     const bool turned = block->Fire(-1);
-    if (turned && !block->isSpecial()) PlaySound(0);
+    if (turned && !block->isSpecial()) PlaySound(board_sounds::turn);
     return turned;
 }
 
@@ -108,7 +109,7 @@ bool BoardController::RotateRight() {
     if (isStopControl()) return false;
     BlockBaseClass* block = currentBlock.get();
     const bool turned = block->Fire(+1);
-    if (turned && !block->isSpecial()) PlaySound(0);
+    if (turned && !block->isSpecial()) PlaySound(board_sounds::turn);
     return turned;
 }
 
@@ -356,7 +357,7 @@ void BoardController::Swap(BlockBaseClass* swaped) {
     isManualDown = true;
     BlockBaseClass* block = swaped;
     if (block) {
-        PlaySound(5);
+        PlaySound(board_sounds::hold);
     } else if (side) {
         block = side->GetNextItem();
     }
@@ -368,7 +369,7 @@ void BoardController::Swap(BlockBaseClass* swaped) {
 }
 
 void BoardController::BlockDockingCompleted() {
-    PlaySound(1);
+    PlaySound(board_sounds::dock);
     DockingCompletedProcess();
 }
 
@@ -397,7 +398,7 @@ engine::Routine BoardController::CheckBoardRule() {
         ++lines;
         scoreHeight = row;
         DestoryLine(row);
-        PlaySound(2);
+        PlaySound(board_sounds::rowClear);
         co_await engine::Seconds(0.1);
     }
     co_await engine::Seconds(0.15);
@@ -510,7 +511,7 @@ engine::Routine BoardController::GameOverProcess() {
 // --- attacks received ---
 
 void BoardController::DestroyHoldItem() {
-    if (side && side->DestroyHoldItem()) PlaySound(3);
+    if (side && side->DestroyHoldItem()) PlaySound(board_sounds::holdLost);
 }
 
 void BoardController::DestroyBoardSpecialElementLabel() {
@@ -530,7 +531,7 @@ void BoardController::DestroyBoardSpecialElementLabel() {
             removed = true;
         }
     }
-    if (removed) PlaySound(4);
+    if (removed) PlaySound(board_sounds::marksLost);
 }
 
 void BoardController::AddLine(int numberOfLine) {
@@ -666,7 +667,7 @@ void BoardController::ShowLossConnectionMessage() {
 
 engine::Routine BoardController::GameLoop() {
     co_await engine::Seconds(0.2);
-    GameMessageLabel* message = state ? state->messageLabel : nullptr;
+    GameMessages* message = state ? state->messageLabel : nullptr;
     // A game of this device counts down; a network match waits for every player and for the
     // shared blocks of the previews instead.
     const bool countdown = match->countsDown();

@@ -20,12 +20,12 @@ class Node;
 }  // namespace engine
 
 class BoardSideArea;
+class BoardSoundPlayer;
 class BoardSideScore;
-class FlyingScore;
 class GameStateManager;
 class NetPlayerData;
 class NetPlayerManager;
-class SoundModule;
+class ScoreDisplay;
 
 // One playing board: the settled cells as row words with wall bits, their images, the falling
 // block, the gravity loop, the row check with its scoring, and the end of the game.
@@ -160,8 +160,9 @@ public:
     GameStateManager* state = nullptr;
     BoardSideArea* side = nullptr;
     BoardSideScore* sideScore = nullptr;
-    FlyingScore* flyingScore = nullptr;
-    SoundModule* sound = nullptr;
+    // What the board tells the presentation: the score of a clearing docking, its sounds.
+    ScoreDisplay* flyingScore = nullptr;
+    BoardSoundPlayer* sound = nullptr;
     // The network objects, bound when a network match starts (what the board asks of the match
     // goes to `match`).
     NetPlayerManager* netManager = nullptr;

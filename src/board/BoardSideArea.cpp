@@ -6,11 +6,11 @@
 #include "board/BlockSequence.h"
 #include "board/BlockType.h"
 #include "board/BoardController.h"
+#include "board/BoardSoundPlayer.h"
 #include "board/HoldButtonView.h"
-#include "effects/SoundModule.h"
+#include "board/TouchSwitch.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
-#include "input/HumanTouchControl.h"
 #include "ui/LanguageFont.h"
 
 namespace {
@@ -53,7 +53,7 @@ engine::Vec3 BoardSideArea::GetShift(int) const {
 }
 
 void BoardSideArea::TouchEnable(bool state) {
-    if (touchControl) touchControl->isTouchEnable = state;
+    if (touchControl) touchControl->SetTouchEnabled(state);
 }
 
 void BoardSideArea::Start() {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "board/BoardSounds.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
@@ -12,7 +13,7 @@ class BlockBaseClass;
 class BlockSequence;
 class BoardController;
 class HoldButtonView;
-class HumanTouchControl;
+class TouchSwitch;
 
 namespace engine {
 class Node;
@@ -26,7 +27,7 @@ public:
     static constexpr float previewSpacing = 3.0f;
     static constexpr float previewScale = 0.5f;
     static constexpr float displayDepth = 0.51f;  // in front of the area's background
-    static constexpr int refusedSound = 9;
+    static constexpr int refusedSound = board_sounds::refused;
 
     // Set by the scene.
     BoardController* board = nullptr;
@@ -36,7 +37,7 @@ public:
     std::array<HoldButtonView*, holdSlotCount> holdButtons{};
     engine::Node* nextLabel = nullptr;
     engine::Node* holdLabel = nullptr;
-    HumanTouchControl* touchControl = nullptr;
+    TouchSwitch* touchControl = nullptr;  // the board's touch control
     // Shows the effect of a held block being destroyed, in the hold area at the slot's place.
     std::function<void(engine::Node& holdArea, engine::Vec3 position)> holdDestroyEffect;
 

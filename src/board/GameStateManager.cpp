@@ -4,8 +4,8 @@
 
 #include "board/BoardController.h"
 #include "board/BoardSideScore.h"
+#include "board/GameMessages.h"
 #include "ui/GameDetailConfig.h"
-#include "ui/GameMessageLabel.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "engine/Component.h"
 
 class BoardController;
-class GameMessageLabel;
+class GameMessages;
 class NetPlayerManager;
 
 // The match-wide state: the speed level and fall interval, the speed-up as rows are cleared,
@@ -56,7 +56,7 @@ public:
     // --- set with the scene ---
     BoardController* board1 = nullptr;
     BoardController* board2 = nullptr;
-    GameMessageLabel* messageLabel = nullptr;
+    GameMessages* messageLabel = nullptr;
     GameoverMenu* gameoverMenu = nullptr;
     NetworkGameoverMenu* networkGameoverMenu = nullptr;
     // The network match object, set in a network match (whether attacks go out is each board's

@@ -13,6 +13,7 @@
 #include "scenes/ClassicModeScene.h"
 #include "scenes/InterfaceLayout.h"
 #include "scenes/OpponentViewFit.h"
+#include "ui/GameMessageLabel.h"
 
 namespace ai_battle_mode {
 

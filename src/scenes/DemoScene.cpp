@@ -14,6 +14,7 @@
 #include "scenes/DemoRestart.h"
 #include "scenes/InterfaceLayout.h"
 #include "scenes/ScreenButton.h"
+#include "ui/GameMessageLabel.h"
 #include "ui/InGameGUIControl.h"
 #include "ui/LanguageFont.h"
 #include "ui/MenuFocus.h"
