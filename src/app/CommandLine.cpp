@@ -119,6 +119,17 @@ bool IsPreset(std::string_view name) {
     return ControlSettings::PresetFromName(name).has_value();
 }
 
+// The option of this name, long or short; none if the table has none.
+const CommandLine::Option* Find(std::string_view name) {
+    for (const CommandLine::Section& section : CommandLine::Options()) {
+        for (const CommandLine::Option& option : section.options) {
+            if (option.name == name || (!option.shortName.empty() && option.shortName == name))
+                return &option;
+        }
+    }
+    return nullptr;
+}
+
 std::string IconSizes() {
     return std::to_string(AppIcon::minSize) + " to " + std::to_string(AppIcon::maxSize);
 }
@@ -250,20 +261,6 @@ const std::vector<CommandLine::Section>& CommandLine::Options() {
     };
     return sections;
 }
-
-namespace {
-
-const CommandLine::Option* Find(std::string_view name) {
-    for (const CommandLine::Section& section : CommandLine::Options()) {
-        for (const CommandLine::Option& option : section.options) {
-            if (option.name == name || (!option.shortName.empty() && option.shortName == name))
-                return &option;
-        }
-    }
-    return nullptr;
-}
-
-}  // namespace
 
 CommandLine CommandLine::Parse(int argc, const char* const* argv) {
     std::vector<std::string_view> arguments;
