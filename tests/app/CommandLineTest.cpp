@@ -180,7 +180,7 @@ struct Sample {
     std::string_view value;  // empty for a flag
     std::vector<std::string_view> beside = {};
 };
-const std::map<std::string, Sample, std::less<>> samples = {
+const std::map<std::string, Sample> samples = {
     {"--scene", {"Demo"}},
     {"--controls", {"modern"}},
     {"--autoplay", {"3"}},
