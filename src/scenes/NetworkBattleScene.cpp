@@ -16,6 +16,7 @@
 #include "scenes/AIBattleModeScene.h"
 #include "scenes/ClassicModeScene.h"
 #include "scenes/InterfaceLayout.h"
+#include "scenes/Palette.h"
 #include "scenes/ScreenButton.h"
 #include "ui/GameMessageLabel.h"
 #include "ui/InGameGUIControl.h"
@@ -83,7 +84,7 @@ NetworkGameoverMenu& BuildResultScreen(engine::Engine& engine, Node& uiRoot,
 void BuildLossMessage(engine::Engine& engine, BoardController& board) {
     Node& label = engine.CreateNode("LossMessage", &board.node());
     label.localPosition = {5.5f, 12.0f, -1.0f};
-    label.text = engine::Text{"", LanguageFont(engine), 1.8f, {1.0f, 0.55f, 0.5f, 1}};
+    label.text = engine::Text{"", LanguageFont(engine), 1.8f, palette::warning};
     label.text->order = 21;
     label.SetActive(false);
     board.lossMessage = &label;
