@@ -5,6 +5,7 @@
 #include "board/BoardController.h"
 #include "board/BoardSideScore.h"
 #include "board/GameMessages.h"
+#include "engine/Engine.h"
 #include "ui/GameDetailConfig.h"
 
 namespace {
@@ -31,6 +32,20 @@ constexpr SpeedRow SpeedFor(int gameSpeed) {
 }
 
 }  // namespace
+
+GameStateManager* GameStateManager::Of(engine::Engine& engine) {
+    return engine.GetShared<GameStateManager>();
+}
+
+void GameStateManager::Awake() {
+    engine().SetShared<GameStateManager>(this);
+}
+
+void GameStateManager::OnDestroy() {
+    if (engine().GetShared<GameStateManager>() == this) {
+        engine().SetShared<GameStateManager>(nullptr);
+    }
+}
 
 void GameStateManager::Start() {
     // A network match is configured by its host instead.

@@ -47,6 +47,10 @@ public:
     void AddLine(int numberOfLine, BoardController* board);
     void Gameover(BoardController* board);
 
+    // The match state of the engine's running scene, if it has one: its boards are found here by
+    // their roles (`board1` the player's), not by node path.
+    static GameStateManager* Of(engine::Engine& engine);
+
     int orginalLevel = 0;
     int lineNumber = 0;
     bool isAttackOn = false;
@@ -67,7 +71,9 @@ public:
     bool readsSettings = true;
 
 protected:
+    void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
 private:
     BoardController* OtherBoard(BoardController* board) const;

@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr const char* kMainBoardPath = "/MainBoard/PlayerBoard";
-constexpr const char* kOtherBoardPath = "/OtherBoard/OtherBoard";
-
 bool ReadInRange(netlayer::NetReader& reader, int& value, int low, int high) {
     std::int32_t read = 0;
     if (!reader.ReadInt32(read) || read < low || read > high) return false;
@@ -359,18 +356,18 @@ void NetPlayerData::OnStartClient() {
 engine::Routine NetPlayerData::LookingForNetManager() {
     NetPlayerManager* manager = nullptr;
     for (;;) {
-        if (engine::Node* found = engine().Find(NetPlayerManager::sceneKey))
-            manager = found->GetComponent<NetPlayerManager>();
+        manager = NetPlayerManager::share(engine());
         co_await engine::EndOfFrame();
         if (manager) break;
     }
     netManager = manager;
     boundManager_ = manager;
     const bool local = isLocalPlayer();
+    // The player's own board here, or this device's copy of the other player's.
     BoardController* board = nullptr;
     for (;;) {
-        if (engine::Node* found = engine().Find(local ? kMainBoardPath : kOtherBoardPath))
-            board = found->GetComponent<BoardController>();
+        if (GameStateManager* match = GameStateManager::Of(engine()))
+            board = local ? match->board1 : match->board2;
         co_await engine::EndOfFrame();
         if (board) break;
     }

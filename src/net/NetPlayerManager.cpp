@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr const char* kBoardPaths[] = {"/MainBoard/PlayerBoard", "/OtherBoard/OtherBoard"};
-
 bool ReadInRange(netlayer::NetReader& reader, int& value, int low, int high) {
     std::int32_t read = 0;
     if (!reader.ReadInt32(read) || read < low || read > high) return false;
@@ -83,9 +81,10 @@ bool NetPlayerManager::clientRuns() const {
 
 void NetPlayerManager::Awake() {
     engine().SetShared(this);
-    for (const char* path : kBoardPaths) {
-        if (engine::Node* node = engine().Find(path)) {
-            if (auto* board = node->GetComponent<BoardController>()) BindBoard(*board);
+    // This device's board and the copy of the other player's, as the scene made them.
+    if (GameStateManager* match = GameStateManager::Of(engine())) {
+        for (BoardController* board : {match->board1, match->board2}) {
+            if (board) BindBoard(*board);
         }
     }
 }

@@ -175,7 +175,8 @@ public:
                 action.control = &board;
             }
         }
-        state.board1 = boards[0];
+        // Without the main board in its place the device's own player finds no board to bind.
+        state.board1 = withMainBoard ? boards[0] : nullptr;
         state.board2 = boards[1];
         NetPlayerManager& match =
             e.CreateNode(NetPlayerManager::sceneKey).AddComponent<NetPlayerManager>();
