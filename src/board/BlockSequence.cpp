@@ -2,7 +2,7 @@
 
 #include "board/BlockShapes.h"
 #include "engine/Engine.h"
-#include "ui/GameDetailConfig.h"
+#include "settings/GameDetailConfig.h"
 
 void BlockSequence::ReadSettings() {
     GameDetailConfig& config = GameDetailConfig::share(engine());

@@ -36,7 +36,7 @@
 #include "ui/InGameGUIControl.h"
 #include "ui/InterfaceRoot.h"
 #include "ui/KeepGameboardPosition.h"
-#include "ui/LanguageFont.h"
+#include "settings/LanguageFont.h"
 #include "ui/MenuEffect.h"
 #include "ui/MenuFocus.h"
 #include "ui/ScreenAnchor.h"

@@ -16,7 +16,7 @@
 #include "scenes/ScreenButton.h"
 #include "ui/GameMessageLabel.h"
 #include "ui/InGameGUIControl.h"
-#include "ui/LanguageFont.h"
+#include "settings/LanguageFont.h"
 #include "ui/MenuFocus.h"
 #include "ui/ScreenAnchor.h"
 

@@ -20,7 +20,7 @@
 #include "scenes/ScreenButton.h"
 #include "ui/GameMessageLabel.h"
 #include "ui/InGameGUIControl.h"
-#include "ui/LanguageFont.h"
+#include "settings/LanguageFont.h"
 #include "ui/MenuFocus.h"
 
 namespace network_battle {

@@ -6,7 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "ui/InterfaceRoot.h"
-#include "ui/LanguageFont.h"
+#include "settings/LanguageFont.h"
 
 namespace scene_nodes {
 

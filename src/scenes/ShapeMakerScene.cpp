@@ -16,7 +16,7 @@
 #include "tools/MainMaker.h"
 #include "tools/TypeMaker.h"
 #include "ui/InterfaceRoot.h"
-#include "ui/LanguageFont.h"
+#include "settings/LanguageFont.h"
 
 namespace shape_maker {
 

@@ -4,7 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Node.h"
-#include "ui/GameDetailConfig.h"
+#include "settings/GameDetailConfig.h"
 #include "ui/InGameGUIControl.h"
 
 std::string GameoverMenu::RecordKey(bool isSingleMode, int aiLevel, bool isAttackOn,

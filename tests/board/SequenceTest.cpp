@@ -9,7 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "engine/Random.h"
-#include "ui/GameDetailConfig.h"
+#include "settings/GameDetailConfig.h"
 
 namespace {
 
