@@ -5,8 +5,8 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
-#include "ui/InterfaceRoot.h"
 #include "settings/LanguageFont.h"
+#include "ui/InterfaceRoot.h"
 
 namespace scene_nodes {
 
