@@ -6,6 +6,7 @@
 
 #include "board/BlockBaseClass.h"
 #include "board/BoardSounds.h"
+#include "board/ItemNumbers.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
@@ -24,10 +25,10 @@ class Node;
 // blows a hole around itself.
 class SpecialType final : public BlockBaseClass {
 public:
-    static constexpr int fillingGun = 0;
-    static constexpr int breakingGun = 1;
-    static constexpr int drill = 2;
-    static constexpr int bomb = 3;
+    static constexpr int fillingGun = item_numbers::fillingGun;
+    static constexpr int breakingGun = item_numbers::breakingGun;
+    static constexpr int drill = item_numbers::drill;
+    static constexpr int bomb = item_numbers::bomb;
     static constexpr int startX = 4;
     static constexpr int startY = 21;
 
