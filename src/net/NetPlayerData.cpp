@@ -3,7 +3,6 @@
 #include <ostream>
 
 #include "board/BoardController.h"
-#include "board/BoardSideArea.h"
 #include "board/GameStateManager.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
@@ -106,7 +105,7 @@ bool NetPlayerData::GuardStopsControl() const {
 
 void NetPlayerData::RegisterGuarded(const netlayer::CommandSpec<>& command,
                                     const netlayer::RemoteCallSpec<>& remoteCall) {
-    RegisterCommand(command, [this, &remoteCall] {
+    RegisterCommand(command, [this, remoteCall] {
         if (!GuardStopsControl()) SendRemoteCall(remoteCall);
     });
 }

@@ -9,6 +9,7 @@
 
 #include "net/layer/LayerMessages.h"
 #include "net/layer/MessageSpec.h"
+#include "net/layer/NetworkLobby.h"
 #include "netlayer/DeclarationCases.h"
 #include "netlayer/NetTestSupport.h"
 
@@ -164,6 +165,22 @@ TEST(LayerMessages, EachAcceptsItsArgumentsAndNothingElse) {
             ExpectedMessage{"SceneLoaded", MessageKind::SceneLoaded, {TextOf(0, 1024)}},
             ExpectedMessage{"Notice", MessageKind::Notice, {TextOf(0, 1024)}},
         });
+}
+
+TEST(LayerMessages, AnOrderToASceneWithoutANameIsNotGiven) {
+    FrameCounter frame;
+    MemoryNetwork net;
+    Device host{frame};
+    NetworkLobby lobby(host.manager);
+    std::vector<std::string> loaded;
+    lobby.loadScene = [&](const std::string& scene) { loaded.push_back(scene); };
+    ASSERT_TRUE(host.manager.StartHost(net.Listen(kPort, frame.clock())));
+    lobby.ServerChangeScene("");
+    EXPECT_TRUE(loaded.empty());
+    EXPECT_NE(host.log.str().find("scene change to a scene without a name; not ordered"),
+              std::string::npos);
+    lobby.ServerChangeScene("Play");
+    EXPECT_EQ(loaded, (std::vector<std::string>{"Play"}));
 }
 
 TEST(LayerMessages, TheRoomFullNoticeIsWrittenAsBefore) {

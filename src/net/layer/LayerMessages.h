@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -33,6 +34,17 @@ inline constexpr auto notice =
 
 // Every declaration above, for what walks them all.
 inline constexpr auto all = std::tie(lobbyReady, sceneChange, sceneLoaded, notice);
+
+// A whole message of one of the lobby's kinds about no object: header and arguments; none when
+// the declaration refuses the arguments.
+template <MessageKind Kind, typename... Args>
+std::optional<NetWriter> LobbyMessage(const MessageSpec<Kind, Args...>& spec,
+                                      const typename Args::Value&... values) {
+    NetWriter message;
+    MessageHeader{Kind, 0, kNoNetId}.Write(message);
+    if (!spec.Write(message, values...)) return std::nullopt;
+    return message;
+}
 
 // A whole notice message: header and text.
 inline NetWriter NoticeMessage(std::string_view text) {

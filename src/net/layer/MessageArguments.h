@@ -25,7 +25,8 @@ struct Int final {
 
     void Write(NetWriter& writer, Value value) const { writer.WriteInt32(value); }
     bool Read(NetReader& reader, Value& value) const {
-        return reader.ReadInt32(value) && value >= low && value <= high && value % multipleOf == 0;
+        return reader.ReadInt32(value) && value >= low && value <= high &&
+               (multipleOf <= 1 || value % multipleOf == 0);
     }
 };
 

@@ -8,18 +8,6 @@
 
 namespace netlayer {
 
-namespace {
-
-// The order to load `scene`; none when its declaration refuses it (a scene without a name).
-std::optional<NetWriter> SceneChangeMessage(const std::string& scene) {
-    NetWriter message;
-    MessageHeader{layer_messages::sceneChange.kind, 0, kNoNetId}.Write(message);
-    if (!layer_messages::sceneChange.Write(message, scene)) return std::nullopt;
-    return message;
-}
-
-}  // namespace
-
 NetworkLobby::NetworkLobby(NetworkManager& manager) : manager_(manager) {
     SetSlots(slots_);
     manager_.onServerConnect = [this](ConnectionId c) { OnServerConnect(c); };
@@ -98,7 +86,7 @@ void NetworkLobby::OnServerConnect(ConnectionId connection) {
     }
     if (!serverScene_.empty()) {
         // A late joiner loads the scene the others are in before it is shown anything.
-        if (auto message = SceneChangeMessage(serverScene_))
+        if (auto message = layer_messages::LobbyMessage(layer_messages::sceneChange, serverScene_))
             server->SendTo(connection, message->bytes());
     }
     LobbyPlayer* record =
@@ -172,7 +160,7 @@ void NetworkLobby::ServerChangeScene(const std::string& scene) {
                        << " ordered where no server runs\n";
         return;
     }
-    const std::optional<NetWriter> message = SceneChangeMessage(scene);
+    const auto message = layer_messages::LobbyMessage(layer_messages::sceneChange, scene);
     if (!message) {
         manager_.log() << "netlayer: scene change to a scene without a name; not ordered\n";
         return;
@@ -203,11 +191,9 @@ void NetworkLobby::Service() {
     NetworkClient* client = manager_.client();
     if (orderedScene_.empty() || !client || !client->isConnected()) return;
     if (currentScene && currentScene() != orderedScene_) return;
-    NetWriter message;
-    MessageHeader{layer_messages::sceneLoaded.kind, 0, kNoNetId}.Write(message);
-    layer_messages::sceneLoaded.Write(message, orderedScene_);
+    const auto message = layer_messages::LobbyMessage(layer_messages::sceneLoaded, orderedScene_);
     orderedScene_.clear();
-    client->SendToServer(message.bytes());
+    if (message) client->SendToServer(message->bytes());
 }
 
 }  // namespace netlayer
