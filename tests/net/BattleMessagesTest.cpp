@@ -142,9 +142,10 @@ std::uint8_t OneByteId(const netlayer::NetworkObject& object) {
 // The bytes below are the wire of the version before the declarations: header (kind, message
 // id packed, object id packed), then the arguments in the layer's encodings.
 TEST(BattleMessagesWire, TheGameSendsWhatAPeerOfTheVersionBeforeReads) {
-    NetMatch match;
+    // The records outlive the match, whose transports write into them to the end.
     std::vector<Bytes> byJoiner;
     std::vector<Bytes> byHost;
+    NetMatch match;
     Record(match.joiner, byJoiner);
     Record(match.host, byHost);
     ASSERT_TRUE(match.Start());
