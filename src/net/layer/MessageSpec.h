@@ -23,8 +23,8 @@ namespace netlayer {
 // it: the sender writes exactly the declared arguments, typed, and the receiver's handler gets
 // them decoded and checked, or never runs.
 //
-//   inline constexpr auto CmdSwapHoldItem = DeclareCommand("CmdSwapHoldItem", args::Int{"number",
-//   0, 1});
+//   inline constexpr auto CmdSwapHoldItem =
+//       DeclareCommand("CmdSwapHoldItem", args::Int{"number", 0, 1});
 template <MessageKind Kind, typename... Args>
 class MessageSpec final {
 public:
@@ -40,8 +40,6 @@ public:
     constexpr std::string_view name() const { return name_; }
     // The id a command or remote call carries in its header.
     constexpr std::uint32_t id() const { return MessageIdOf(name_); }
-    constexpr const std::tuple<Args...>& arguments() const { return arguments_; }
-    constexpr Rule rule() const { return rule_; }
     // The same declaration with `rule` added.
     constexpr MessageSpec Where(Rule rule) const {
         MessageSpec with = *this;
