@@ -64,6 +64,12 @@ void Engine::SetStore(std::unique_ptr<KeyValueStore> store) {
     if (store) store_ = std::move(store);
 }
 
+std::unique_ptr<KeyValueStore> Engine::SwapStore(std::unique_ptr<KeyValueStore> store) {
+    if (!store) return nullptr;
+    std::swap(store, store_);
+    return store;
+}
+
 void Engine::SetAudio(std::unique_ptr<Audio> audio) {
     if (audio) audio_ = std::move(audio);
 }
@@ -140,6 +146,10 @@ void Engine::Step() {
     routines_.Reap();
     RemoveDestroyed();
     if (!pendingScene_.empty()) ChangeScene();
+}
+
+void Engine::Redraw() {
+    if (renderer_) renderer_->Draw(*this);
 }
 
 void Engine::StepFrames(int frames) {

@@ -68,6 +68,8 @@ public:
 
     // --- the frame loop ---
     void Step();
+    // Draws the scene as it stands without stepping it (a paused replay's screen).
+    void Redraw();
     void StepFrames(int frames);
     // Steps as many frames as `seconds` of game time take.
     void StepSeconds(double seconds);
@@ -109,6 +111,9 @@ public:
     InputQueue& inputQueue() { return inputQueue_; }
     KeyValueStore& store() { return *store_; }
     void SetStore(std::unique_ptr<KeyValueStore> store);
+    // Puts `store` in the place of the store in use and answers that one (a replay plays on a
+    // store of its own and gives the player's back when it ends).
+    std::unique_ptr<KeyValueStore> SwapStore(std::unique_ptr<KeyValueStore> store);
     Localization& localization() { return localization_; }
     Audio& audio() { return *audio_; }
     void SetAudio(std::unique_ptr<Audio> audio);

@@ -25,6 +25,9 @@ namespace replay {
 
 inline constexpr std::array<char, 4> magic{'T', 'S', 'R', 'P'};
 inline constexpr std::uint16_t formatVersion = 1;
+// Bumped whenever a change of the game's rules, timing or random draws would make a replay of an
+// earlier game play out differently: such a replay is refused, never played as something else.
+inline constexpr int rulesVersion = 1;
 inline constexpr std::size_t maxHeaderBytes = 64 * 1024;
 inline constexpr std::size_t maxBoards = 2;
 inline constexpr std::uint8_t maxKind = 31;
