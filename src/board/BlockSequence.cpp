@@ -1,7 +1,7 @@
 #include "board/BlockSequence.h"
 
-#include "board/BlockShapes.h"
 #include "engine/Engine.h"
+#include "rules/BlockShapes.h"
 #include "ui/GameDetailConfig.h"
 
 void BlockSequence::ReadSettings() {

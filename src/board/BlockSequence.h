@@ -3,8 +3,8 @@
 #include <array>
 #include <vector>
 
-#include "board/BlockSequenceDetail.h"
 #include "engine/Component.h"
+#include "rules/BlockSequenceDetail.h"
 
 class BoardController;
 
