@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 
+#include "ai/ComputerLevel.h"
 #include "board/BoardController.h"
 #include "board/GameStateManager.h"
 #include "engine/Assets.h"
@@ -19,7 +20,6 @@
 #include "engine/KeyValueStore.h"
 #include "engine/Node.h"
 #include "scenes/AIBattleModeScene.h"
-#include "scenes/ComputerLevel.h"
 #include "ui/GameDetailConfig.h"
 
 namespace {

@@ -3,17 +3,11 @@
 #include <ostream>
 
 #include "board/BlockBaseClass.h"
+#include "board/BoardCommands.h"
 #include "board/BoardSideArea.h"
 #include "engine/Engine.h"
 #include "items/SpecialType.h"
 #include "ui/GameDetailConfig.h"
-
-namespace {
-
-constexpr int kDrill = ItemShapes::drill;
-constexpr int kBomb = ItemShapes::bomb;
-
-}  // namespace
 
 // --- start-up and speed ---
 
@@ -79,6 +73,20 @@ std::ostream& ComputerControl::DefaultDiagnostics() {
 }
 
 // --- routines ---
+//
+// One control loop for every board. Its moves go through the board's command path: a board of
+// this device does them at once and says whether they were refused; a network board sends them
+// and shows what they did only when the server's answer is back, so there the loop waits for the
+// answer before it looks, never learns of a refusal, asks before holding, and takes no move while
+// the board is busy with its own timed work (all of which the command path tells).
+
+BoardCommands& ComputerControl::Moves() const {
+    return *board->commands;
+}
+
+bool ComputerControl::TakesNoMove() const {
+    return !Moves().TakesMoves();
+}
 
 engine::Routine ComputerControl::CheckNewBlock() {
     while (true) {
@@ -88,6 +96,7 @@ engine::Routine ComputerControl::CheckNewBlock() {
 }
 
 engine::Routine ComputerControl::AI_ControlLoop() {
+    using Result = BoardCommands::Result;
     while (!board->activeBlock())
         co_await engine::NextFrame();
     CheckNewBlock();
@@ -95,7 +104,7 @@ engine::Routine ComputerControl::AI_ControlLoop() {
 
     while (true) {
         // Tick.
-        while (board->isStopControl())
+        while (TakesNoMove())
             co_await engine::NextFrame();
         if (needFindSolution) {
             while (!board->activeBlock())
@@ -109,35 +118,43 @@ engine::Routine ComputerControl::AI_ControlLoop() {
         }
 
         // Steer: at most one turn and one step per tick.
-        while (board->isStopControl())
+        while (TakesNoMove())
             co_await engine::NextFrame();
-        bool inPlace = false;
+        BoardCommands& moves = Moves();
+        const bool later = moves.answersLater();
+        const bool steering = !needFindSolution && AI_Action == AI_Action_Type::Move;
         int steeredIndexID = 0;
-        if (!needFindSolution && AI_Action == AI_Action_Type::Move) {
-            BlockBaseClass* block = board->activeBlock();
-            steeredIndexID = block->indexID();
-            if (block->currentR() != bestSolution.rotation && !board->RotateRight())
-                needFindSolution = true;
-            const int x = block->currentX();
-            if (bestSolution.locationX < x) {
-                if (!board->MoveLeft()) needFindSolution = true;
-            } else if (bestSolution.locationX > x) {
-                if (!board->MoveRight()) needFindSolution = true;
+        if (steering) {
+            if (BlockBaseClass* block = board->activeBlock()) {
+                steeredIndexID = block->indexID();
+                if (block->currentR() != bestSolution.rotation &&
+                    moves.RotateRight() == Result::Refused)
+                    needFindSolution = true;
+                const int x = block->currentX();
+                if (bestSolution.locationX < x) {
+                    if (moves.MoveLeft() == Result::Refused) needFindSolution = true;
+                } else if (bestSolution.locationX > x) {
+                    if (moves.MoveRight() == Result::Refused) needFindSolution = true;
+                }
             }
-            inPlace = block->currentX() == bestSolution.locationX &&
-                      block->currentR() == bestSolution.rotation;
+            if (later) co_await engine::Seconds(moves.answerWait());
         }
+        const BlockBaseClass* block = board->activeBlock();
+        const bool inPlace = steering && block && block->currentX() == bestSolution.locationX &&
+                             block->currentR() == bestSolution.rotation;
         if (!inPlace) {
             co_await engine::Seconds(AI_Speed);
             continue;
         }
+        // Two frames to the drop; where the answer was waited for, one.
         co_await engine::NextFrame();
-        co_await engine::NextFrame();
+        if (!later) co_await engine::NextFrame();
 
-        // Drop.
-        while (board->isStopControl())
+        // Drop. A sent move's block is known only by its answer, so only a board of this device
+        // checks that the block in place is the one steered.
+        while (TakesNoMove())
             co_await engine::NextFrame();
-        if (steeredIndexID != bestSolution.indexID) {
+        if (!later && steeredIndexID != bestSolution.indexID) {
             needFindSolution = true;
             co_await engine::Seconds(AI_Speed);
             continue;
@@ -146,13 +163,19 @@ engine::Routine ComputerControl::AI_ControlLoop() {
             co_await engine::Seconds(AI_Speed);
             continue;
         }
-        if (board->Docking()) needFindSolution = true;
+        const Result dropped = Moves().Docking();
+        if (dropped == Result::Done) needFindSolution = true;
         co_await engine::NextFrame();
+        if (dropped == Result::Sent) {
+            needFindSolution = true;
+            co_await engine::NextFrame();
+        }
         co_await engine::Seconds(AI_Speed);
     }
 }
 
 engine::Routine ComputerControl::AI_FindSolution() {
+    using Result = BoardCommands::Result;
     while (!board->activeBlock())
         co_await engine::NextFrame();
 
@@ -172,8 +195,9 @@ engine::Routine ComputerControl::AI_FindSolution() {
         // Empty hold slots are filled first, with blocks that would clear nothing anyway.
         for (int slot = 0; slot < BoardSideArea::holdSlotCount; ++slot) {
             if (!side->holdBlockInfo[std::size_t(slot)] && own.numberOfLine == 0) {
-                side->SwapHoldItem(slot);
+                const Result held = Moves().Hold(slot);
                 AI_Action = AI_Action_Type::None;
+                if (held == Result::Sent) co_await engine::NextFrame();
                 co_return;
             }
         }
@@ -205,15 +229,20 @@ engine::Routine ComputerControl::AI_FindSolution() {
         co_return;
     }
     const int slot = winner - 1;
-    if (side && side->holdBlockInfo[std::size_t(slot)] && side->SwapHoldItem(slot)) {
-        AI_Action = AI_Action_Type::Move;
-        bestSolution = best;
-        co_await engine::NextFrame();
-        needFindSolution = false;
-    }
+    if (!side || !side->holdBlockInfo[std::size_t(slot)]) co_return;
+    // A hold that the server would refuse is not sent: the answer would come too late to tell.
+    if (Moves().answersLater() && !side->CanSwapHoldItem(slot)) co_return;
+    const Result held = Moves().Hold(slot);
+    if (held == Result::Refused) co_return;
+    AI_Action = AI_Action_Type::Move;
+    bestSolution = best;
+    co_await engine::NextFrame();
+    if (held == Result::Sent) co_await engine::NextFrame();
+    needFindSolution = false;
 }
 
 engine::Routine ComputerControl::AI_SpecialItemControlLoop() {
+    using Result = BoardCommands::Result;
     needFindSolution = false;
     co_await engine::NextFrame();
 
@@ -232,58 +261,85 @@ engine::Routine ComputerControl::AI_SpecialItemControlLoop() {
             FindSpecialDockingList(*item);
             if (ChooseSpecialSolution()) AI_Action = AI_Action_Type::Move;
         }
+        const bool later = Moves().answersLater();
+        const bool dropsWhereItIs = AI_Action == AI_Action_Type::None;
+        if (later && dropsWhereItIs) {
+            // Nothing to aim at: drop it at once.
+            Moves().Docking();
+            co_await engine::NextFrame();
+            if (needFindSolution) co_return;
+            co_await engine::NextFrame();
+            continue;
+        }
+        // A board of this device lets a tick pass before the first step.
         movingSpecialBlock = true;
-        co_await engine::Seconds(AI_Speed);
+        if (!later) co_await engine::Seconds(AI_Speed);
 
         bool replan = false;
         while (!replan) {
             // Tick.
-            while (board->isStopControl())
+            while (TakesNoMove())
                 co_await engine::NextFrame();
-            if (needFindSolution) {
-                AI_Action = AI_Action_Type::None;
-                co_await engine::NextFrame();
-                co_return;
+            item = board->activeBlock();
+            if (needFindSolution || (later && (!item || !item->isSpecial()))) {
+                if (!later) {
+                    AI_Action = AI_Action_Type::None;
+                    co_await engine::NextFrame();
+                    co_return;
+                }
+                break;
             }
 
             bool act = false;
-            if (AI_Action == AI_Action_Type::None) {
+            if (dropsWhereItIs) {
                 // Nothing to aim at: just drop it.
-                if (board->Docking()) {
+                if (Moves().Docking() == Result::Done) {
                     co_await engine::Seconds(0.1);
                     movingSpecialBlock = false;
                 }
             } else {
-                item = board->activeBlock();
-                if (specialSolution.locationX < item->currentX()) {
-                    if (!board->MoveLeft()) movingSpecialBlock = false;
-                } else if (specialSolution.locationX > item->currentX()) {
-                    if (!board->MoveRight()) movingSpecialBlock = false;
+                // Step towards the column. A refused step ends the aiming on a board of this
+                // device; a network board never learns of it and keeps trying until it lands.
+                const int target = specialSolution.locationX;
+                Result stepped = Result::Done;
+                if (target < item->currentX()) {
+                    stepped = Moves().MoveLeft();
+                } else if (target > item->currentX()) {
+                    stepped = Moves().MoveRight();
                 }
-                if (item->currentX() == specialSolution.locationX) {
+                if (stepped == Result::Refused) movingSpecialBlock = false;
+                if (later) co_await engine::Seconds(Moves().answerWait());
+                // A network board's answer may bring another block: only the item counts.
+                item = board->activeBlock();
+                if (item && (!later || item->isSpecial()) && item->currentX() == target) {
                     co_await engine::NextFrame();
                     act = true;
                 }
             }
 
             if (act) {
-                while (board->isStopControl())
+                while (TakesNoMove())
                     co_await engine::NextFrame();
                 if (!needFindSolution) {
-                    if (ActiveSpecialBlockType == kDrill || ActiveSpecialBlockType == kBomb) {
-                        co_await engine::NextFrame();
-                        if (board->Docking()) {
+                    if (ActiveSpecialBlockType == SpecialType::drill ||
+                        ActiveSpecialBlockType == SpecialType::bomb) {
+                        if (!later) co_await engine::NextFrame();
+                        if (Moves().Docking() == Result::Done) {
                             co_await engine::Seconds(0.1);
                             movingSpecialBlock = false;
                         }
-                    } else if (board->RotateRight()) {
+                        if (later) co_await engine::NextFrame();
+                    } else if (Moves().RotateRight() != Result::Refused) {
                         // The shot holds the board until its row check is over.
                         co_await engine::NextFrame();
-                        while (board->isStopControl())
+                        if (later) co_await engine::NextFrame();
+                        while (TakesNoMove())
                             co_await engine::NextFrame();
                         movingSpecialBlock = false;
                     }
                 }
+                // A network board's item has acted: it plans again.
+                if (later) break;
             }
 
             // Continue.
@@ -299,5 +355,13 @@ engine::Routine ComputerControl::AI_SpecialItemControlLoop() {
             co_await engine::NextFrame();
             replan = true;
         }
+        if (!later) continue;
+        // A network board's item: after its action (or once it is gone), plan again.
+        if (needFindSolution) {
+            AI_Action = AI_Action_Type::None;
+            co_await engine::NextFrame();
+            co_return;
+        }
+        co_await engine::NextFrame();
     }
 }

@@ -8,11 +8,13 @@
 #include "rules/PlacementSearch.h"
 
 class BlockBaseClass;
+class BoardCommands;
 
 // The computer player of one board. It finds the best placement of the falling block (and of
-// the two held blocks) with the rules' placement search on a private copy of the row words; then
-// it turns and slides the block one step per action tick through the board's own controls and
-// drops it. Item blocks get a simple column rule.
+// the two held blocks) with the rules' placement search on a private copy of the row words;
+// then it turns and slides the block one step per action tick through the board's command path
+// and drops it. Item blocks get a simple column rule. On a network board the same loop plays
+// through the network's command path (AINetworkControl).
 class ComputerControl final : public engine::Component, public PlacementSearch {
 public:
     static constexpr float demoSpeed = 0.033333335f;
@@ -56,4 +58,9 @@ protected:
     void Start() override;
     // The engine's diagnostics stream.
     std::ostream& DefaultDiagnostics() override;
+
+private:
+    // The board's command path, and whether it takes no move now.
+    BoardCommands& Moves() const;
+    bool TakesNoMove() const;
 };

@@ -1,11 +1,266 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 #include "app/AppIcon.h"
 #include "engine/Engine.h"
 #include "input/ControlSettings.h"
+
+namespace {
+
+using Action = CommandLine::Action;
+using Value = CommandLine::Value;
+
+// The whole of `text` as a number.
+template <class Number>
+bool ReadNumber(std::string_view text, Number& number) {
+    auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return status == std::errc() && end == text.data() + text.size();
+}
+
+// A field's type without its std::optional.
+template <class Field>
+struct Plain {
+    using type = Field;
+};
+template <class Field>
+struct Plain<std::optional<Field>> {
+    using type = Field;
+};
+
+// The option alone sets the field.
+Value Flag(bool CommandLine::*field) {
+    return {.read = [field](CommandLine& line, std::string_view) {
+        line.*field = true;
+        return true;
+    }};
+}
+
+// The option asks for `action` instead of a game, whatever else the line says.
+Value Answer(Action action) {
+    return {.read =
+                [action](CommandLine& line, std::string_view) {
+                    line.action = action;
+                    return true;
+                },
+            .answers = true};
+}
+
+// Text that is not empty.
+template <class Field>
+Value Text(std::string name, Field CommandLine::*field, std::string needs) {
+    return {.name = std::move(name),
+            .needs = std::move(needs),
+            .read = [field](CommandLine& line, std::string_view text) {
+                if (text.empty()) return false;
+                line.*field = std::string(text);
+                return true;
+            }};
+}
+
+// One of the names `known` knows.
+template <class Field>
+Value Choice(std::string name, Field CommandLine::*field, std::string wanted,
+             bool (*known)(std::string_view)) {
+    return {.name = std::move(name),
+            .wanted = std::move(wanted),
+            .read = [field, known](CommandLine& line, std::string_view text) {
+                if (!known(text)) return false;
+                line.*field = std::string(text);
+                return true;
+            }};
+}
+
+// A whole number from `min` to `max`.
+template <class Field, class Number = typename Plain<Field>::type>
+Value Whole(std::string name, Field CommandLine::*field, std::type_identity_t<Number> min,
+            std::type_identity_t<Number> max, std::string needs, std::string wanted) {
+    return {.name = std::move(name),
+            .needs = std::move(needs),
+            .wanted = std::move(wanted),
+            .read = [field, min, max](CommandLine& line, std::string_view text) {
+                Number number{};
+                if (!ReadNumber(text, number) || number < min || number > max) return false;
+                line.*field = number;
+                return true;
+            }};
+}
+
+// A number above 0, at most `max`.
+Value Decimal(std::string name, double CommandLine::*field, double max, std::string needs,
+              std::string wanted) {
+    return {
+        .name = std::move(name),
+        .needs = std::move(needs),
+        .wanted = std::move(wanted),
+        .read = [field, max](CommandLine& line, std::string_view text) {
+            double number = 0;
+            if (!ReadNumber(text, number) || !std::isfinite(number) || number <= 0 || number > max)
+                return false;
+            line.*field = number;
+            return true;
+        }};
+}
+
+// `value`, which also asks for `action` instead of a game.
+Value Asking(Action action, Value value) {
+    value.read = [action, read = std::move(value.read)](CommandLine& line, std::string_view text) {
+        line.action = action;
+        return read(line, text);
+    };
+    return value;
+}
+
+bool IsPreset(std::string_view name) {
+    return ControlSettings::PresetFromName(name).has_value();
+}
+
+// The option of this name, long or short; none if the table has none.
+const CommandLine::Option* Find(std::string_view name) {
+    for (const CommandLine::Section& section : CommandLine::Options()) {
+        for (const CommandLine::Option& option : section.options) {
+            if (option.name == name || (!option.shortName.empty() && option.shortName == name))
+                return &option;
+        }
+    }
+    return nullptr;
+}
+
+std::string IconSizes() {
+    return std::to_string(AppIcon::minSize) + " to " + std::to_string(AppIcon::maxSize);
+}
+
+}  // namespace
+
+const std::vector<CommandLine::Section>& CommandLine::Options() {
+    constexpr int noLimit = std::numeric_limits<int>::max();
+    static const std::vector<Section> sections = {
+        {"Play",
+         {
+             {"--scene", Text("NAME", &CommandLine::scene, "a scene name"),
+              "start in scene NAME (default \"MainMenu\"; also \"ClassicMode\", \"AIBattleMode\", "
+              "\"Demo\", \"WindowTest\"; for developers \"ShapeMaker\")"},
+             {"--controls",
+              Choice("KEYS", &CommandLine::controls, "classic, modern or custom", IsPreset),
+              "play with the classic keys (the default), the modern ones (held keys repeat, Down "
+              "steps, Up/X and Z turn, C and V hold) or the custom ones of the options, for this "
+              "run only"},
+             {"--autoplay",
+              Whole("LEVEL", &CommandLine::autoplay, 0, 7, "a computer level, 0 to 7",
+                    "a computer level from 0 to 7"),
+              "a computer player of LEVEL (0 to 7, as the battle menu's levels) plays the player's "
+              "board"},
+             {"--ai-level",
+              Whole("LEVEL", &CommandLine::aiLevel, 0, 7, "a computer level, 0 to 7",
+                    "a computer level from 0 to 7"),
+              "the computer opponent plays at LEVEL instead of the stored level (records still go "
+              "under the stored level)"},
+             {"--prefs", Text("FILE", &CommandLine::prefs, "a file name"),
+              "keep settings and records in FILE (an SQLite file); default the user's data "
+              "folder, or memory only with --headless"},
+         }},
+        {"Headless runs and scripts",
+         {
+             {"--headless", Flag(&CommandLine::headless),
+              "run without window or sound and print a JSON summary of the boards at the end "
+              "(needs --frames or --seconds, a script that quits, or --until-over)"},
+             {"--frames",
+              Whole("N", &CommandLine::frames, 1, noLimit, "a number of frames",
+                    "a whole number above 0"),
+              "quit after N frames (30 frames a second)"},
+             // A day of game time is far more than any run needs and keeps the frames in range.
+             {"--seconds",
+              Decimal("S", &CommandLine::seconds, 86400, "a number of seconds",
+                      "a number of seconds above 0 (at most 86400)"),
+              "quit after S seconds of game time"},
+             {"--until-over", Flag(&CommandLine::untilOver),
+              "end the run when the match is over (--frames and --seconds still end it sooner)"},
+             {"--seed",
+              Whole("N", &CommandLine::seed, 0, std::numeric_limits<std::uint64_t>::max(),
+                    "a number", "a whole number from 0 to 18446744073709551615"),
+              "seed the random source (a whole number), for repeatable games"},
+             // The script's language, in lines of their own: its commands are not broken.
+             {"--script", Text("FILE", &CommandLine::script, "a file name"),
+              "scripted input, one command a line: \"FRAME key NAME\"\n"
+              "(a press), \"FRAME down NAME\" and \"FRAME up NAME\" (held\n"
+              "from one frame to another), \"FRAME click X Y\" (pixels\n"
+              "from the top left), \"FRAME resize W H\",\n"
+              "\"FRAME screenshot PATH\", \"FRAME quit\" and, as a test\n"
+              "aid, \"FRAME test-fill ROW PATTERN\" (settles cells in a\n"
+              "board row, PATTERN of 10 '#' or '.' from column 1).\n"
+              "A game pad: \"FRAME pad attach\" and \"FRAME pad detach\"\n"
+              "(plugged in and out), \"FRAME pad down|up|press BUTTON\"\n"
+              "(A, B, X, Y, LB, RB, Start, Back; Up, Down, Left, Right\n"
+              "of the D-pad), \"FRAME pad axis AXIS VALUE\" (LEFTX,\n"
+              "LEFTY, RIGHTX, RIGHTY, TRIGGERLEFT, TRIGGERRIGHT; -32768\n"
+              "to 32767); \"FRAME pad 2 attach\" and so on, pads 1 to 4.\n"
+              "With the window they are SDL virtual pads, whose events\n"
+              "come as a real pad's; with --headless they go straight\n"
+              "to the game's pad input. The window then runs as fast as\n"
+              "it can, not in real time (a network battle still keeps\n"
+              "to real time)"},
+             {"--screenshot", Text("FILE", &CommandLine::screenshot, "a file name"),
+              "save a PNG picture of the window after the last frame"},
+         }},
+        {"Network battle",
+         {
+             {"--host", Flag(&CommandLine::host),
+              "start in the network lobby, hosting a battle for two"},
+             {"--join", Text("ADDRESS", &CommandLine::join, "an address"),
+              "start in the network lobby, joining the battle at ADDRESS"},
+             {"--join-first", Flag(&CommandLine::joinFirst),
+              "start in the network lobby, joining the first battle found (with --autoplay a "
+              "computer plays this device's board)"},
+             {"--broadcast",
+              Text("ADDR", &CommandLine::broadcast, "an address, e.g. 127.255.255.255"),
+              "announce and look for battles at ADDR instead of the local network's broadcast "
+              "(127.255.255.255 keeps to this machine; a loopback address also keeps the game's "
+              "server to loopback)"},
+             {"--broadcast-port",
+              Whole("N", &CommandLine::broadcastPort, 1, 65535, "a port number",
+                    "a port number from 1 to 65535"),
+              "the discovery port (default 21319)"},
+             {"--net-port",
+              Whole("N", &CommandLine::netPort, 1, 65535, "a port number",
+                    "a port number from 1 to 65535"),
+              "the lobby and game port (default 21320)"},
+             {"--net-speed",
+              Decimal("F", &CommandLine::networkSpeed, 100, "a factor",
+                      "a factor above 0 (at most 100)"),
+              "a headless run on the network keeps to F times real time (default 1)"},
+         }},
+        {"Developers",
+         {
+             {"--capture", Flag(&CommandLine::capture),
+              "developer picture makers: \"c\" saves the screen as a store picture (i6+0.png, "
+              "...), \"s\" the main camera's view with a transparent background (Capture-0.png, "
+              "...), \"q\" restarts their numbering"},
+             {"--timing", Flag(&CommandLine::timing),
+              "print the CPU time per frame (median, 99th percentile) at the end; the window runs "
+              "as fast as it can, not in real time (a network battle still keeps to real time)"},
+         }},
+        {"Help and installing",
+         {
+             {"--help", Answer(Action::Help), "show this help and quit", "-h"},
+             {"--version", Answer(Action::Version), "show the version and quit"},
+             {"--write-icon",
+              Asking(Action::WriteIcon, Text("FILE", &CommandLine::iconFile, "a file name")),
+              "write the program's icon as a PNG picture and quit"},
+             {"--icon-size",
+              Whole("N", &CommandLine::iconSize, AppIcon::minSize, AppIcon::maxSize,
+                    "a number of pixels", "a number of pixels from " + IconSizes()),
+              "with --write-icon: the icon's width and height in pixels (" + IconSizes() +
+                  ", default " + std::to_string(AppIcon::size) + ")"},
+             {"--data-folder", Answer(Action::DataFolder),
+              "show the folder the game reads its data from and quit"},
+         }},
+    };
+    return sections;
+}
 
 CommandLine CommandLine::Parse(int argc, const char* const* argv) {
     std::vector<std::string_view> arguments;
@@ -22,175 +277,33 @@ CommandLine CommandLine::Parse(const std::vector<std::string_view>& arguments) {
         return result;
     };
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string_view argument = arguments[i];
-        std::string_view name = argument, value;
-        bool inlineValue = false;
+        const std::string_view argument = arguments[i];
+        std::string_view name = argument;
+        std::optional<std::string_view> given;  // after '=' or the next argument
         if (std::size_t eq = argument.find('=');
             argument.starts_with("--") && eq != argument.npos) {
             name = argument.substr(0, eq);
-            value = argument.substr(eq + 1);
-            inlineValue = true;
+            given = argument.substr(eq + 1);
         }
-        // The value of an option: after '=' or the next argument.
-        auto takeValue = [&]() -> bool {
-            if (inlineValue) return true;
-            if (i + 1 >= arguments.size()) return false;
-            value = arguments[++i];
-            return true;
-        };
-        auto flag = [&](std::string_view option) -> bool {
-            if (!inlineValue) return true;
-            fail("option " + std::string(option) + " takes no value");
-            return false;
-        };
-        if (name == "--help" || name == "-h") {
-            if (!flag("--help")) return result;
-            result.action = Action::Help;
-            return result;
+        const Option* option = Find(name);
+        if (!option) return fail("unknown argument \"" + std::string(argument) + "\"");
+        const Value& value = option->value;
+        const std::string needs = "option " + option->name + " needs ";
+        if (value.name.empty()) {
+            if (given) return fail("option " + option->name + " takes no value");
+        } else if (!given) {
+            if (i + 1 < arguments.size()) {
+                given = arguments[++i];
+            } else if (!value.needs.empty()) {
+                return fail(needs + value.needs);
+            }
         }
-        if (name == "--version") {
-            if (!flag("--version")) return result;
-            result.action = Action::Version;
-            return result;
+        const std::string text(given.value_or(""));
+        if (!value.read(result, text)) {
+            if (value.wanted.empty()) return fail(needs + value.needs);
+            return fail(needs + value.wanted + ", not \"" + text + "\"");
         }
-        if (name == "--write-icon") {
-            if (!takeValue() || value.empty()) return fail("option --write-icon needs a file name");
-            result.action = Action::WriteIcon;
-            result.iconFile = std::filesystem::path(std::string(value));
-            continue;
-        }
-        if (name == "--icon-size") {
-            const std::string range =
-                std::to_string(AppIcon::minSize) + " to " + std::to_string(AppIcon::maxSize);
-            if (!takeValue()) return fail("option --icon-size needs a number of pixels");
-            int pixels = 0;
-            auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), pixels);
-            if (status != std::errc() || end != value.data() + value.size() ||
-                pixels < AppIcon::minSize || pixels > AppIcon::maxSize) {
-                return fail("option --icon-size needs a number of pixels from " + range +
-                            ", not \"" + std::string(value) + "\"");
-            }
-            result.iconSize = pixels;
-            continue;
-        }
-        if (name == "--data-folder") {
-            if (!flag("--data-folder")) return result;
-            result.action = Action::DataFolder;
-            return result;
-        }
-        if (name == "--frames") {
-            if (!takeValue()) return fail("option --frames needs a number of frames");
-            int frames = 0;
-            auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), frames);
-            if (status != std::errc() || end != value.data() + value.size() || frames < 1) {
-                return fail("option --frames needs a whole number above 0, not \"" +
-                            std::string(value) + "\"");
-            }
-            result.frames = frames;
-        } else if (name == "--seconds") {
-            if (!takeValue()) return fail("option --seconds needs a number of seconds");
-            double seconds = 0;
-            auto [end, status] =
-                std::from_chars(value.data(), value.data() + value.size(), seconds);
-            // A day of game time is far more than any run needs and keeps the frames in range.
-            if (status != std::errc() || end != value.data() + value.size() ||
-                !std::isfinite(seconds) || seconds <= 0 || seconds > 86400) {
-                return fail(
-                    "option --seconds needs a number of seconds above 0 (at most 86400), "
-                    "not \"" +
-                    std::string(value) + "\"");
-            }
-            result.seconds = seconds;
-        } else if (name == "--seed") {
-            if (!takeValue()) return fail("option --seed needs a number");
-            std::uint64_t seed = 0;
-            auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), seed);
-            if (status != std::errc() || end != value.data() + value.size() || value.empty()) {
-                return fail(
-                    "option --seed needs a whole number from 0 to 18446744073709551615, "
-                    "not \"" +
-                    std::string(value) + "\"");
-            }
-            result.seed = seed;
-        } else if (name == "--scene") {
-            if (!takeValue() || value.empty()) return fail("option --scene needs a scene name");
-            result.scene = std::string(value);
-        } else if (name == "--prefs") {
-            if (!takeValue() || value.empty()) return fail("option --prefs needs a file name");
-            result.prefs = std::filesystem::path(std::string(value));
-        } else if (name == "--script") {
-            if (!takeValue() || value.empty()) return fail("option --script needs a file name");
-            result.script = std::filesystem::path(std::string(value));
-        } else if (name == "--headless") {
-            if (!flag("--headless")) return result;
-            result.headless = true;
-        } else if (name == "--timing") {
-            if (!flag("--timing")) return result;
-            result.timing = true;
-        } else if (name == "--autoplay" || name == "--ai-level") {
-            const std::string option(name);
-            if (!takeValue()) return fail("option " + option + " needs a computer level, 0 to 7");
-            int level = -1;
-            auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), level);
-            if (status != std::errc() || end != value.data() + value.size() || level < 0 ||
-                level > 7) {
-                return fail("option " + option + " needs a computer level from 0 to 7, not \"" +
-                            std::string(value) + "\"");
-            }
-            (name == "--autoplay" ? result.autoplay : result.aiLevel) = level;
-        } else if (name == "--controls") {
-            if (!takeValue() || !ControlSettings::PresetFromName(value)) {
-                return fail("option --controls needs classic, modern or custom, not \"" +
-                            std::string(value) + "\"");
-            }
-            result.controls = std::string(value);
-        } else if (name == "--until-over") {
-            if (!flag("--until-over")) return result;
-            result.untilOver = true;
-        } else if (name == "--capture") {
-            if (!flag("--capture")) return result;
-            result.capture = true;
-        } else if (name == "--broadcast") {
-            if (!takeValue() || value.empty())
-                return fail("option --broadcast needs an address, e.g. 127.255.255.255");
-            result.broadcast = std::string(value);
-        } else if (name == "--broadcast-port" || name == "--net-port") {
-            const std::string option(name);
-            if (!takeValue()) return fail("option " + option + " needs a port number");
-            unsigned port = 0;
-            auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), port);
-            if (status != std::errc() || end != value.data() + value.size() || port < 1 ||
-                port > 65535) {
-                return fail("option " + option + " needs a port number from 1 to 65535, not \"" +
-                            std::string(value) + "\"");
-            }
-            (name == "--net-port" ? result.netPort : result.broadcastPort) =
-                static_cast<std::uint16_t>(port);
-        } else if (name == "--net-speed") {
-            if (!takeValue()) return fail("option --net-speed needs a factor");
-            double speed = 0;
-            auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), speed);
-            if (status != std::errc() || end != value.data() + value.size() ||
-                !std::isfinite(speed) || speed <= 0 || speed > 100) {
-                return fail("option --net-speed needs a factor above 0 (at most 100), not \"" +
-                            std::string(value) + "\"");
-            }
-            result.networkSpeed = speed;
-        } else if (name == "--host") {
-            if (!flag("--host")) return result;
-            result.host = true;
-        } else if (name == "--join") {
-            if (!takeValue() || value.empty()) return fail("option --join needs an address");
-            result.join = std::string(value);
-        } else if (name == "--join-first") {
-            if (!flag("--join-first")) return result;
-            result.joinFirst = true;
-        } else if (name == "--screenshot") {
-            if (!takeValue() || value.empty()) return fail("option --screenshot needs a file name");
-            result.screenshot = std::filesystem::path(std::string(value));
-        } else {
-            return fail("unknown argument \"" + std::string(argument) + "\"");
-        }
+        if (value.answers) return result;
     }
     // Writing the icon plays nothing, so the game's options beside it change nothing.
     if (result.action == Action::WriteIcon) return result;
@@ -226,82 +339,73 @@ int CommandLine::frameLimit() const {
     return limit;
 }
 
+namespace {
+
+constexpr std::size_t helpWidth = 80;
+
+// One entry of the help: `head`, shorter than `column`, then `text` from `column` on, its words
+// wrapped at the help's width; a '\n' in `text` breaks the line there.
+void AddEntry(std::string& help, std::string_view head, std::string_view text, std::size_t column) {
+    std::string line(head);
+    line.resize(column, ' ');
+    auto next = [&] {
+        help += line + '\n';
+        line.assign(column, ' ');
+    };
+    for (std::size_t start = 0, end = 0; start <= text.size(); start = end + 1) {
+        end = std::min(text.find_first_of(" \n", start), text.size());
+        if (const std::string_view word = text.substr(start, end - start); !word.empty()) {
+            if (line.size() > column && line.size() + 1 + word.size() > helpWidth) next();
+            if (line.size() > column) line += ' ';
+            line += word;
+        }
+        if (end < text.size() && text[end] == '\n') next();
+    }
+    help += line + '\n';
+}
+
+std::string OptionHead(const CommandLine::Option& option) {
+    std::string head = "  ";
+    if (!option.shortName.empty()) head += option.shortName + ", ";
+    head += option.name;
+    if (!option.value.name.empty()) head += " " + option.value.name;
+    return head;
+}
+
+}  // namespace
+
 std::string CommandLine::HelpText() {
-    return "Usage: tessilo [options]\n"
-           "\n"
-           "Tessilo, a falling-block puzzle game. Arrow keys move and drop, Up turns, Space\n"
-           "drops, 1 and 2 hold, Escape or P pauses. A game pad plays too: the D-pad or the\n"
-           "left stick moves and steps down, A and B turn, Y or up drops, LB and RB hold,\n"
-           "Start pauses, Back is the back key; unplugging it pauses the game. Pads that SDL\n"
-           "does not know are described in a gamecontrollerdb.txt in the data folder or in\n"
-           "$XDG_CONFIG_HOME/tessilo/ (else ~/.config/tessilo/), whose mappings win.\n"
-           "\n"
-           "Options:\n"
-           "  --scene NAME       start in scene NAME (default \"MainMenu\"; also \"ClassicMode\",\n"
-           "                     \"AIBattleMode\", \"Demo\", \"WindowTest\"; for developers\n"
-           "                     \"ShapeMaker\")\n"
-           "  --headless         run without window or sound and print a JSON summary of the\n"
-           "                     boards at the end (needs --frames or --seconds, a script\n"
-           "                     that quits, or --until-over)\n"
-           "  --frames N         quit after N frames (30 frames a second)\n"
-           "  --seconds S        quit after S seconds of game time\n"
-           "  --seed N           seed the random source (a whole number), for repeatable games\n"
-           "  --prefs FILE       keep settings and records in FILE (an SQLite file); default\n"
-           "                     the user's data folder, or memory only with --headless\n"
-           "  --script FILE      scripted input, one command a line: \"FRAME key NAME\"\n"
-           "                     (a press), \"FRAME down NAME\" and \"FRAME up NAME\" (held\n"
-           "                     from one frame to another),\n"
-           "                     \"FRAME click X Y\" (pixels from the top left),\n"
-           "                     \"FRAME resize W H\", \"FRAME screenshot PATH\", \"FRAME quit\",\n"
-           "                     and, as a test aid, \"FRAME test-fill ROW PATTERN\" (settles\n"
-           "                     cells in a board row, PATTERN of 10 '#' or '.' from column 1).\n"
-           "                     A game pad: \"FRAME pad attach\" and \"FRAME pad detach\"\n"
-           "                     (plugged in and out), \"FRAME pad down|up|press BUTTON\"\n"
-           "                     (A, B, X, Y, LB, RB, Start, Back; Up, Down, Left, Right of\n"
-           "                     the D-pad), \"FRAME pad axis AXIS VALUE\" (LEFTX, LEFTY,\n"
-           "                     RIGHTX, RIGHTY, TRIGGERLEFT, TRIGGERRIGHT; -32768 to 32767);\n"
-           "                     \"FRAME pad 2 attach\" and so on, pads 1 to 4. With the\n"
-           "                     window they are SDL virtual pads, whose events come as a\n"
-           "                     real pad's; with --headless they go straight to the game's\n"
-           "                     pad input. The window then runs as fast as it can, not in\n"
-           "                     real time (a network battle still keeps to real time)\n"
-           "  --autoplay LEVEL   a computer player of LEVEL (0 to 7, as the battle menu's\n"
-           "                     levels) plays the player's board\n"
-           "  --ai-level LEVEL   the computer opponent plays at LEVEL instead of the stored\n"
-           "                     level (records still go under the stored level)\n"
-           "  --controls KEYS    play with the classic keys (the default), the modern ones\n"
-           "                     (held keys repeat, Down steps, Up/X and Z turn, C and V\n"
-           "                     hold) or the custom ones of the options, for this run only\n"
-           "  --until-over       end the run when the match is over (--frames and --seconds\n"
-           "                     still end it sooner)\n"
-           "  --host             start in the network lobby, hosting a battle for two\n"
-           "  --join ADDRESS     start in the network lobby, joining the battle at ADDRESS\n"
-           "  --join-first       start in the network lobby, joining the first battle found\n"
-           "                     (with --autoplay a computer plays this device's board)\n"
-           "  --broadcast ADDR   announce and look for battles at ADDR instead of the local\n"
-           "                     network's broadcast (127.255.255.255 keeps to this machine; a\n"
-           "                     loopback address also keeps the game's server to loopback)\n"
-           "  --broadcast-port N the discovery port (default 21319)\n"
-           "  --net-port N       the lobby and game port (default 21320)\n"
-           "  --net-speed F      a headless run on the network keeps to F times real time\n"
-           "                     (default 1)\n"
-           "  --screenshot FILE  save a PNG picture of the window after the last frame\n"
-           "  --capture          developer picture makers: \"c\" saves the screen as a store\n"
-           "                     picture (i6+0.png, ...), \"s\" the main camera's view with a\n"
-           "                     transparent background (Capture-0.png, ...), \"q\" restarts\n"
-           "                     their numbering\n"
-           "  --timing           print the CPU time per frame (median, 99th percentile) at\n"
-           "                     the end; the window runs as fast as it can, not in real\n"
-           "                     time (a network battle still keeps to real time)\n"
-           "  --help             show this help and quit\n"
-           "  --version          show the version and quit\n"
-           "  --write-icon FILE  write the program's icon as a PNG picture and quit\n"
-           "  --icon-size N      with --write-icon: the icon's width and height in pixels\n"
-           "                     (16 to 1024, default 128)\n"
-           "  --data-folder      show the folder the game reads its data from and quit\n"
-           "\n"
-           "Environment:\n"
-           "  TESSILO_RENDERER=software  draw with SDL's software renderer (for example under\n"
-           "                             Xvfb)\n"
-           "  TESSILO_BROADCAST_ADDRESS  as --broadcast\n";
+    std::string help = "Usage: tessilo [options]\n\n";
+    AddEntry(help, "",
+             "Tessilo, a falling-block puzzle game. Arrow keys move and drop, Up turns, Space "
+             "drops, 1 and 2 hold, Escape or P pauses. A game pad plays too: the D-pad or the "
+             "left stick moves and steps down, A and B turn, Y or up drops, LB and RB hold, Start "
+             "pauses, Back is the back key; unplugging it pauses the game. Pads that SDL does not "
+             "know are described in a gamecontrollerdb.txt in the data folder or in "
+             "$XDG_CONFIG_HOME/tessilo/ (else ~/.config/tessilo/), whose mappings win.",
+             0);
+    // The texts start in one column, two spaces after the longest head.
+    std::size_t column = 0;
+    for (const Section& section : Options()) {
+        for (const Option& option : section.options)
+            column = std::max(column, OptionHead(option).size() + 2);
+    }
+    for (const Section& section : Options()) {
+        help += "\n" + section.title + ":\n";
+        for (const Option& option : section.options)
+            AddEntry(help, OptionHead(option), option.help, column);
+    }
+    // Read by the program's parts themselves, not from the command line.
+    const std::pair<std::string, std::string_view> environment[] = {
+        {"  TESSILO_RENDERER=software",
+         "draw with SDL's software renderer (for example under Xvfb)"},
+        {"  TESSILO_BROADCAST_ADDRESS", "as --broadcast"},
+    };
+    column = 0;
+    for (const auto& [head, text] : environment)
+        column = std::max(column, head.size() + 2);
+    help += "\nEnvironment:\n";
+    for (const auto& [head, text] : environment)
+        AddEntry(help, head, text, column);
+    return help;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,30 @@ public:
     static CommandLine Parse(const std::vector<std::string_view>& arguments);
     static CommandLine Parse(int argc, const char* const* argv);
     static std::string HelpText();
+
+    // How an option's value is read: the checks, the field it sets and what a mistake says.
+    struct Value {
+        std::string name = {};  // in the help ("N", "FILE"); empty: a flag, which takes no value
+        // "option --x needs " this when the value is missing; empty: a missing value reads as "".
+        std::string needs = {};
+        // ... this and `, not "VALUE"` when the value is wrong; empty: `needs` alone.
+        std::string wanted = {};
+        // Checks the value and sets the field; false: the value is wrong.
+        std::function<bool(CommandLine&, std::string_view)> read = {};
+        bool answers = false;  // the program answers at once: the rest of the line is not read
+    };
+    struct Option {
+        std::string name;  // "--frames"
+        Value value;
+        std::string help;
+        std::string shortName = {};  // "-h"; empty: none
+    };
+    struct Section {
+        std::string title;
+        std::vector<Option> options;
+    };
+    // The options, by the help's sections: both the parser and the help come from them.
+    static const std::vector<Section>& Options();
 
     Action action = Action::Play;
     std::string error;  // for Action::Error
@@ -51,4 +76,6 @@ public:
 
     // The frame limit from --frames and --seconds (the smaller when both are given); 0: none.
     int frameLimit() const;
+
+    bool operator==(const CommandLine&) const = default;
 };

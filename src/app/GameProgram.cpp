@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ai/ComputerControl.h"
+#include "ai/ComputerLevel.h"
 #include "app/CaptureBridge.h"
 #include "app/CommandLine.h"
 #include "app/GameSummary.h"
@@ -42,7 +43,6 @@
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/VirtualPad.h"
-#include "scenes/ComputerLevel.h"
 #include "scenes/NetworkBattleScene.h"
 #include "scenes/NetworkLobbyScene.h"
 #include "tools/CameraSnapshot.h"
@@ -53,10 +53,10 @@ namespace {
 // A test aid of the scripts: settles cells in a row of the player's board, as if blocks had
 // been played there, so a test can reach a clear or a top-out in a few frames.
 void TestFill(engine::Engine& engine, int row, const std::string& pattern, std::ostream& err) {
-    engine::Node* node = engine.Find("/MainBoard/PlayerBoard");
-    BoardController* board = node ? node->GetComponent<BoardController>() : nullptr;
+    GameStateManager* match = GameStateManager::Of(engine);
+    BoardController* board = match ? match->board1 : nullptr;
     if (!board) {
-        err << "tessilo: test-fill: this scene has no /MainBoard/PlayerBoard\n";
+        err << "tessilo: test-fill: this scene has no player's board\n";
         return;
     }
     for (int x = 1; x <= BoardController::boardSizeX; ++x) {
@@ -70,8 +70,9 @@ void TestFill(engine::Engine& engine, int row, const std::string& pattern, std::
 // autoplay level on the player's board (unless a computer plays it already, as in "Demo"),
 // and the opponent's level for every other computer player.
 void PlaceComputerPlayers(engine::Engine& engine, const CommandLine& line) {
-    engine::Node* playerNode = engine.Find("/MainBoard/PlayerBoard");
-    BoardController* player = playerNode ? playerNode->GetComponent<BoardController>() : nullptr;
+    GameStateManager* match = GameStateManager::Of(engine);
+    BoardController* player = match ? match->board1 : nullptr;
+    engine::Node* playerNode = player ? &player->node() : nullptr;
     if (line.aiLevel) {
         std::function<void(engine::Node&)> visit = [&](engine::Node& node) {
             auto* control = node.GetComponent<ComputerControl>();
@@ -106,8 +107,7 @@ void AttachCaptureTools(engine::Engine& engine) {
 }
 
 bool MatchOver(engine::Engine& engine) {
-    engine::Node* node = engine.Find("/GameState");
-    const GameStateManager* state = node ? node->GetComponent<GameStateManager>() : nullptr;
+    const GameStateManager* state = GameStateManager::Of(engine);
     return state && state->isGameover;
 }
 

@@ -92,9 +92,7 @@ nlohmann::json GameSummary::Of(engine::Engine& engine, std::optional<std::uint64
         visit(*root);
     // The match: over once a board has topped out; in a battle the winner is the board still
     // playing (none while both play, or if both are over).
-    engine::Node* stateNode = engine.Find("/GameState");
-    const GameStateManager* state =
-        stateNode ? stateNode->GetComponent<GameStateManager>() : nullptr;
+    const GameStateManager* state = GameStateManager::Of(engine);
     summary["over"] = state ? state->isGameover : false;
     nlohmann::json winner = nullptr;
     if (state && state->board1 && state->board2 &&

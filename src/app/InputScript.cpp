@@ -33,6 +33,8 @@ engine::Key InputScript::PadButtonFromName(std::string_view name) {
 namespace {
 
 using Axis = engine::GamePadInput::Axis;
+using Kind = InputScript::Kind;
+using Words = std::vector<std::string>;  // of a line: its frame, its command and the arguments
 
 constexpr std::pair<std::string_view, Axis> kAxes[] = {
     {"LEFTX", Axis::LeftX},
@@ -45,8 +47,7 @@ constexpr std::pair<std::string_view, Axis> kAxes[] = {
 
 // "pad [N] attach|detach|down B|up B|press B|axis AXIS VALUE": the pad's part of a command;
 // answers the mistake, empty when there is none.
-std::string ParsePad(const std::vector<std::string>& parts, InputScript::Command& command) {
-    using Kind = InputScript::Kind;
+std::string ParsePad(const Words& parts, InputScript::Command& command) {
     std::size_t at = 2;
     if (parts.size() > at && Number(std::string_view(parts[at]), command.pad)) {
         if (command.pad < 1 || command.pad > InputScript::maxPads) {
@@ -92,6 +93,105 @@ std::string ParsePad(const std::vector<std::string>& parts, InputScript::Command
     return {};
 }
 
+template <Kind kind>
+std::string ReadKey(const Words& words, InputScript::Command& command) {
+    command.kind = kind;
+    command.key = InputScript::KeyFromName(words[2]);
+    if (command.key != engine::Key::Unknown) return {};
+    return "unknown key \"" + words[2] +
+           "\" (keys are Left, Right, Up, Down, Space, Escape, Return, A-Z, 0-9, F1-F12, PadA, "
+           "PadLeft, ...)";
+}
+
+std::string ReadClick(const Words& words, InputScript::Command& command) {
+    command.kind = Kind::Click;
+    float x = 0, y = 0;
+    if (!Number(std::string_view(words[2]), x) || !Number(std::string_view(words[3]), y) || x < 0 ||
+        y < 0) {
+        return "a click needs two pixel positions of 0 or more";
+    }
+    command.point = {x, y};
+    return {};
+}
+
+std::string ReadResize(const Words& words, InputScript::Command& command) {
+    command.kind = Kind::Resize;
+    if (!Number(std::string_view(words[2]), command.width) ||
+        !Number(std::string_view(words[3]), command.height) || command.width < 1 ||
+        command.height < 1 || command.width > 16384 || command.height > 16384) {
+        return "a window size is two whole numbers from 1 to 16384";
+    }
+    return {};
+}
+
+std::string ReadScreenshot(const Words& words, InputScript::Command& command) {
+    command.kind = Kind::Screenshot;
+    command.path = words[2];
+    return {};
+}
+
+std::string ReadQuit(const Words&, InputScript::Command& command) {
+    command.kind = Kind::Quit;
+    return {};
+}
+
+std::string ReadTestFill(const Words& words, InputScript::Command& command) {
+    command.kind = Kind::TestFill;
+    if (!Number(std::string_view(words[2]), command.row) || command.row < 0 || command.row > 24) {
+        return "test-fill needs a row from 0 to 24";
+    }
+    command.pattern = words[3];
+    if (command.pattern.size() != 10 ||
+        command.pattern.find_first_not_of("#.") != std::string::npos) {
+        return "test-fill needs a pattern of 10 '#' or '.', one per column";
+    }
+    return {};
+}
+
+// The commands a line can give, which both read it and say how it is written.
+struct Form {
+    std::string_view name;
+    // The arguments as "is written" shows them ("X Y"), counted before `read`; none: `read`
+    // checks the words itself ("pad", whose verbs take their own).
+    std::optional<std::string_view> arguments;
+    // Reads the words into the command; answers the mistake, empty when there is none.
+    std::string (*read)(const Words& words, InputScript::Command& command);
+};
+
+constexpr Form kForms[] = {
+    {"key", "NAME", ReadKey<Kind::Key>},
+    {"down", "NAME", ReadKey<Kind::KeyDown>},
+    {"up", "NAME", ReadKey<Kind::KeyUp>},
+    {"click", "X Y", ReadClick},
+    {"resize", "WIDTH HEIGHT", ReadResize},
+    {"screenshot", "PATH", ReadScreenshot},
+    {"quit", "", ReadQuit},
+    {"test-fill", "ROW PATTERN", ReadTestFill},
+    {"pad", std::nullopt, ParsePad},
+};
+
+// What the line's command is, or the mistake in it; empty when there is none.
+std::string ReadCommand(const Words& words, InputScript::Command& command) {
+    const std::string& name = words[1];
+    const auto form = std::find_if(std::begin(kForms), std::end(kForms),
+                                   [&](const Form& f) { return f.name == name; });
+    if (form == std::end(kForms)) {
+        std::string names;
+        for (const Form& f : kForms)
+            names += (names.empty() ? "" : ", ") + std::string(f.name);
+        return "unknown command \"" + name + "\" (commands: " + names + ")";
+    }
+    if (const auto arguments = form->arguments) {
+        const std::size_t count =
+            arguments->empty() ? 0 : std::count(arguments->begin(), arguments->end(), ' ') + 1;
+        if (words.size() != count + 2) {
+            return "\"" + name + "\" is written \"" + words[0] + " " + name +
+                   (arguments->empty() ? "" : " " + std::string(*arguments)) + "\"";
+        }
+    }
+    return form->read(words, command);
+}
+
 }  // namespace
 
 std::optional<InputScript> InputScript::Parse(std::istream& in, std::string& error) {
@@ -102,7 +202,7 @@ std::optional<InputScript> InputScript::Parse(std::istream& in, std::string& err
         ++lineNumber;
         if (!text.empty() && text.back() == '\r') text.pop_back();
         std::istringstream words(text);
-        std::vector<std::string> parts;
+        Words parts;
         for (std::string word; words >> word;)
             parts.push_back(word);
         if (parts.empty() || parts[0].starts_with("#")) continue;
@@ -117,65 +217,7 @@ std::optional<InputScript> InputScript::Parse(std::istream& in, std::string& err
                         parts[0] + "\"");
         }
         if (parts.size() < 2) return fail("frame " + parts[0] + " has no command");
-        const std::string& name = parts[1];
-        auto needs = [&](std::size_t count, const char* usage) {
-            if (parts.size() == count + 2) return true;
-            error = "line " + std::to_string(lineNumber) + ": \"" + name + "\" is written \"" +
-                    parts[0] + " " + usage + "\"";
-            return false;
-        };
-        if (name == "key" || name == "down" || name == "up") {
-            if (!needs(1, (name + " NAME").c_str())) return std::nullopt;
-            command.kind = name == "key" ? Kind::Key : name == "down" ? Kind::KeyDown : Kind::KeyUp;
-            command.key = KeyFromName(parts[2]);
-            if (command.key == engine::Key::Unknown) {
-                return fail("unknown key \"" + parts[2] +
-                            "\" (keys are Left, Right, Up, Down, Space, Escape, Return, A-Z, 0-9, "
-                            "F1-F12, PadA, PadLeft, ...)");
-            }
-        } else if (name == "click") {
-            if (!needs(2, "click X Y")) return std::nullopt;
-            command.kind = Kind::Click;
-            float x = 0, y = 0;
-            if (!Number(std::string_view(parts[2]), x) || !Number(std::string_view(parts[3]), y) ||
-                x < 0 || y < 0) {
-                return fail("a click needs two pixel positions of 0 or more");
-            }
-            command.point = {x, y};
-        } else if (name == "resize") {
-            if (!needs(2, "resize WIDTH HEIGHT")) return std::nullopt;
-            command.kind = Kind::Resize;
-            if (!Number(std::string_view(parts[2]), command.width) ||
-                !Number(std::string_view(parts[3]), command.height) || command.width < 1 ||
-                command.height < 1 || command.width > 16384 || command.height > 16384) {
-                return fail("a window size is two whole numbers from 1 to 16384");
-            }
-        } else if (name == "screenshot") {
-            if (!needs(1, "screenshot PATH")) return std::nullopt;
-            command.kind = Kind::Screenshot;
-            command.path = parts[2];
-        } else if (name == "quit") {
-            if (!needs(0, "quit")) return std::nullopt;
-            command.kind = Kind::Quit;
-        } else if (name == "test-fill") {
-            if (!needs(2, "test-fill ROW PATTERN")) return std::nullopt;
-            command.kind = Kind::TestFill;
-            if (!Number(std::string_view(parts[2]), command.row) || command.row < 0 ||
-                command.row > 24) {
-                return fail("test-fill needs a row from 0 to 24");
-            }
-            command.pattern = parts[3];
-            if (command.pattern.size() != 10 ||
-                command.pattern.find_first_not_of("#.") != std::string::npos) {
-                return fail("test-fill needs a pattern of 10 '#' or '.', one per column");
-            }
-        } else if (name == "pad") {
-            if (const std::string why = ParsePad(parts, command); !why.empty()) return fail(why);
-        } else {
-            return fail("unknown command \"" + name +
-                        "\" (commands: key, down, up, click, resize, screenshot, quit, "
-                        "test-fill, pad)");
-        }
+        if (const std::string why = ReadCommand(parts, command); !why.empty()) return fail(why);
         script.commands.push_back(std::move(command));
     }
     std::stable_sort(script.commands.begin(), script.commands.end(),

@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "board/BoardController.h"
+#include "board/SpecialElement.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
-#include "items/SpecialElement.h"
 
 namespace {
 

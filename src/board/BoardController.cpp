@@ -4,13 +4,14 @@
 
 #include "board/BoardSideArea.h"
 #include "board/BoardSideScore.h"
+#include "board/BoardSoundPlayer.h"
+#include "board/BoardSounds.h"
+#include "board/GameMessages.h"
 #include "board/GameStateManager.h"
-#include "effects/FlyingScore.h"
-#include "effects/SoundModule.h"
+#include "board/ScoreDisplay.h"
+#include "board/SpecialElement.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
-#include "items/SpecialElement.h"
-#include "ui/GameMessageLabel.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ bool BoardController::RotateLeft() {
     if (isStopControl()) return false;
     BlockBaseClass* block = currentBlock.get();
     const bool turned = block->Fire(-1);
-    if (turned && !block->isSpecial()) PlaySound(0);
+    if (turned && !block->isSpecial()) PlaySound(board_sounds::turn);
     return turned;
 }
 
@@ -104,7 +105,7 @@ bool BoardController::RotateRight() {
     if (isStopControl()) return false;
     BlockBaseClass* block = currentBlock.get();
     const bool turned = block->Fire(+1);
-    if (turned && !block->isSpecial()) PlaySound(0);
+    if (turned && !block->isSpecial()) PlaySound(board_sounds::turn);
     return turned;
 }
 
@@ -137,6 +138,57 @@ bool BoardController::Docking() {
     currentBlock.reset();
     block->Docking();
     return true;
+}
+
+// --- the one place where an operation reaches the board ---
+
+bool BoardController::Apply(const BoardOperation& operation) {
+    using Kind = BoardOperation::Kind;
+    bool acted = false;
+    switch (operation.kind) {
+        case Kind::MoveLeft:
+            acted = MoveLeft();
+            break;
+        case Kind::MoveRight:
+            acted = MoveRight();
+            break;
+        case Kind::MoveDown:
+            acted = MoveDown();
+            break;
+        case Kind::Docking:
+            acted = Docking();
+            break;
+        case Kind::RotateLeft:
+            acted = RotateLeft();
+            break;
+        case Kind::RotateRight:
+            acted = RotateRight();
+            break;
+        case Kind::AutoMoveDown:
+            acted = !isStopControl();
+            RemoteAutoMoveDown();
+            break;
+        case Kind::Hold:
+            acted = side && side->ApplySwapHoldItem(operation.argument);
+            break;
+        case Kind::RemoteHold:
+            acted = side && side->RemoteSwapHoldItem(operation.argument);
+            break;
+        case Kind::AddLine:
+            acted = operation.argument > 0;
+            AddLine(operation.argument);
+            break;
+        case Kind::Attack:
+            acted = operation.argument == 4 || operation.argument == 5;
+            if (operation.argument == 5) {
+                DestroyBoardSpecialElementLabel();
+            } else if (operation.argument == 4) {
+                DestroyHoldItem();
+            }
+            break;
+    }
+    if (onOperation) onOperation(operation, engine().frame(), acted);
+    return acted;
 }
 
 // --- remote control ---
@@ -297,7 +349,7 @@ void BoardController::Swap(BlockBaseClass* swaped) {
     isManualDown = true;
     BlockBaseClass* block = swaped;
     if (block) {
-        PlaySound(5);
+        PlaySound(board_sounds::hold);
     } else if (side) {
         block = side->GetNextItem();
     }
@@ -309,7 +361,7 @@ void BoardController::Swap(BlockBaseClass* swaped) {
 }
 
 void BoardController::BlockDockingCompleted() {
-    PlaySound(1);
+    PlaySound(board_sounds::dock);
     DockingCompletedProcess();
 }
 
@@ -338,7 +390,7 @@ engine::Routine BoardController::CheckBoardRule() {
         ++lines;
         scoreHeight = row;
         DestoryLine(row);
-        PlaySound(2);
+        PlaySound(board_sounds::rowClear);
         co_await engine::Seconds(0.1);
     }
     co_await engine::Seconds(0.15);
@@ -443,7 +495,7 @@ engine::Routine BoardController::GameOverProcess() {
 // --- attacks received ---
 
 void BoardController::DestroyHoldItem() {
-    if (side && side->DestroyHoldItem()) PlaySound(3);
+    if (side && side->DestroyHoldItem()) PlaySound(board_sounds::holdLost);
 }
 
 void BoardController::DestroyBoardSpecialElementLabel() {
@@ -463,7 +515,7 @@ void BoardController::DestroyBoardSpecialElementLabel() {
             removed = true;
         }
     }
-    if (removed) PlaySound(4);
+    if (removed) PlaySound(board_sounds::marksLost);
 }
 
 void BoardController::AddLine(int numberOfLine) {
@@ -478,15 +530,7 @@ void BoardController::AddLine(int numberOfLine) {
 }
 
 int BoardController::GenerateRandomLine() {
-    if (!netManager) {
-        // 1..1022: at least one cell and at least one hole.
-        const int pattern = engine().random().Range(1, 1023);
-        return BoardGrid::GarbageRow(pattern);
-    }
-    // Both devices read the same queue; only the board's own device asks for more.
-    if (isNetworkMaster && cmdGenerateNewRandomLineData) cmdGenerateNewRandomLineData();
-    const int pattern = getRandomLineData ? getRandomLineData() : 0;
-    return BoardGrid::WithWalls(pattern);
+    return BoardGrid::WithWalls(match->NextGarbagePattern());
 }
 
 std::array<engine::Ref<engine::Node>, BoardController::boardSizeX>
@@ -503,11 +547,7 @@ BoardController::CreateLineElements(int data) {
 }
 
 bool BoardController::WaitsForBlockSequence(int ahead) const {
-    return side && hasBlockSequence && !hasBlockSequence(side->sequenceIndex + ahead);
-}
-
-bool BoardController::WaitsForRandomLineData() const {
-    return netManager && hasRandomLineData && !hasRandomLineData();
+    return side && !match->HasBlock(side->sequenceIndex + ahead);
 }
 
 void BoardController::ShiftUp(int data,
@@ -544,7 +584,7 @@ engine::Routine BoardController::AddingLineProcess() {
     while (true) {
         // Rows go in only under a falling block, so never while a docked block's rows are
         // being checked and closed. An over board keeps its pending rows.
-        while (isStopControl() || WaitsForRandomLineData())
+        while (isStopControl() || !match->HasGarbagePattern())
             co_await engine::EndOfFrame();
         BlockBaseClass* block = currentBlock.get();
         if (!block->CanMoveDown()) {
@@ -552,7 +592,7 @@ engine::Routine BoardController::AddingLineProcess() {
             // next one.
             currentBlock.reset();
             block->DockImmediately();
-            while (isStopControl() || WaitsForRandomLineData()) {
+            while (isStopControl() || !match->HasGarbagePattern()) {
                 if (isGameOver) {
                     isRunningAddLineProcess = false;
                     co_return;
@@ -610,31 +650,31 @@ void BoardController::ShowLossConnectionMessage() {
 
 engine::Routine BoardController::GameLoop() {
     co_await engine::Seconds(0.2);
-    GameMessageLabel* message = state ? state->messageLabel : nullptr;
-    if (netManager) {
-        while (allPlayersInitialized && !allPlayersInitialized())
+    GameMessages* message = state ? state->messageLabel : nullptr;
+    // A game of this device counts down; a network match waits for every player and for the
+    // shared blocks of the previews instead.
+    const bool countdown = match->countsDown();
+    if (!countdown) {
+        while (!match->allPlayersReady())
             co_await engine::EndOfFrame();
         co_await engine::Seconds(0.2);
         while (WaitsForBlockSequence(BoardSideArea::previewCount - 1))
             co_await engine::EndOfFrame();
-        if (side) side->Initial();
-        co_await engine::Seconds(0.5);
-        co_await engine::Seconds(0.1);
     } else {
         if (message) message->ShowMessage("k_ready");
         co_await engine::Seconds(0.2);
-        if (side) side->Initial();
-        co_await engine::Seconds(0.5);
-        if (message) message->PopMessage("k_go");
-        co_await engine::Seconds(0.1);
     }
+    if (side) side->Initial();
+    co_await engine::Seconds(0.5);
+    if (countdown && message) message->PopMessage("k_go");
+    co_await engine::Seconds(0.1);
     while (WaitsForBlockSequence(0))
         co_await engine::EndOfFrame();
     CreateBlock();
     co_await engine::EndOfFrame();
 
-    // The other device's gravity reaches a remote board as RemoteAutoMoveDown.
-    if (netManager && !isNetworkMaster) co_return;
+    // The other device's board falls by its calls.
+    if (!match->fallsByItsClock()) co_return;
     if (!state || state->level() == 0) co_return;
 
     while (true) {
@@ -645,10 +685,8 @@ engine::Routine BoardController::GameLoop() {
         }
         if (isManualDown) {
             isManualDown = false;
-        } else if (netManager && isNetworkMaster) {
-            if (cmdRemoteAutoMoveDown) cmdRemoteAutoMoveDown();
         } else {
-            RemoteAutoMoveDown();
+            match->Fall();
         }
         const double wait = double(state->gameDropTime()) * double(speedStep);
         co_await engine::Seconds(wait);

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "board/BlockBaseClass.h"
 #include "board/BlockInfo.h"
+#include "board/BoardOperation.h"
+#include "board/LocalBoardCommands.h"
+#include "board/LocalBoardMatch.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
@@ -17,12 +21,12 @@ class Node;
 }  // namespace engine
 
 class BoardSideArea;
+class BoardSoundPlayer;
 class BoardSideScore;
-class FlyingScore;
 class GameStateManager;
 class NetPlayerData;
 class NetPlayerManager;
-class SoundModule;
+class ScoreDisplay;
 
 // One playing board: the settled cells as row words with wall bits, their images, the falling
 // block, the gravity loop, the row check with its scoring, and the end of the game.
@@ -73,6 +77,15 @@ public:
     bool MoveRight();
     bool MoveDown();
     bool Docking();
+
+    // --- the one place where an operation reaches the board ---
+    // Applies an operation of the command path or of the network's remote calls, tells
+    // `onOperation`, and answers whether it acted.
+    bool Apply(const BoardOperation& operation);
+    // Told of every operation the board applied, with the frame it applied on: where replays
+    // and desync checks listen.
+    std::function<void(const BoardOperation& operation, std::int64_t frame, bool acted)>
+        onOperation;
 
     // --- remote control: the same effects, applied on every device by the network ---
     void RemoteAutoMoveDown();
@@ -141,27 +154,20 @@ public:
     static constexpr std::array<int, 4> markStep{10, 25, 50, 100};
 
     // --- set with the scene ---
+    // The board's command path and its match: of this device alone unless the scene makes them a
+    // network board's.
+    BoardCommands* commands = &localCommands_;
+    BoardMatch* match = &localMatch_;
     GameStateManager* state = nullptr;
     BoardSideArea* side = nullptr;
     BoardSideScore* sideScore = nullptr;
-    FlyingScore* flyingScore = nullptr;
-    SoundModule* sound = nullptr;
-    NetPlayerManager* netManager = nullptr;  // set in a network match: the board has a match object
+    // What the board tells the presentation: the score of a clearing docking, its sounds.
+    ScoreDisplay* flyingScore = nullptr;
+    BoardSoundPlayer* sound = nullptr;
+    // The network objects, bound when a network match starts (what the board asks of the match
+    // goes to `match`).
+    NetPlayerManager* netManager = nullptr;
     NetPlayerData* netPlayer = nullptr;
-    // What the board asks of the network, set by the match when it binds the board.
-    // Whether every player of the match has initialised (the start waits for it).
-    std::function<bool()> allPlayersInitialized;
-    // The gravity step of the network master board goes out as a command; its remote call
-    // comes back to every device as RemoteAutoMoveDown.
-    std::function<void()> cmdRemoteAutoMoveDown;
-    // Garbage-row patterns of a network match come from the board's player: the master board
-    // asks for one more per row it builds, and every device reads the same queue in order.
-    std::function<void()> cmdGenerateNewRandomLineData;
-    std::function<bool()> hasRandomLineData;  // the next pattern has arrived
-    std::function<int()> getRandomLineData;   // the next pattern (already shifted), or 0
-    // Whether the block detail at a sequence index has arrived (the match fills the sequence
-    // from the server); blocks are drawn only once it has. Null: always there.
-    std::function<bool(int index)> hasBlockSequence;
     engine::Ref<engine::Node> lossMessage;
     std::array<std::string, numberOfBlockTexture> BlockTexture;
     std::array<std::string, numberOfSpecialTexture> SpecialTexture;
@@ -183,12 +189,13 @@ protected:
 private:
     void PlaySound(int index);
     void BuildDisplay();
-    bool WaitsForRandomLineData() const;
     // Whether the details up to `ahead` places past the next sequence index are still missing.
     bool WaitsForBlockSequence(int ahead) const;
     // Moves every row up by one and makes the garbage row row 0.
     void ShiftUp(int data, const std::array<engine::Ref<engine::Node>, boardSizeX>& cells);
 
+    LocalBoardCommands localCommands_{*this};
+    LocalBoardMatch localMatch_{*this};
     engine::Ref<engine::Node> boardImage_;
     engine::Ref<engine::Node> projectedImage_;
     engine::Ref<engine::Node> currentImage_;

@@ -6,11 +6,11 @@
 #include "board/BlockSequence.h"
 #include "board/BlockType.h"
 #include "board/BoardController.h"
+#include "board/BoardSoundPlayer.h"
 #include "board/HoldButtonView.h"
-#include "effects/SoundModule.h"
+#include "board/TouchSwitch.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
-#include "input/HumanTouchControl.h"
 #include "ui/LanguageFont.h"
 
 namespace {
@@ -53,7 +53,7 @@ engine::Vec3 BoardSideArea::GetShift(int) const {
 }
 
 void BoardSideArea::TouchEnable(bool state) {
-    if (touchControl) touchControl->isTouchEnable = state;
+    if (touchControl) touchControl->SetTouchEnabled(state);
 }
 
 void BoardSideArea::Start() {
@@ -110,23 +110,22 @@ bool BoardSideArea::CanSwapHoldItem(int) const {
 }
 
 bool BoardSideArea::SwapHoldItem(int number) {
-    if (!ValidSlot(number)) return false;
+    if (!ValidSlot(number) || !board || !board->commands) return false;
     // On a network board the swap happens when the server's call comes back to every device.
-    if (board && board->netManager) {
-        if (cmdSwapHoldItem) cmdSwapHoldItem(number);
-        return true;
-    }
-    return DoSwapHoldItem(number, true);
+    return board->commands->Hold(number) != BoardCommands::Result::Refused;
 }
 
-void BoardSideArea::RemoteSwapHoldItem(int number) {
-    if (!ValidSlot(number) || !board) return;
-    // Both devices show the refusal, but only the player's own device sounds it.
-    DoSwapHoldItem(number, board->isNetworkMaster);
+bool BoardSideArea::ApplySwapHoldItem(int number) {
+    return ValidSlot(number) && DoSwapHoldItem(number, true);
+}
+
+bool BoardSideArea::RemoteSwapHoldItem(int number) {
+    if (!ValidSlot(number) || !board) return false;
+    return DoSwapHoldItem(number, board->isNetworkMaster);
 }
 
 void BoardSideArea::AISendNetworkSwapHoldItem(int number) {
-    if (ValidSlot(number) && cmdSwapHoldItem) cmdSwapHoldItem(number);
+    if (ValidSlot(number) && board && board->commands) board->commands->Hold(number);
 }
 
 bool BoardSideArea::DoSwapHoldItem(int number, bool playRefusal) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "board/BoardSounds.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
@@ -12,7 +13,7 @@ class BlockBaseClass;
 class BlockSequence;
 class BoardController;
 class HoldButtonView;
-class HumanTouchControl;
+class TouchSwitch;
 
 namespace engine {
 class Node;
@@ -26,7 +27,7 @@ public:
     static constexpr float previewSpacing = 3.0f;
     static constexpr float previewScale = 0.5f;
     static constexpr float displayDepth = 0.51f;  // in front of the area's background
-    static constexpr int refusedSound = 9;
+    static constexpr int refusedSound = board_sounds::refused;
 
     // Set by the scene.
     BoardController* board = nullptr;
@@ -36,12 +37,9 @@ public:
     std::array<HoldButtonView*, holdSlotCount> holdButtons{};
     engine::Node* nextLabel = nullptr;
     engine::Node* holdLabel = nullptr;
-    HumanTouchControl* touchControl = nullptr;
+    TouchSwitch* touchControl = nullptr;  // the board's touch control
     // Shows the effect of a held block being destroyed, in the hold area at the slot's place.
     std::function<void(engine::Node& holdArea, engine::Vec3 position)> holdDestroyEffect;
-    // Sends a hold request of a network board to the server (CmdSwapHoldItem); set by the
-    // network player object when the match binds it.
-    std::function<void(int number)> cmdSwapHoldItem;
 
     // First = the next block to be played.
     std::vector<engine::Ref<BlockBaseClass>> nextBlockInfo;
@@ -56,9 +54,15 @@ public:
     // Removes and answers the first preview block; the column moves up and is refilled.
     BlockBaseClass* GetNextItem();
     void ScheduleNextItem();
+    // A hold slot asked for (a key, a touch, the computer): through the board's command path,
+    // which on a network board sends it to the server and counts it as accepted.
     bool SwapHoldItem(int number);
     bool CanSwapHoldItem(int number) const;
-    void RemoteSwapHoldItem(int number);
+    // The swap itself, as the board applies a hold of this device.
+    bool ApplySwapHoldItem(int number);
+    // The swap as the server's call applies it: both devices show a refusal, only the player's
+    // own device sounds it.
+    bool RemoteSwapHoldItem(int number);
     // A computer player on a network board sends its hold request to the server.
     void AISendNetworkSwapHoldItem(int number);
     // Empties both slots; answers whether any held a block.

@@ -4,8 +4,9 @@
 
 #include "board/BoardController.h"
 #include "board/BoardSideScore.h"
+#include "board/GameMessages.h"
+#include "engine/Engine.h"
 #include "ui/GameDetailConfig.h"
-#include "ui/GameMessageLabel.h"
 
 namespace {
 
@@ -32,9 +33,23 @@ constexpr SpeedRow SpeedFor(int gameSpeed) {
 
 }  // namespace
 
+GameStateManager* GameStateManager::Of(engine::Engine& engine) {
+    return engine.GetShared<GameStateManager>();
+}
+
+void GameStateManager::Awake() {
+    engine().SetShared<GameStateManager>(this);
+}
+
+void GameStateManager::OnDestroy() {
+    if (engine().GetShared<GameStateManager>() == this) {
+        engine().SetShared<GameStateManager>(nullptr);
+    }
+}
+
 void GameStateManager::Start() {
     // A network match is configured by its host instead.
-    if (netManager) return;
+    if (!readsSettings) return;
     GameDetailConfig& config = GameDetailConfig::share();
     ConfigState(config.GameSpeed(), config.isAttackOn());
 }
@@ -78,9 +93,8 @@ BoardController* GameStateManager::OtherBoard(BoardController* board) const {
 void GameStateManager::SendAttack(int type, BoardController* board) {
     if (!isAttackOn) return;
     // In a network match the attack travels as a command of the master board's player.
-    if (netManager) {
-        if (board && board->isNetworkMaster && cmdSendAttackByType)
-            cmdSendAttackByType(board, type);
+    if (board && board->match->sendsAttacks()) {
+        board->match->SendItemAttack(type);
         return;
     }
     BoardController* other = OtherBoard(board);
@@ -94,10 +108,8 @@ void GameStateManager::SendAttack(int type, BoardController* board) {
 
 void GameStateManager::AddLine(int numberOfLine, BoardController* board) {
     if (numberOfLine < 2 || !isAttackOn) return;
-    if (netManager) {
-        if (board && board->isNetworkMaster && cmdSendAttackAddLine) {
-            cmdSendAttackAddLine(board, numberOfLine);
-        }
+    if (board && board->match->sendsAttacks()) {
+        board->match->SendGarbage(numberOfLine);
         return;
     }
     if (BoardController* other = OtherBoard(board)) other->AddLine(numberOfLine);

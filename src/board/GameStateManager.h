@@ -5,7 +5,7 @@
 #include "engine/Component.h"
 
 class BoardController;
-class GameMessageLabel;
+class GameMessages;
 class NetPlayerManager;
 
 // The match-wide state: the speed level and fall interval, the speed-up as rows are cleared,
@@ -47,6 +47,10 @@ public:
     void AddLine(int numberOfLine, BoardController* board);
     void Gameover(BoardController* board);
 
+    // The match state of the engine's running scene, if it has one: its boards are found here by
+    // their roles (`board1` the player's), not by node path.
+    static GameStateManager* Of(engine::Engine& engine);
+
     int orginalLevel = 0;
     int lineNumber = 0;
     bool isAttackOn = false;
@@ -56,17 +60,20 @@ public:
     // --- set with the scene ---
     BoardController* board1 = nullptr;
     BoardController* board2 = nullptr;
-    GameMessageLabel* messageLabel = nullptr;
+    GameMessages* messageLabel = nullptr;
     GameoverMenu* gameoverMenu = nullptr;
     NetworkGameoverMenu* networkGameoverMenu = nullptr;
-    NetPlayerManager* netManager = nullptr;  // set in a network match
-    // The attacks of a network match go out as commands of the master board's player, set by
-    // the match: the rows cleared, resp. the item number.
-    std::function<void(BoardController* board, int numberOfLine)> cmdSendAttackAddLine;
-    std::function<void(BoardController* board, int type)> cmdSendAttackByType;
+    // The network match object, set in a network match (whether attacks go out is each board's
+    // `match` to say).
+    NetPlayerManager* netManager = nullptr;
+    // The match takes its speed and attacks from this device's settings when it starts; the
+    // network battle scene clears it, as the host's options come with the match.
+    bool readsSettings = true;
 
 protected:
+    void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
 private:
     BoardController* OtherBoard(BoardController* board) const;

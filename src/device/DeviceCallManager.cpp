@@ -7,16 +7,15 @@
 #include <ostream>
 #include <vector>
 
+#include "device/BackKeyRoute.h"
 #include "device/DesktopWindow.h"
 #include "device/DeviceDesktop.h"
 #include "device/DeviceDummy.h"
 #include "device/DeviceSettings.h"
-#include "device/MainMenuBackKey.h"
 #include "device/NetworkReachability.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
-#include "ui/InGameGUIControl.h"
 
 namespace {
 
@@ -309,21 +308,9 @@ void DeviceCallManager::HandleBackKey() {
     // Escape (Android's back key arrives as Escape too) and the game pad's Back.
     const engine::InputState& input = engine().input();
     if (!input.GetKeyDown(engine::Key::Escape) && !input.GetKeyDown(engine::Key::PadBack)) return;
-    const std::string& scene = engine().sceneName();
-    if (scene == "MainMenu") {
-        if (engine::Node* node = engine().Find("UI Root/MainMenuGUI")) {
-            if (auto* menu = node->GetComponent<MainMenuBackKey>()) menu->LoadQuitMenu();
-        }
-    }
-    if (engine::Node* node = engine().Find("UI Root/InGameGUIControl")) {
-        if (auto* gui = node->GetComponent<InGameGUIControl>()) {
-            if (scene == "Demo") {
-                gui->OnClickMainMenu();
-            } else {
-                gui->RemoteLoadOptionMenu();
-            }
-        }
-    }
+    // The running scene says what the key does there.
+    BackKeyRoute* route = BackKeyRoute::Of(engine());
+    if (route && route->onBackKey) route->onBackKey();
 }
 
 // --- full screen ---

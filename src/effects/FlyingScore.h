@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "board/ScoreDisplay.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Routine.h"
@@ -11,7 +12,7 @@ class Node;
 }
 
 // The score of a clearing docking, flying up beside the board and fading out.
-class FlyingScore final : public engine::Component {
+class FlyingScore final : public engine::Component, public ScoreDisplay {
 public:
     static constexpr int fadeSteps = 20;
     static constexpr float risePerStep = 0.15f;
@@ -22,7 +23,7 @@ public:
     // The node whose text shows the score; the component's own node when not set.
     engine::Node* label = nullptr;
 
-    void Show(const std::string& text, float positionY);
+    void Show(const std::string& text, float positionY) override;
 
 protected:
     void Start() override { ReadBaseColor(); }

@@ -1,11 +1,11 @@
 #include "input/PlayerAction.h"
 
 #include "board/BlockBaseClass.h"
+#include "board/BoardCommands.h"
 #include "board/BoardController.h"
 #include "board/BoardSideArea.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
-#include "input/PlayerNetworkCommands.h"
 
 void PlayerAction::SetScheme(const ControlScheme& scheme) {
     scheme_ = scheme;
@@ -57,79 +57,62 @@ void PlayerAction::Update() {
     if (pressed(ControlAction::Hold2) && side) side->SwapHoldItem(1);
 }
 
+BoardCommands* PlayerAction::commands() const {
+    return control ? control->commands : nullptr;
+}
+
 void PlayerAction::Shift(bool left, int steps) {
+    BoardCommands* path = commands();
+    if (!path) return;
+    const auto step = [path, left] { return left ? path->MoveLeft() : path->MoveRight(); };
     if (steps != KeyRepeat::toWall) {
         // The key was let go or stepped on its own: the next slide is a new one.
         if (lastSlide_ && lastSlide_->left == left) lastSlide_.reset();
         for (int i = 0; i < steps; ++i)
-            left ? MoveLeft() : MoveRight();
+            step();
         return;
     }
-    if (!isNetworkMode) {
+    if (!path->answersLater()) {
         // Every step either moves or is refused; a board is only so wide.
         for (int i = 0; i < BoardController::boardSizeX; ++i) {
-            if (!control || !(left ? control->MoveLeft() : control->MoveRight())) break;
+            if (step() != BoardCommands::Result::Done) break;
         }
         return;
     }
-    const BlockBaseClass* block = control ? control->activeBlock() : nullptr;
+    const BlockBaseClass* block = control->activeBlock();
     if (!block) return;
     const Slide slide{block->indexID(), block->currentR(), left};
     if (lastSlide_ == slide) return;
     lastSlide_ = slide;
     for (int i = 1; i < BoardController::boardSizeX; ++i)
-        left ? MoveLeft() : MoveRight();
+        step();
 }
 
 void PlayerAction::MoveLeft() {
-    if (isNetworkMode) {
-        if (netCommands) netCommands->CmdMoveLeft();
-    } else if (control) {
-        control->MoveLeft();
-    }
+    if (BoardCommands* path = commands()) path->MoveLeft();
 }
 
 void PlayerAction::MoveRight() {
-    if (isNetworkMode) {
-        if (netCommands) netCommands->CmdMoveRight();
-    } else if (control) {
-        control->MoveRight();
-    }
+    if (BoardCommands* path = commands()) path->MoveRight();
 }
 
 void PlayerAction::RotateLeft() {
-    if (isNetworkMode) {
-        if (netCommands) netCommands->CmdRotateLeft();
-    } else if (control) {
-        control->RotateLeft();
-    }
+    if (BoardCommands* path = commands()) path->RotateLeft();
 }
 
 void PlayerAction::RotateRight() {
-    if (isNetworkMode) {
-        if (netCommands) netCommands->CmdRotateRight();
-    } else if (control) {
-        control->RotateRight();
-    }
+    if (BoardCommands* path = commands()) path->RotateRight();
 }
 
 void PlayerAction::MoveDown() {
-    if (isNetworkMode) {
-        if (netCommands) netCommands->CmdMoveDown();
-    } else if (control) {
-        control->MoveDown();
-    }
+    if (BoardCommands* path = commands()) path->MoveDown();
 }
 
 void PlayerAction::Dock() {
-    if (isNetworkMode) {
-        if (netCommands) netCommands->CmdDocking();
-    } else if (control) {
-        control->Docking();
-    }
+    if (BoardCommands* path = commands()) path->Docking();
 }
 
 void PlayerAction::TestAction() {
-    // The garbage-row routine is applied locally in network mode too: it is a developer aid.
-    if (control) control->AddLine(testLineCount);
+    // Applied on this board in a network match too: it is a developer aid.
+    if (BoardCommands* path = commands()) path->TestAttack(testLineCount);
 }

@@ -7,21 +7,21 @@
 #include "input/ControlSettings.h"
 #include "input/KeyRepeat.h"
 
+class BoardCommands;
 class BoardController;
-class PlayerNetworkCommands;
 
 // The local player's keys, pad buttons and on-screen buttons, turned into the operations of the
-// board the player controls, or into commands for the match server in a network match. With the
-// classic keys every key acts once per press; with the modern or custom keys held sideways and
-// step-down keys repeat (KeyRepeat).
+// board the player controls, through that board's command path (which in a network match sends
+// them to the match server). With the classic keys every key acts once per press; with the modern
+// or custom keys held sideways and step-down keys repeat (KeyRepeat).
 class PlayerAction final : public engine::Component {
 public:
     static constexpr int testLineCount = 10;
 
     BoardController* control = nullptr;  // set by the scene
+    // True on the local player's board of a network match (set when the match binds the board);
+    // what the operations do there is the board's command path's business.
     bool isNetworkMode = false;
-    // The player's network object; null until the network exists and binds it.
-    PlayerNetworkCommands* netCommands = nullptr;
 
     void MoveLeft();
     void MoveRight();
@@ -47,6 +47,8 @@ protected:
     void Update() override;
 
 private:
+    // The command path of the board the player controls, if any.
+    BoardCommands* commands() const;
     // Sideways steps, or KeyRepeat::toWall.
     void Shift(bool left, int steps);
 

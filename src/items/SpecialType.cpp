@@ -3,7 +3,7 @@
 #include <string>
 
 #include "board/BoardController.h"
-#include "effects/SoundModule.h"
+#include "board/BoardSoundPlayer.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "items/BulletAction.h"

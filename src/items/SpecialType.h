@@ -5,6 +5,7 @@
 #include "board/BlockSlide.h"
 
 #include "board/BlockBaseClass.h"
+#include "board/BoardSounds.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
@@ -33,10 +34,10 @@ public:
     static constexpr int startY = 21;
 
     // Sounds of the board's sound module.
-    static constexpr int soundFill = 1;   // a filling shot becomes a cell
-    static constexpr int soundBomb = 6;   // the blast
-    static constexpr int soundBreak = 7;  // a breaking shot's impact, every row the drill bores
-    static constexpr int soundShoot = 8;  // a breaking gun fires
+    static constexpr int soundFill = board_sounds::dock;  // a filling shot becomes a cell
+    static constexpr int soundBomb = board_sounds::bomb;
+    static constexpr int soundBreak = board_sounds::breaking;  // also every row the drill bores
+    static constexpr int soundShoot = board_sounds::shoot;
 
     struct Location {
         int locationX = 0;

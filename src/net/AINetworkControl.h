@@ -1,56 +1,33 @@
 #pragma once
 
+#include <optional>
+
 #include "ai/ComputerControl.h"
 #include "engine/Component.h"
-#include "engine/Object.h"
-#include "engine/Routine.h"
+#include "net/NetworkBoard.h"
 
 class BoardController;
-class NetPlayerData;
 
-// The computer player on the local board of a network match: the computer player's search,
-// rankings, hold rule, speed table and item choices, but every action goes to the server as the
-// player's command, and what happened is read back from the block once the answer has come.
+// The computer player on the local board of a network match: the computer player itself, whose
+// one control loop plays through the board's network command path. So every action goes to the
+// server as the player's command; the loop waits for the answer before it reads the block, never
+// learns of a refused step, asks the hold area before it sends a hold, and takes no move while its
+// board is busy with its own timed work.
 class AINetworkControl final : public engine::Component {
 public:
-    static constexpr float answerWait = 0.05f;
-    using AI_Action_Type = ComputerControl::AI_Action_Type;
-
-    // A placement found by the search; no block number.
-    struct DockingInfo {
-        int locationX = 0;
-        int locationY = 0;
-        int rotation = 0;
-        int numberOfSpace = 0;
-        int numberOfLine = 0;
-        int overallHeight = 0;
-    };
+    static constexpr float answerWait = NetworkBoard::answerWaitSeconds;
 
     // --- set where the component is placed ---
     BoardController* board = nullptr;
+    // A level of its own instead of the stored one.
+    std::optional<int> level;
 
-    float AI_Speed = 0.5f;
-    AI_Action_Type AI_Action = AI_Action_Type::None;
-    bool needFindSolution = true;
-    DockingInfo bestSolution;
-
-    void SetupAISpeed();
-
-    engine::Routine CheckNewBlock();
-    engine::Routine AI_ControlLoop();
-    engine::Routine AI_FindSolution();
-    engine::Routine AI_SpecialItemControlLoop();
+    // The computer player it put on the board (once started).
+    ComputerControl* computer() const { return computer_; }
 
 protected:
     void Start() override;
 
 private:
-    static DockingInfo From(const ComputerControl::DockingInfo& info);
-    NetPlayerData* player() const;
-    // Stopped, or busy with its own timed work: a command sent now would only wait behind it.
-    bool BoardTakesNoMove() const;
-    void SendHold(int slot);
-
-    // The search, rankings and item choices; never started, so it plays nothing itself.
-    engine::Ref<ComputerControl> search_;
+    ComputerControl* computer_ = nullptr;
 };

@@ -9,11 +9,9 @@
 #include "engine/Node.h"
 #include "input/PlayerAction.h"
 #include "net/NetPlayerManager.h"
+#include "net/NetworkBoard.h"
 
 namespace {
-
-constexpr const char* kMainBoardPath = "/MainBoard/PlayerBoard";
-constexpr const char* kOtherBoardPath = "/OtherBoard/OtherBoard";
 
 bool ReadInRange(netlayer::NetReader& reader, int& value, int low, int high) {
     std::int32_t read = 0;
@@ -116,15 +114,15 @@ void NetPlayerData::RegisterGuarded(const char* command, const char* remoteCall)
     });
 }
 
-void NetPlayerData::RegisterBoardCall(const char* remoteCall, void (*operation)(BoardController&)) {
-    RegisterRemoteCall(remoteCall, [this, operation](netlayer::NetReader& reader) {
-        return NoArguments(reader) && ApplyToBoard(operation);
+void NetPlayerData::RegisterBoardCall(const char* remoteCall, BoardOperation::Kind kind) {
+    RegisterRemoteCall(remoteCall, [this, kind](netlayer::NetReader& reader) {
+        return NoArguments(reader) && ApplyToBoard({kind});
     });
 }
 
 bool NetPlayerData::ApplyToBoard(BoardOperation operation) {
     if (pendingOperations_.size() >= maxPendingOperations) return false;
-    pendingOperations_.push_back(std::move(operation));
+    pendingOperations_.push_back(operation);
     RunPendingOperations();
     return true;
 }
@@ -138,12 +136,12 @@ void NetPlayerData::RunPendingOperations() {
         BoardController* mirror = remoteBoard;
         if (!own && !mirror) return;
         if ((own && !own->isSettled()) || (mirror && !mirror->isSettled())) return;
-        BoardOperation operation = std::move(pendingOperations_.front());
+        const BoardOperation operation = pendingOperations_.front();
         pendingOperations_.pop_front();
         for (BoardController* board : {own, mirror}) {
             if (!board) continue;
             if (beforeBoardOperation) beforeBoardOperation(*board);
-            operation(*board);
+            board->Apply(operation);
         }
     }
 }
@@ -221,34 +219,27 @@ void NetPlayerData::RegisterMessages() {
     RegisterRemoteCall("RpcReceiveAttackByType", [this](NetReader& reader) {
         int type = 0;
         if (!ReadInRange(reader, type, 4, 6) || !NoArguments(reader)) return false;
-        return ApplyToBoard([type](BoardController& board) {
-            if (type == 5) {
-                board.DestroyBoardSpecialElementLabel();
-            } else if (type == 4) {
-                board.DestroyHoldItem();
-            }
-        });
+        return ApplyToBoard({BoardOperation::Kind::Attack, type});
     });
     RegisterRemoteCall("RpcReceiveAttackAddLine", [this](NetReader& reader) {
         int lines = 0;
         if (!ReadInRange(reader, lines, 1, maxAttackLines) || !NoArguments(reader)) return false;
-        return ApplyToBoard([lines](BoardController& board) { board.AddLine(lines); });
+        return ApplyToBoard({BoardOperation::Kind::AddLine, lines});
     });
-    RegisterBoardCall("RpcRemoteAutoMoveDown", [](BoardController& b) { b.RemoteAutoMoveDown(); });
-    RegisterBoardCall("RpcMoveLeft", [](BoardController& b) { b.RemoteMoveLeft(); });
-    RegisterBoardCall("RpcMoveRight", [](BoardController& b) { b.RemoteMoveRight(); });
-    RegisterBoardCall("RpcRotateLeft", [](BoardController& b) { b.RemoteRotateLeft(); });
-    RegisterBoardCall("RpcRotateRight", [](BoardController& b) { b.RemoteRotateRight(); });
-    RegisterBoardCall("RpcMoveDown", [](BoardController& b) { b.RemoteMoveDown(); });
-    RegisterBoardCall("RpcDocking", [](BoardController& b) { b.RemoteDocking(); });
+    using Kind = BoardOperation::Kind;
+    RegisterBoardCall("RpcRemoteAutoMoveDown", Kind::AutoMoveDown);
+    RegisterBoardCall("RpcMoveLeft", Kind::MoveLeft);
+    RegisterBoardCall("RpcMoveRight", Kind::MoveRight);
+    RegisterBoardCall("RpcRotateLeft", Kind::RotateLeft);
+    RegisterBoardCall("RpcRotateRight", Kind::RotateRight);
+    RegisterBoardCall("RpcMoveDown", Kind::MoveDown);
+    RegisterBoardCall("RpcDocking", Kind::Docking);
     RegisterRemoteCall("RpcSwapHoldItem", [this](NetReader& reader) {
         int number = 0;
         if (!ReadInRange(reader, number, 0, BoardSideArea::holdSlotCount - 1) ||
             !NoArguments(reader))
             return false;
-        return ApplyToBoard([number](BoardController& board) {
-            if (board.side) board.side->RemoteSwapHoldItem(number);
-        });
+        return ApplyToBoard({BoardOperation::Kind::RemoteHold, number});
     });
 }
 
@@ -365,18 +356,18 @@ void NetPlayerData::OnStartClient() {
 engine::Routine NetPlayerData::LookingForNetManager() {
     NetPlayerManager* manager = nullptr;
     for (;;) {
-        if (engine::Node* found = engine().Find(NetPlayerManager::sceneKey))
-            manager = found->GetComponent<NetPlayerManager>();
+        manager = NetPlayerManager::share(engine());
         co_await engine::EndOfFrame();
         if (manager) break;
     }
     netManager = manager;
     boundManager_ = manager;
     const bool local = isLocalPlayer();
+    // The player's own board here, or this device's copy of the other player's.
     BoardController* board = nullptr;
     for (;;) {
-        if (engine::Node* found = engine().Find(local ? kMainBoardPath : kOtherBoardPath))
-            board = found->GetComponent<BoardController>();
+        if (GameStateManager* match = GameStateManager::Of(engine()))
+            board = local ? match->board1 : match->board2;
         co_await engine::EndOfFrame();
         if (board) break;
     }
@@ -393,52 +384,26 @@ void NetPlayerData::Bind(BoardController& board, bool local) {
     board.netPlayer = this;
     boundBoard_ = &board;
     if (netManager) netManager->BindBoard(board);
-    // Both copies of the board read this player's queue of garbage-row patterns; a read waits
-    // for the pattern to arrive.
-    board.hasRandomLineData = [this] { return HasRandomLineData(); };
-    board.getRandomLineData = [this] { return getRandomLineData(); };
-    if (!local) return;
-    board.cmdGenerateNewRandomLineData = [this] { CmdGenerateNewRandomLineData(); };
-    // Only the local board raises fall, attack and hold commands.
-    board.cmdRemoteAutoMoveDown = [this] { CmdRemoteAutoMoveDown(); };
-    if (board.side) board.side->cmdSwapHoldItem = [this](int number) { CmdSwapHoldItem(number); };
-    if (GameStateManager* state = board.state) {
-        state->cmdSendAttackAddLine = [this](BoardController* from, int lines) {
-            if (from == mainBoard) CmdSendAttackAddLine(lines);
-        };
-        state->cmdSendAttackByType = [this](BoardController* from, int type) {
-            if (from == mainBoard) CmdSendAttackByType(type);
-        };
+    // Through the board's network part the moves go out as this object's commands (only this
+    // device's own board raises them), and both copies of the board read this player's queue of
+    // garbage-row patterns.
+    if (auto* network = board.node().GetComponent<NetworkBoard>()) {
+        network->player = this;
+        boundNetworkBoard_ = network;
     }
-    // The player's keys become commands on this object.
     engine::Node* scope = board.node().parent() ? board.node().parent() : &board.node();
     if (auto* action = scope->GetComponentInChildren<PlayerAction>()) {
-        if (action->control == &board) {
-            action->isNetworkMode = true;
-            action->netCommands = this;
-            boundAction_ = action;
-        }
+        if (action->control == &board) action->isNetworkMode = true;
     }
 }
 
 void NetPlayerData::Unbind() {
     pendingOperations_.clear();
-    if (PlayerAction* action = boundAction_.get()) {
-        if (action->netCommands == this) action->netCommands = nullptr;
+    if (NetworkBoard* network = boundNetworkBoard_.get()) {
+        if (network->player == this) network->player = nullptr;
     }
     if (BoardController* board = boundBoard_.get(); board && board->netPlayer == this) {
         board->netPlayer = nullptr;
-        board->hasRandomLineData = nullptr;
-        board->getRandomLineData = nullptr;
-        if (board == mainBoard) {
-            board->cmdGenerateNewRandomLineData = nullptr;
-            board->cmdRemoteAutoMoveDown = nullptr;
-            if (board->side) board->side->cmdSwapHoldItem = nullptr;
-            if (board->state) {
-                board->state->cmdSendAttackAddLine = nullptr;
-                board->state->cmdSendAttackByType = nullptr;
-            }
-        }
     }
 }
 

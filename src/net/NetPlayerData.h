@@ -6,15 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "board/BoardOperation.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
-#include "input/PlayerNetworkCommands.h"
+#include "net/PlayerNetworkCommands.h"
 #include "net/layer/NetworkObject.h"
 
 class BoardController;
 class NetPlayerManager;
-class PlayerAction;
+class NetworkBoard;
 
 // One player of a network match, on every device: its synchronised identity, the board it is
 // bound to here, the commands its owner sends the server and the remote calls the server sends
@@ -56,26 +57,26 @@ public:
 
     // --- commands (owner's device) ---
     void CmdAllClientReady();
-    void CmdGenerateNewRandomLineData();
+    void CmdGenerateNewRandomLineData() override;
     void CmdRequestNextBlockSequence(int number);
-    void CmdSendAttackByType(int type);
-    void CmdSendAttackAddLine(int numberOfLine);
-    void CmdRemoteAutoMoveDown();
+    void CmdSendAttackByType(int type) override;
+    void CmdSendAttackAddLine(int numberOfLine) override;
+    void CmdRemoteAutoMoveDown() override;
     void CmdMoveLeft() override;
     void CmdMoveRight() override;
     void CmdRotateLeft() override;
     void CmdRotateRight() override;
     void CmdMoveDown() override;
     void CmdDocking() override;
-    void CmdSwapHoldItem(int number);
+    void CmdSwapHoldItem(int number) override;
 
     // --- garbage-row patterns ---
     // Whether the pattern at the read position has arrived (or no client runs here, so that
     // none ever will and the read gives 0).
-    bool HasRandomLineData() const;
+    bool HasRandomLineData() const override;
     // The next pattern (and the read position moves on); 0 where no client runs, and 0 without
     // moving on when the next one has not arrived (a caller waits on HasRandomLineData first).
-    int getRandomLineData();
+    int getRandomLineData() override;
     // Server: the first patterns of the match.
     void InitializeData();
     void PrintBuffer(std::ostream& out) const;
@@ -111,8 +112,8 @@ private:
     void RegisterMessages();
     // A command that drives the board: the guard on the server's copy, then its remote call.
     void RegisterGuarded(const char* command, const char* remoteCall);
-    using BoardOperation = std::function<void(BoardController&)>;
-    void RegisterBoardCall(const char* remoteCall, void (*operation)(BoardController&));
+    // A remote call without arguments that applies one operation to the board.
+    void RegisterBoardCall(const char* remoteCall, BoardOperation::Kind kind);
     // Applies a remote call's operation to the bound board once it is settled, in arrival
     // order: the board's own timed work then stands at the same point on every device when the
     // operation meets it. False when too many already wait.
@@ -135,7 +136,7 @@ private:
     // The same bindings, safe to test however the scene's end orders its destruction.
     engine::Ref<BoardController> boundBoard_;
     engine::Ref<NetPlayerManager> boundManager_;
-    engine::Ref<PlayerAction> boundAction_;
+    engine::Ref<NetworkBoard> boundNetworkBoard_;
     bool loggedOut_ = false;
     bool destroying_ = false;
 };

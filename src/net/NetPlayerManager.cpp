@@ -11,11 +11,10 @@
 #include "engine/Node.h"
 #include "net/GameNetworkControl.h"
 #include "net/NetPlayerData.h"
+#include "net/NetworkBoard.h"
 #include "ui/GameDetailConfig.h"
 
 namespace {
-
-constexpr const char* kBoardPaths[] = {"/MainBoard/PlayerBoard", "/OtherBoard/OtherBoard"};
 
 bool ReadInRange(netlayer::NetReader& reader, int& value, int low, int high) {
     std::int32_t read = 0;
@@ -82,9 +81,10 @@ bool NetPlayerManager::clientRuns() const {
 
 void NetPlayerManager::Awake() {
     engine().SetShared(this);
-    for (const char* path : kBoardPaths) {
-        if (engine::Node* node = engine().Find(path)) {
-            if (auto* board = node->GetComponent<BoardController>()) BindBoard(*board);
+    // This device's board and the copy of the other player's, as the scene made them.
+    if (GameStateManager* match = GameStateManager::Of(engine())) {
+        for (BoardController* board : {match->board1, match->board2}) {
+            if (board) BindBoard(*board);
         }
     }
 }
@@ -92,12 +92,14 @@ void NetPlayerManager::Awake() {
 void NetPlayerManager::BindBoard(BoardController& board) {
     board.netManager = this;
     engine::Ref<NetPlayerManager> self(this);
-    board.allPlayersInitialized = [self] { return self && self->allPlayersInitialized(); };
-    // A board draws a block only once its detail has arrived here.
-    BoardController* reader = &board;
-    board.hasBlockSequence = [self, reader](int index) {
-        return !self || self->HasBlockSequence(index, reader);
-    };
+    if (auto* network = board.node().GetComponent<NetworkBoard>()) {
+        network->allPlayersInitialized = [self] { return self && self->allPlayersInitialized(); };
+        // A board draws a block only once its detail has arrived here.
+        BoardController* reader = &board;
+        network->hasBlockSequence = [self, reader](int index) {
+            return !self || self->HasBlockSequence(index, reader);
+        };
+    }
     if (board.side && board.side->sequence) board.side->sequence->netManager = this;
 }
 

@@ -111,10 +111,10 @@ public:
 
     // Every row moves up by one, the top row is lost and `word` becomes row 0.
     static void ShiftUp(Rows& rows, int word);
-    // The row word of a garbage pattern whose bit k - 1 is the cell of column k (1..1022 gives
-    // at least one cell and one hole).
-    static int GarbageRow(int pattern) { return WithWalls(pattern * 2); }
-    // A row word of cells already in their columns' bits.
+    // The cells of a drawn garbage pattern whose bit k - 1 is the cell of column k, in their
+    // columns' bits (a pattern of 1..1022 gives at least one cell and one hole).
+    static int GarbageCells(int pattern) { return pattern * 2; }
+    // The row word of cells in their columns' bits.
     static int WithWalls(int cells) { return cells | emptyLine; }
 
     // A settled cell in rows 20 to 24 ends the game.

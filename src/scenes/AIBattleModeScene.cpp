@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "ai/ComputerLevel.h"
 #include "board/BlockSequence.h"
 #include "board/BoardController.h"
 #include "board/GameStateManager.h"
@@ -10,9 +11,9 @@
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "scenes/ClassicModeScene.h"
-#include "scenes/ComputerLevel.h"
 #include "scenes/InterfaceLayout.h"
 #include "scenes/OpponentViewFit.h"
+#include "ui/GameMessageLabel.h"
 
 namespace ai_battle_mode {
 

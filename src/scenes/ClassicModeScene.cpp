@@ -7,6 +7,7 @@
 #include "board/BoardSideArea.h"
 #include "board/BoardSideScore.h"
 #include "board/GameStateManager.h"
+#include "device/BackKeyRoute.h"
 #include "effects/DeadLineEffect.h"
 #include "effects/FlyingScore.h"
 #include "effects/LineDestroyEffect.h"
@@ -24,6 +25,7 @@
 #include "scenes/Artwork.h"
 #include "scenes/InterfaceLayout.h"
 #include "scenes/PadRemovedPause.h"
+#include "scenes/Palette.h"
 #include "scenes/PauseKey.h"
 #include "scenes/SceneNodes.h"
 #include "scenes/ScreenButton.h"
@@ -50,11 +52,11 @@ using engine::Vec3;
 using scene_nodes::Label;
 using scene_nodes::Picture;
 
-constexpr Color kWhite = scene_nodes::white;
-constexpr Color kTitleColor{0.62f, 0.72f, 0.95f, 1};
-constexpr Color kNumberColor{1.0f, 0.93f, 0.62f, 1};
-constexpr Color kBackground{0.11f, 0.12f, 0.18f, 1};
-constexpr Color kHoldTint{0.42f, 0.48f, 0.66f, 1};
+constexpr Color kWhite = palette::white;
+constexpr Color kTitleColor = palette::heading;
+constexpr Color kNumberColor = palette::number;
+constexpr Color kBackground = palette::gameBackground;
+constexpr Color kHoldTint = palette::holdTint;
 
 // An interface button: its picture, its collider for the touch control and what it calls.
 Node& Button(engine::Engine& engine, Node* parent, std::string name, const std::string& texture,
@@ -234,8 +236,8 @@ BoardParts BuildBoard(engine::Engine& engine, engine::Camera& camera, GameStateM
     if (setup.isMainBoard) {
         Node& messageNode = engine.CreateNode("MessageLabel", &boardNode);
         auto& message = messageNode.AddComponent<GameMessageLabel>();
-        message.levelLabel = &Label(engine, &messageNode, "Level", "L0", 1.3f, {12.6f, 2.2f, 0},
-                                    {0.55f, 0.9f, 0.75f, 1});
+        message.levelLabel =
+            &Label(engine, &messageNode, "Level", "L0", 1.3f, {12.6f, 2.2f, 0}, palette::level);
         message.messageLabel =
             &Label(engine, &messageNode, "Text", "", 2.2f, {5.5f, 12.0f, -1.0f}, kWhite);
         message.messageLabel->text->order = 20;
@@ -274,7 +276,7 @@ BoardParts BuildBoard(engine::Engine& engine, engine::Camera& camera, GameStateM
         button.board = &side;
         button.index = i;
         button.label = &Label(engine, &slot, "KeyHint", std::to_string(i + 1), 0.9f, {-2.05f, 0, 0},
-                              {0.75f, 0.8f, 0.95f, 1});
+                              palette::keyHint);
         side.holdButtons[std::size_t(i)] = &button;
     }
     side.nextLabel =
@@ -329,6 +331,8 @@ InterfaceParts BuildInterface(engine::Engine& engine, engine::Camera& camera,
     gui.cam = &uiCamera;
     gui.referencePoint = &reference;
     gui.board1 = &board;
+    InGameGUIControl* backKey = &gui;
+    guiNode.AddComponent<BackKeyRoute>().onBackKey = [backKey] { backKey->OnBackKey(); };
     if (setup.opponent) gui.board2 = setup.opponent->board;
     InGameGUIControl* menu = &gui;
     InterfaceParts parts;

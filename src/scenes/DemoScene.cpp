@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "ai/ComputerLevel.h"
 #include "board/BlockSequence.h"
 #include "board/BoardController.h"
 #include "board/GameStateManager.h"
@@ -10,10 +11,10 @@
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "scenes/ClassicModeScene.h"
-#include "scenes/ComputerLevel.h"
 #include "scenes/DemoRestart.h"
 #include "scenes/InterfaceLayout.h"
 #include "scenes/ScreenButton.h"
+#include "ui/GameMessageLabel.h"
 #include "ui/InGameGUIControl.h"
 #include "ui/LanguageFont.h"
 #include "ui/MenuFocus.h"

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "device/BackKeyRoute.h"
 #include "device/DeviceCallManager.h"
 #include "device/PrivacyButton.h"
 #include "effects/BackgroundEffect.h"
@@ -20,6 +21,7 @@
 #include "scenes/InterfaceLayout.h"
 #include "scenes/MenuCaption.h"
 #include "scenes/NetworkLobbyScene.h"
+#include "scenes/Palette.h"
 #include "scenes/ScreenButton.h"
 #include "ui/ControlsMenu.h"
 #include "ui/InterfaceRoot.h"
@@ -40,10 +42,10 @@ using engine::Vec2;
 using engine::Vec3;
 using scene_nodes::Picture;
 
-constexpr Color kBackground{0.07f, 0.08f, 0.13f, 1};
-constexpr Color kHeadingColor{0.62f, 0.72f, 0.95f, 1};
-constexpr Color kNumberColor{1.0f, 0.93f, 0.62f, 1};
-constexpr Color kWhite = scene_nodes::white;
+constexpr Color kBackground = palette::menuBackground;
+constexpr Color kHeadingColor = palette::heading;
+constexpr Color kNumberColor = palette::number;
+constexpr Color kWhite = palette::white;
 constexpr Vec2 kPanelSize{560, 780};
 constexpr Vec2 kOptionPanelSize{560, 780};
 // The options' rows stand closer and their buttons are lower, to leave the lower part of the
@@ -55,7 +57,7 @@ constexpr Vec2 kControlsPanelSize{1040, 1400};
 constexpr Vec3 kControlsPanelPosition{0, 0, 0};
 constexpr Vec2 kKeySlotSize{230, 58};
 constexpr float kActionStep = 66.0f;
-constexpr Color kCaptionColor{0.78f, 0.84f, 1.0f, 1};
+constexpr Color kCaptionColor = palette::caption;
 constexpr Vec2 kSmallPanelSize{600, 440};
 
 // A text in the interface language, looked up again whenever its panel shows.
@@ -122,9 +124,8 @@ Node& Title(engine::Engine& engine, Node& bar, std::string name, const char* wor
     Node& text = engine.CreateNode("Name", &title);
     text.text = engine::Text{
         words,
-        std::string(DeviceCallManager::FontFamily(DeviceCallManager::FontResource(language))),
-        size,
-        {1.0f, 0.86f, 0.35f, 1}};
+        std::string(DeviceCallManager::FontFamily(DeviceCallManager::FontResource(language))), size,
+        palette::title};
     text.text->order = 12;
     constexpr int cells = 7;
     constexpr float cell = 44.0f;
@@ -447,6 +448,7 @@ void Build(engine::Engine& engine) {
 
     // The interface camera spans the root's reference width, which the menu widens on squat
     // screens when it wakes.
+    guiNode.AddComponent<BackKeyRoute>().onBackKey = [menu] { menu->LoadQuitMenu(); };
     guiNode.SetActive(true);
     auto& layout = uiRoot.AddComponent<InterfaceLayout>();
     layout.root = &interfaceRoot;

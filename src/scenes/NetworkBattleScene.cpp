@@ -11,11 +11,12 @@
 #include "net/AINetworkControl.h"
 #include "net/GameNetworkControl.h"
 #include "net/NetPlayerManager.h"
+#include "net/NetworkBoard.h"
 #include "net/NetworkGameoverMenu.h"
 #include "scenes/AIBattleModeScene.h"
 #include "scenes/ClassicModeScene.h"
 #include "scenes/InterfaceLayout.h"
-#include "scenes/NetworkComputerLevel.h"
+#include "scenes/Palette.h"
 #include "scenes/ScreenButton.h"
 #include "ui/GameMessageLabel.h"
 #include "ui/InGameGUIControl.h"
@@ -83,7 +84,7 @@ NetworkGameoverMenu& BuildResultScreen(engine::Engine& engine, Node& uiRoot,
 void BuildLossMessage(engine::Engine& engine, BoardController& board) {
     Node& label = engine.CreateNode("LossMessage", &board.node());
     label.localPosition = {5.5f, 12.0f, -1.0f};
-    label.text = engine::Text{"", LanguageFont(engine), 1.8f, {1.0f, 0.55f, 0.5f, 1}};
+    label.text = engine::Text{"", LanguageFont(engine), 1.8f, palette::warning};
     label.text->order = 21;
     label.SetActive(false);
     board.lossMessage = &label;
@@ -130,6 +131,14 @@ void Build(engine::Engine& engine) {
     const float scale = ai_battle_mode::otherBoardScale;
     other.root->localScale = {scale, scale, scale};
 
+    // Both copies move only by the server's calls, and the match answers what they ask.
+    for (BoardController* board : {player.board, other.board}) {
+        auto& network = board->node().AddComponent<NetworkBoard>();
+        network.board = board;
+        board->commands = &network;
+        board->match = &network;
+    }
+
     BuildLossMessage(engine, *player.board);
     BuildLossMessage(engine, *other.board);
     state.messageLabel = player.message;
@@ -141,6 +150,7 @@ void Build(engine::Engine& engine) {
     match.sequenceGenerator = &sequence;
     match.state = &state;
     state.netManager = &match;
+    state.readsSettings = false;
     if (GameMessageLabel* label = player.message) {
         match.message = [label](const std::string& key, float) { label->PopMessage(key); };
     }
@@ -148,9 +158,7 @@ void Build(engine::Engine& engine) {
     if (const std::optional<int> level = AutoplayLevel(engine)) {
         auto& computer = player.board->node().AddComponent<AINetworkControl>();
         computer.board = player.board;
-        auto& fixed = player.board->node().AddComponent<NetworkComputerLevel>();
-        fixed.control = &computer;
-        fixed.level = *level;
+        computer.level = *level;
     }
 
     // --- the interface ---
@@ -161,6 +169,10 @@ void Build(engine::Engine& engine) {
     const classic_mode::InterfaceParts ui =
         classic_mode::BuildInterface(engine, camera, player, state, interfaceSetup);
     ui.gui->netManager = &match;
+    // Leaving the match ends this device's part in it first.
+    ui.gui->onLeaveGame = [e = &engine] {
+        if (auto* lobby = e->GetShared<GameNetworkControl>()) lobby->GameDisconnected();
+    };
     if (auto* layout = ui.root->GetComponent<InterfaceLayout>()) {
         layout->boardHalfWidth = ai_battle_mode::playerViewHalfWidth;
     }

@@ -15,7 +15,7 @@ class Engine;
 //
 // Scene inventory (node paths), beside those of the computer battle (AIBattleModeScene.h):
 //   /MainBoard/PlayerBoard          this device's board (isNetworkMaster), PlayerAction; with
-//       AINetworkControl and NetworkComputerLevel when a computer plays it (--autoplay)
+//       AINetworkControl (at the --autoplay level) when a computer plays it
 //   /OtherBoard/OtherBoard          the other device's board as this device holds it
 //   /NetPlayerManager               NetPlayerManager (the match object, a scene object of the
 //       layer)

@@ -15,6 +15,7 @@
 #include "net/NetworkUIMenuEffect.h"
 #include "net/NetworkUIModule.h"
 #include "scenes/ClassicModeScene.h"
+#include "scenes/Palette.h"
 #include "scenes/ScreenButton.h"
 #include "ui/MenuFocus.h"
 
@@ -28,10 +29,10 @@ using engine::Vec2;
 using engine::Vec3;
 using scene_nodes::Picture;
 
-constexpr Color kWhite = scene_nodes::white;
-constexpr Color kTitleColor{0.62f, 0.72f, 0.95f, 1};
-constexpr Color kNameColor{1.0f, 0.93f, 0.62f, 1};
-constexpr Color kBackground{0.11f, 0.12f, 0.18f, 1};
+constexpr Color kWhite = palette::white;
+constexpr Color kTitleColor = palette::heading;
+constexpr Color kNameColor = palette::number;
+constexpr Color kBackground = palette::gameBackground;
 // Far from where a game scene puts its boards, as the game scenes keep their interface.
 constexpr Vec2 kScreenSize{620, 820};
 constexpr Vec2 kSmallScreenSize{560, 420};

@@ -6,7 +6,7 @@
 #include "ui/MenuEffect.h"
 
 void PadRemovedPause::Update() {
-    if (!menu || !engine().input().padRemoved || menu->isNetworkBattle) return;
+    if (!menu || !engine().input().padRemoved || !menu->PausesBoards()) return;
     if (gameoverPanel && gameoverPanel->activeSelf()) return;
     // Already paused: the panel stays up.
     if (menu->optionMenu && menu->optionMenu->node().activeSelf()) return;

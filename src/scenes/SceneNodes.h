@@ -4,6 +4,7 @@
 
 #include "engine/Display.h"
 #include "engine/Math.h"
+#include "scenes/Palette.h"
 
 namespace engine {
 class Camera;
@@ -20,7 +21,6 @@ inline constexpr int interfaceLayer = 5;
 // The interface lives far to the side of the world, so that the rays of one camera never reach
 // what the other camera shows.
 inline constexpr engine::Vec3 interfaceOrigin{100000, 0, 0};
-inline constexpr engine::Color white{1, 1, 1, 1};
 
 // A sprite node showing `texture` at `size`.
 engine::Node& Picture(engine::Engine& engine, engine::Node* parent, std::string name,
@@ -29,7 +29,7 @@ engine::Node& Picture(engine::Engine& engine, engine::Node* parent, std::string 
 // A text node in the interface language's font.
 engine::Node& Label(engine::Engine& engine, engine::Node* parent, std::string name,
                     const std::string& text, float size, engine::Vec3 position,
-                    engine::Color color = white,
+                    engine::Color color = palette::white,
                     engine::TextAlign align = engine::TextAlign::Center);
 
 struct Interface {

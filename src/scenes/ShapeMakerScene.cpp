@@ -9,6 +9,7 @@
 #include "input/HumanTouchControl.h"
 #include "scenes/ClassicModeScene.h"
 #include "scenes/InterfaceLayout.h"
+#include "scenes/Palette.h"
 #include "scenes/ScreenButton.h"
 #include "tools/BackgroundBrick.h"
 #include "tools/ElementLabel.h"
@@ -26,9 +27,9 @@ using engine::Node;
 using engine::Vec2;
 using engine::Vec3;
 
-constexpr Color kWhite{1, 1, 1, 1};
-constexpr Color kBrickColor{0.22f, 0.24f, 0.32f, 1};
-constexpr Color kBackground{0.11f, 0.12f, 0.18f, 1};
+constexpr Color kWhite = palette::white;
+constexpr Color kBrickColor = palette::brick;
+constexpr Color kBackground = palette::gameBackground;
 
 void Button(engine::Engine& engine, Node& parent, std::string name, std::string_view key, float x,
             std::function<void()> onClick) {

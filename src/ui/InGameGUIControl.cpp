@@ -5,7 +5,6 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
-#include "net/GameNetworkControl.h"
 #include "ui/InterfaceRoot.h"
 #include "ui/MenuEffect.h"
 
@@ -79,9 +78,13 @@ void InGameGUIControl::EnableButtons() {
     if (controlKeys) controlKeys->node().SetActive(true);
 }
 
+bool InGameGUIControl::PausesBoards() const {
+    return !board1 || board1->match->canPause();
+}
+
 void InGameGUIControl::SetBoardsPaused(bool paused) {
     // A network battle runs on while a player looks at the panel.
-    if (isNetworkBattle) return;
+    if (!PausesBoards()) return;
     if (board1) board1->isPause = paused;
     if (board2) board2->isPause = paused;
 }
@@ -131,11 +134,17 @@ void InGameGUIControl::RemoteLoadOptionMenu() {
     }
 }
 
+void InGameGUIControl::OnBackKey() {
+    if (isDemoScene()) {
+        OnClickMainMenu();
+    } else {
+        RemoteLoadOptionMenu();
+    }
+}
+
 void InGameGUIControl::OnClickMainMenu() {
     // Leaving a network match ends this device's part in it first.
-    if (isNetworkBattle) {
-        if (auto* lobby = engine().GetShared<GameNetworkControl>()) lobby->GameDisconnected();
-    }
+    if (onLeaveGame) onLeaveGame();
     engine().LoadScene("MainMenu");
 }
 

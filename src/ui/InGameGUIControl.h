@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/Component.h"
 #include "engine/Routine.h"
 
@@ -61,7 +63,15 @@ public:
     // Toggles the pause panel, until a game-over panel has appeared: the results keep the
     // screen then.
     void RemoteLoadOptionMenu();
+    // The device's back key: toggles the pause panel, and in the demonstration returns to the
+    // main menu.
+    void OnBackKey();
     void OnClickMainMenu();
+    // What leaving the game tells first (a network battle: the lobby, that this device has left
+    // the match); set by the scene.
+    std::function<void()> onLeaveGame;
+    // Whether the pause panel stops the boards: not in a network battle, which runs on.
+    bool PausesBoards() const;
     // A new game with the same options: this scene again.
     void OnClickPlayAgain();
     // The game-over panels hide the controls when they first appear.

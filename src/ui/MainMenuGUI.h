@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "device/MainMenuBackKey.h"
 #include "engine/Component.h"
 
 class BackgroundEffect;
@@ -19,7 +18,7 @@ class Node;
 
 // The main menu: one panel showing at a time, the buttons that move between them or start a
 // game, the title picture of the interface language and the device's back key (the quit panel).
-class MainMenuGUI final : public engine::Component, public MainMenuBackKey {
+class MainMenuGUI final : public engine::Component {
 public:
     static constexpr std::string_view classicScene = "ClassicMode";
     static constexpr std::string_view demoScene = "Demo";
@@ -71,7 +70,8 @@ public:
     void UseEnglish();
     void UseChineseT();
     void UseChineseS();
-    void LoadQuitMenu() override;
+    // The device's back key: the quit panel from the main panel, and back again.
+    void LoadQuitMenu();
     // The main panel's Quit: the quit panel, as the back key opens it.
     void OnClickQuitGame();
     void ReturnFromQuitMenu();

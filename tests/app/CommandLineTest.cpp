@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
+
+#include "app/InputScript.h"
+
 namespace {
 
 using Action = CommandLine::Action;
@@ -167,6 +172,165 @@ TEST(CommandLine, HelpSaysScriptAndTimingRunsAreNotInRealTime) {
         }
         EXPECT_NE(entry.find("as fast as it can, not in real time"), std::string::npos) << entry;
     }
+}
+
+// A value each option of the table takes, and what else the line needs beside the option. An option
+// that is new to the table fails the tests below until it has one here.
+struct Sample {
+    std::string_view value;  // empty for a flag
+    std::vector<std::string_view> beside = {};
+};
+const std::map<std::string, Sample> samples = {
+    {"--scene", {"Demo"}},
+    {"--controls", {"modern"}},
+    {"--autoplay", {"3"}},
+    {"--ai-level", {"5"}},
+    {"--prefs", {"p.sqlite"}},
+    {"--headless", {"", {"--frames", "1"}}},
+    {"--frames", {"9"}},
+    {"--seconds", {"2.5"}},
+    {"--until-over", {""}},
+    {"--seed", {"7"}},
+    {"--script", {"s.txt"}},
+    {"--screenshot", {"a.png"}},
+    {"--host", {""}},
+    {"--join", {"127.0.0.1"}},
+    {"--join-first", {""}},
+    {"--broadcast", {"127.255.255.255"}},
+    {"--broadcast-port", {"30000"}},
+    {"--net-port", {"30001"}},
+    {"--net-speed", {"2"}},
+    {"--capture", {""}},
+    {"--timing", {""}},
+    {"--help", {""}},
+    {"--version", {""}},
+    {"--write-icon", {"a.png"}},
+    {"--icon-size", {"48", {"--write-icon", "a.png"}}},
+    {"--data-folder", {""}},
+};
+
+std::vector<const CommandLine::Option*> TableOptions() {
+    std::vector<const CommandLine::Option*> options;
+    for (const CommandLine::Section& section : CommandLine::Options()) {
+        for (const CommandLine::Option& option : section.options)
+            options.push_back(&option);
+    }
+    return options;
+}
+
+CommandLine ParseBeside(const Sample& sample, std::vector<std::string_view> arguments) {
+    std::vector<std::string_view> line = sample.beside;
+    line.insert(line.end(), arguments.begin(), arguments.end());
+    return CommandLine::Parse(line);
+}
+
+TEST(CommandLine, EveryOptionOfTheTableIsReadInBothForms) {
+    for (const CommandLine::Option* option : TableOptions()) {
+        SCOPED_TRACE(option->name);
+        const auto sample = samples.find(option->name);
+        ASSERT_NE(sample, samples.end()) << "no sample value for " << option->name;
+        const CommandLine without = ParseBeside(sample->second, {});
+        ASSERT_NE(without.action, Action::Error) << without.error;
+        if (option->value.name.empty()) {
+            const CommandLine line = ParseBeside(sample->second, {option->name});
+            EXPECT_NE(line.action, Action::Error) << line.error;
+            EXPECT_NE(line, without) << "the flag changes nothing";
+            if (!option->shortName.empty()) {
+                EXPECT_EQ(ParseBeside(sample->second, {option->shortName}), line);
+            }
+            continue;
+        }
+        const std::string joined = option->name + "=" + std::string(sample->second.value);
+        const CommandLine apart = ParseBeside(sample->second, {option->name, sample->second.value});
+        const CommandLine together = ParseBeside(sample->second, {joined});
+        EXPECT_NE(apart.action, Action::Error) << apart.error;
+        EXPECT_EQ(apart, together);
+        EXPECT_NE(apart, without) << "the value changes nothing";
+    }
+}
+
+TEST(CommandLine, EveryOptionOfTheTableRefusesWhatItCannotTake) {
+    for (const CommandLine::Option* option : TableOptions()) {
+        SCOPED_TRACE(option->name);
+        const auto sample = samples.find(option->name);
+        ASSERT_NE(sample, samples.end()) << "no sample value for " << option->name;
+        if (option->value.name.empty()) {
+            for (const std::string& given : {option->name + "=yes", option->name + "="}) {
+                const CommandLine line = ParseBeside(sample->second, {given});
+                EXPECT_EQ(line.action, Action::Error) << given;
+                EXPECT_EQ(line.error, "option " + option->name + " takes no value");
+            }
+            continue;
+        }
+        // The value missing at the end of the line, or empty after '='.
+        for (const std::string& given : {option->name, option->name + "="}) {
+            const CommandLine line = ParseBeside(sample->second, {given});
+            EXPECT_EQ(line.action, Action::Error) << given;
+            EXPECT_TRUE(line.error.starts_with("option " + option->name + " needs "))
+                << given << ": " << line.error;
+        }
+    }
+}
+
+TEST(CommandLine, TheNextArgumentIsTheValueWhateverItLooksLike) {
+    const CommandLine line = CommandLine::Parse({"--scene", "--headless", "--prefs", "-h"});
+    EXPECT_EQ(line.action, Action::Play) << line.error;
+    EXPECT_EQ(line.scene, "--headless");
+    EXPECT_FALSE(line.headless);
+    EXPECT_EQ(line.prefs, std::filesystem::path("-h"));
+    // Only the long form takes "=VALUE"; given twice, the last one holds.
+    EXPECT_EQ(CommandLine::Parse({"-h=1"}).error, "unknown argument \"-h=1\"");
+    EXPECT_EQ(CommandLine::Parse({"--frames=3", "--frames", "4"}).frames, 4);
+}
+
+TEST(CommandLine, HelpListsEveryOptionOfTheTableInItsSectionOnce) {
+    const std::string help = CommandLine::HelpText();
+    std::size_t after = 0;
+    for (const CommandLine::Section& section : CommandLine::Options()) {
+        const std::size_t title = help.find("\n\n" + section.title + ":\n", after);
+        ASSERT_NE(title, std::string::npos) << section.title;
+        after = title + 1;
+        for (const CommandLine::Option& option : section.options) {
+            std::string head = "\n  ";
+            if (!option.shortName.empty()) head += option.shortName + ", ";
+            head += option.name;
+            if (!option.value.name.empty()) head += " " + option.value.name;
+            head += "  ";
+            const std::size_t at = help.find(head, after);
+            ASSERT_NE(at, std::string::npos) << head << " under " << section.title;
+            EXPECT_EQ(help.find(head, at + 1), std::string::npos) << head << " twice";
+            EXPECT_EQ(help.find("\n\n", after), help.find("\n\n", at))
+                << head << " is in " << section.title;
+            after = at + 1;
+        }
+    }
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(line.size(), 80u) << line;
+}
+
+// The script's commands are explained in a fixed text of the help: it names every command the
+// script reads, as the script's own mistake lists them.
+TEST(CommandLine, HelpWritesEveryScriptCommand) {
+    std::istringstream script("1 jump\n");
+    std::string error;
+    ASSERT_FALSE(InputScript::Parse(script, error));
+    const std::string list = "(commands: ";
+    const std::size_t from = error.find(list);
+    ASSERT_NE(from, std::string::npos) << error;
+    std::istringstream names(error.substr(from + list.size()));
+    const std::string help = CommandLine::HelpText();
+    int named = 0;
+    for (std::string name; std::getline(names, name, ',');) {
+        name.erase(0, name.find_first_not_of(' '));
+        if (name.ends_with(')')) name.pop_back();
+        const std::size_t at = help.find("\"FRAME " + name);
+        ASSERT_NE(at, std::string::npos) << name;
+        const char next = help[at + 7 + name.size()];
+        EXPECT_TRUE(next == ' ' || next == '"') << name;
+        ++named;
+    }
+    EXPECT_GE(named, 9);
 }
 
 }  // namespace

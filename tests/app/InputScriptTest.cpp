@@ -89,6 +89,45 @@ TEST(InputScript, MistakesNameTheirLine) {
     }
 }
 
+// Each command says how it is written when its line has too many words, or too few; the unknown
+// command's message lists them all.
+TEST(InputScript, EveryCommandSaysHowItIsWritten) {
+    struct Case {
+        std::string name;
+        std::string written;  // after "is written"
+        std::size_t arguments;
+    };
+    const Case cases[] = {
+        {"key", "\"7 key NAME\"", 1},
+        {"down", "\"7 down NAME\"", 1},
+        {"up", "\"7 up NAME\"", 1},
+        {"click", "\"7 click X Y\"", 2},
+        {"resize", "\"7 resize WIDTH HEIGHT\"", 2},
+        {"screenshot", "\"7 screenshot PATH\"", 1},
+        {"quit", "\"7 quit\"", 0},
+        {"test-fill", "\"7 test-fill ROW PATTERN\"", 2},
+        {"pad",
+         "\"7 pad [N] attach\", \"... detach\", \"... down|up|press BUTTON\" or \"... axis AXIS "
+         "VALUE\"",
+         0},
+    };
+    std::string names;
+    for (const Case& c : cases) {
+        names += (names.empty() ? "" : ", ") + c.name;
+        const std::string message = "line 1: \"" + c.name + "\" is written " + c.written;
+        std::string line = "7 " + c.name;
+        for (std::size_t words = 0; words <= c.arguments + 1; ++words, line += " 1") {
+            if (words == c.arguments) continue;
+            std::string error;
+            EXPECT_FALSE(Parse(line + "\n", error)) << line;
+            EXPECT_EQ(error, message) << line;
+        }
+    }
+    std::string error;
+    EXPECT_FALSE(Parse("7 jump\n", error));
+    EXPECT_EQ(error, "line 1: unknown command \"jump\" (commands: " + names + ")");
+}
+
 TEST(InputScript, ReadsThePadsCommands) {
     std::string error;
     auto script = Parse(

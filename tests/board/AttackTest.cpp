@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "board/SpecialElement.h"
 #include "items/SpecialBlockFactory.h"
-#include "items/SpecialElement.h"
 #include "items/SpecialType.h"
 #include "support/BoardFixture.h"
 

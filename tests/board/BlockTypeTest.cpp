@@ -3,7 +3,7 @@
 #include <set>
 #include <utility>
 
-#include "items/SpecialElement.h"
+#include "board/SpecialElement.h"
 #include "support/BoardFixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "items/SpecialElement.h"
+#include "board/SpecialElement.h"
 #include "support/BoardFixture.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "support/BoardFixture.h"
+#include "support/NetworkBoardFixture.h"
 
 namespace {
 
@@ -169,21 +170,23 @@ TEST_F(GameLoop, HoldSwapCancelsTheNextGravityStep) {
 
 namespace {
 
-// The board only asks whether it has a match object; it never touches the object itself, so
-// any address marks a network match here.
-NetPlayerManager* MatchMarker() {
-    static int marker = 0;
-    return reinterpret_cast<NetPlayerManager*>(&marker);
-}
+// The player's network object, reduced to the commands the board raises.
+struct CountingPlayer final : PlayerNetworkCommands {
+    void CmdRemoteAutoMoveDown() override { ++falls; }
+    void CmdSendAttackAddLine(int n) override { sent.push_back("rows " + std::to_string(n)); }
+    void CmdSendAttackByType(int type) override { sent.push_back("item " + std::to_string(type)); }
+    int falls = 0;
+    std::vector<std::string> sent;
+};
+
+using board_test::NetworkMatch;
 
 TEST(GameLoopNetwork, MasterBoardSendsItsGravityStepAsACommand) {
     BoardScene scene(Gravity(4));
     bool initialized = false;
-    int commands = 0;
-    scene.board->netManager = MatchMarker();
-    scene.board->isNetworkMaster = true;
-    scene.board->allPlayersInitialized = [&] { return initialized; };
-    scene.board->cmdRemoteAutoMoveDown = [&] { ++commands; };
+    CountingPlayer player;
+    const int& commands = player.falls;
+    NetworkMatch(*scene.board, true, &player).allPlayersInitialized = [&] { return initialized; };
     scene.Step(100);
     EXPECT_EQ(scene.board->activeBlock(), nullptr);  // waits for every player
     initialized = true;
@@ -199,10 +202,9 @@ TEST(GameLoopNetwork, MasterBoardSendsItsGravityStepAsACommand) {
 
 TEST(GameLoopNetwork, OtherPlayersBoardHasNoGravityOfItsOwn) {
     BoardScene scene(Gravity(4));
-    int commands = 0;
-    scene.board->netManager = MatchMarker();
-    scene.board->isNetworkMaster = false;
-    scene.board->cmdRemoteAutoMoveDown = [&] { ++commands; };
+    CountingPlayer player;
+    const int& commands = player.falls;
+    NetworkMatch(*scene.board, false, &player);
     ASSERT_EQ(scene.StepUntilBlock(), 31);
     scene.Step(200);
     EXPECT_EQ(scene.board->activeBlock()->currentY(), 21);
@@ -212,10 +214,9 @@ TEST(GameLoopNetwork, OtherPlayersBoardHasNoGravityOfItsOwn) {
 TEST(GameLoopNetwork, BlocksAreDrawnOnlyOnceTheirDetailsHaveArrived) {
     BoardScene scene(Gravity(3));
     int arrived = 0;  // details 0 .. arrived-1 are there
-    scene.board->netManager = MatchMarker();
-    scene.board->isNetworkMaster = true;
-    scene.board->allPlayersInitialized = [] { return true; };
-    scene.board->hasBlockSequence = [&](int index) { return index < arrived; };
+    NetworkBoard& network = NetworkMatch(*scene.board, true, nullptr);
+    network.allPlayersInitialized = [] { return true; };
+    network.hasBlockSequence = [&](int index) { return index < arrived; };
     const auto previews = [&] { return scene.side->nextBlockInfo.size(); };
     scene.Step(60);
     EXPECT_EQ(previews(), 0u);
@@ -246,21 +247,17 @@ TEST(GameLoopNetwork, AttacksGoOutFromTheMasterBoardOnly) {
     BoardController& other = scene.engine().CreateNode("Board2").AddComponent<BoardController>();
     scene.state->board2 = &other;
     scene.state->ConfigState(0, true);
-    scene.state->netManager = MatchMarker();
-    std::vector<std::string> sent;
-    scene.state->cmdSendAttackAddLine = [&](BoardController*, int n) {
-        sent.push_back("rows " + std::to_string(n));
-    };
-    scene.state->cmdSendAttackByType = [&](BoardController*, int type) {
-        sent.push_back("item " + std::to_string(type));
-    };
-    scene.board->isNetworkMaster = true;
+    CountingPlayer player, otherPlayer;
+    const std::vector<std::string>& sent = player.sent;
+    NetworkMatch(*scene.board, true, &player);
+    NetworkMatch(other, false, &otherPlayer);
     scene.state->AddLine(3, scene.board);
     scene.state->AddLine(1, scene.board);
     scene.state->SendAttack(6, scene.board);
     scene.state->AddLine(4, &other);  // the other device's board: its own device sends
     scene.state->SendAttack(4, &other);
     EXPECT_EQ(sent, (std::vector<std::string>{"rows 3", "item 6"}));
+    EXPECT_TRUE(otherPlayer.sent.empty());
     EXPECT_EQ(other.remainLine, 0);  // rows arrive through the remote call, not directly
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/BoardFixture.h"
+#include "support/NetworkBoardFixture.h"
 
 namespace {
 
@@ -45,11 +46,7 @@ float Lift(const BoardScene& scene) {
     return scene.board->boardImage()->localPosition.y;
 }
 
-// The marker of a network match: the board only tests the pointer.
-NetPlayerManager* MatchMarker() {
-    static int marker = 0;
-    return reinterpret_cast<NetPlayerManager*>(&marker);
-}
+using board_test::NetworkMatch;
 
 TEST(GarbageRow, EveryRowHasACellAndAHole) {
     BoardScene scene;
@@ -338,14 +335,21 @@ TEST(GarbageRow, NetworkRowsComeFromThePlayersQueue) {
     for (bool master : {true, false}) {
         BoardScene scene;
         scene.Step();
-        std::vector<int> queue;
-        std::size_t read = 0;
-        int asked = 0;
-        scene.board->netManager = MatchMarker();
-        scene.board->isNetworkMaster = master;
-        scene.board->cmdGenerateNewRandomLineData = [&] { ++asked; };
-        scene.board->hasRandomLineData = [&] { return read < queue.size(); };
-        scene.board->getRandomLineData = [&] { return read < queue.size() ? queue[read++] : 0; };
+        // The player's network object, reduced to its queue of patterns.
+        struct Queue final : PlayerNetworkCommands {
+            void CmdGenerateNewRandomLineData() override { ++asked; }
+            bool HasRandomLineData() const override { return read < patterns.size(); }
+            int getRandomLineData() override {
+                return read < patterns.size() ? patterns[read++] : 0;
+            }
+            std::vector<int> patterns;
+            std::size_t read = 0;
+            int asked = 0;
+        } player;
+        std::vector<int>& queue = player.patterns;
+        const std::size_t& read = player.read;
+        const int& asked = player.asked;
+        NetworkMatch(*scene.board, master, &player);
         scene.Spawn(2, 0, 4, 15);
         scene.board->AddLine(2);
         // The first pattern has not arrived: the push waits without starting to rise.
@@ -362,9 +366,10 @@ TEST(GarbageRow, NetworkRowsComeFromThePlayersQueue) {
     }
     // A network that is gone answers 0: an all-holes row.
     BoardScene scene;
-    scene.board->netManager = MatchMarker();
+    NetworkBoard& network = NetworkMatch(*scene.board, false, nullptr);
     EXPECT_EQ(scene.board->GenerateRandomLine(), kEmpty);
-    scene.board->getRandomLineData = [] { return 0; };
+    PlayerNetworkCommands emptyQueue;
+    network.player = &emptyQueue;
     EXPECT_EQ(scene.board->GenerateRandomLine(), kEmpty);
 }
 

@@ -11,6 +11,8 @@
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "input/HumanTouchControl.h"
+#include "net/NetworkBoard.h"
+#include "net/PlayerNetworkCommands.h"
 
 namespace {
 
@@ -231,11 +233,23 @@ TEST_F(SideAreaFixture, SlotNumbersOutsideTheTwoSlotsDoNothing) {
 
 TEST_F(SideAreaFixture, OnANetworkBoardAHoldRequestGoesToTheServerAndCountsAsAccepted) {
     StartGame();
-    std::vector<int> sent;
-    side.cmdSwapHoldItem = [&sent](int number) { sent.push_back(number); };
-    // Only its presence matters here: the match object itself is never touched.
-    int matchStandIn = 0;
-    board.netManager = reinterpret_cast<NetPlayerManager*>(&matchStandIn);
+    // The board's command path as a network match makes it, with the player's object reduced to
+    // the hold requests it sends.
+    struct Sender final : PlayerNetworkCommands {
+        void CmdMoveLeft() override {}
+        void CmdMoveRight() override {}
+        void CmdRotateLeft() override {}
+        void CmdRotateRight() override {}
+        void CmdMoveDown() override {}
+        void CmdDocking() override {}
+        void CmdSwapHoldItem(int number) override { sent.push_back(number); }
+        std::vector<int> sent;
+    } player;
+    auto& path = board.node().AddComponent<NetworkBoard>();
+    path.board = &board;
+    path.player = &player;
+    board.commands = &path;
+    std::vector<int>& sent = player.sent;
     EXPECT_TRUE(side.SwapHoldItem(1));
     side.AISendNetworkSwapHoldItem(0);
     EXPECT_EQ(sent, (std::vector<int>{1, 0}));
@@ -245,7 +259,6 @@ TEST_F(SideAreaFixture, OnANetworkBoardAHoldRequestGoesToTheServerAndCountsAsAcc
     side.RemoteSwapHoldItem(1);
     EXPECT_EQ(held(1), 0);
     EXPECT_EQ(falling(), 1);
-    board.netManager = nullptr;
 }
 
 TEST_F(SideAreaFixture, RemoteRefusalShowsEverywhereButSoundsOnlyOnTheMasterBoard) {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "DeviceTestSupport.h"
+#include "device/BackKeyRoute.h"
 #include "device/DeviceCallManager.h"
-#include "device/MainMenuBackKey.h"
 #include "engine/KeyNames.h"
 #include "engine/Node.h"
 #include "ui/InGameGUIControl.h"
@@ -14,22 +14,25 @@ namespace {
 
 using devicetest::DeviceFixture;
 
-class CountingMainMenu final : public engine::Component, public MainMenuBackKey {
+class CountingMainMenu final : public engine::Component {
 public:
-    void LoadQuitMenu() override { ++quitMenuCalls; }
+    void LoadQuitMenu() { ++quitMenuCalls; }
     int quitMenuCalls = 0;
 };
 
 // The device's back keys: Escape (Android's back key arrives as Escape) and the game pad's Back.
 constexpr engine::Key kBackKeys[] = {engine::Key::Escape, engine::Key::PadBack};
 
-// Scenes with the interface objects the back key looks for.
+// Scenes with the interface objects the back key goes to, each with its route as the real
+// scenes make it.
 struct BackKeyScenes : DeviceFixture {
     explicit BackKeyScenes(engine::Key backKey = engine::Key::Escape) : backKey(backKey) {
         engine->RegisterScene("MainMenu", [this](engine::Engine& e) {
             ++mainMenuLoads;
             engine::Node& root = e.CreateNode("UI Root");
             menu = &e.CreateNode("MainMenuGUI", &root).AddComponent<CountingMainMenu>();
+            CountingMainMenu* m = menu;
+            root.AddComponent<BackKeyRoute>().onBackKey = [m] { m->LoadQuitMenu(); };
         });
         for (const char* name : {"ClassicMode", "Demo"}) {
             engine->RegisterScene(name, [this, name](engine::Engine& e) {
@@ -39,6 +42,8 @@ struct BackKeyScenes : DeviceFixture {
                 panel.SetActive(false);
                 gui->optionMenu = &panel.AddComponent<MenuEffect>();
                 if (std::string(name) == "Demo") gui->DemoButton = &e.CreateNode("Demo", &root);
+                InGameGUIControl* g = gui;
+                root.AddComponent<BackKeyRoute>().onBackKey = [g] { g->OnBackKey(); };
                 // A main menu object outside the main menu scene is not asked.
                 menu = &e.CreateNode("MainMenuGUI", &root).AddComponent<CountingMainMenu>();
             });

@@ -8,8 +8,9 @@
 
 #include "board/BlockBaseClass.h"
 #include "engine/Input.h"
-#include "input/PlayerNetworkCommands.h"
 #include "input/support/PlayerBoardScene.h"
+#include "net/NetworkBoard.h"
+#include "net/PlayerNetworkCommands.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ public:
     void CmdRotateRight() override { sent.push_back("RotateRight"); }
     void CmdMoveDown() override { sent.push_back("MoveDown"); }
     void CmdDocking() override { sent.push_back("Docking"); }
+    void CmdSwapHoldItem(int number) override { sent.push_back("Hold" + std::to_string(number)); }
     std::vector<std::string> sent;
 };
 
@@ -39,9 +41,17 @@ protected:
     }
     // The player's board, but every move goes to the match server as a command.
     RecordingCommands& GoNetwork() {
-        scene.player->isNetworkMode = true;
-        scene.player->netCommands = &commands;
+        NetworkBoard& path = NetworkPath();
+        path.player = &commands;
         return commands;
+    }
+    // The board's command path as a network match makes it, its player object not bound yet.
+    NetworkBoard& NetworkPath() {
+        auto& path = scene.board->node().AddComponent<NetworkBoard>();
+        path.board = scene.board;
+        scene.board->commands = &path;
+        scene.player->isNetworkMode = true;
+        return path;
     }
 
     PlayerBoardScene scene;
@@ -256,7 +266,7 @@ TEST_F(PlayerActionTest, NetworkModeSendsCommandsAndLeavesTheBoardAlone) {
 }
 
 TEST_F(PlayerActionTest, NetworkModeWithoutItsNetworkObjectDoesNothing) {
-    scene.player->isNetworkMode = true;
+    NetworkPath();
     const int x = block().currentX();
     Press({Key::Left});
     scene.player->Dock();

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "items/SpecialElement.h"
+#include "board/SpecialElement.h"
 #include "support/ItemScene.h"
 
 namespace {

@@ -158,9 +158,9 @@ TEST(MatchStart, ALookupPastTheArrivedDetailsReadsNothingOutOfRange) {
     // The boards ask the same before they draw, and wait while the answer is no.
     for (Device* d : {&match.host, &match.joiner}) {
         for (BoardController* board : {d->mainBoard(), d->otherBoard()}) {
-            ASSERT_TRUE(board->hasBlockSequence);
-            EXPECT_FALSE(board->hasBlockSequence(int(d->match()->sequence0().size())));
-            EXPECT_TRUE(board->hasBlockSequence(int(d->match()->sequence0().size()) - 1));
+            ASSERT_NE(board->match, nullptr);
+            EXPECT_FALSE(board->match->HasBlock(int(d->match()->sequence0().size())));
+            EXPECT_TRUE(board->match->HasBlock(int(d->match()->sequence0().size()) - 1));
         }
     }
     EXPECT_EQ(joiner.GetBlockSequence(end + 100, match.joiner.mainBoard()), BlockSequenceDetail{});

@@ -30,6 +30,7 @@
 #include "net/NetPlayerData.h"
 #include "net/NetPlayerManager.h"
 #include "net/NetworkAddressControl.h"
+#include "net/NetworkBoard.h"
 #include "net/layer/MemoryNetwork.h"
 #include "netlayer/LoopbackPort.h"
 #include "ui/GameDetailConfig.h"
@@ -153,6 +154,11 @@ public:
             BoardController& board = e.CreateNode(names[i], &root).AddComponent<BoardController>();
             board.isNetworkMaster = i == 0;
             board.state = &state;
+            // Network boards: both copies move by the server's calls alone.
+            auto& network = board.node().AddComponent<NetworkBoard>();
+            network.board = &board;
+            board.commands = &network;
+            board.match = &network;
             engine::Node& sideNode = e.CreateNode("Side", &root);
             board.sideScore = &sideNode.AddComponent<BoardSideScore>();
             BoardSideArea& side = sideNode.AddComponent<BoardSideArea>();
@@ -169,13 +175,15 @@ public:
                 action.control = &board;
             }
         }
-        state.board1 = boards[0];
+        // Without the main board in its place the device's own player finds no board to bind.
+        state.board1 = withMainBoard ? boards[0] : nullptr;
         state.board2 = boards[1];
         NetPlayerManager& match =
             e.CreateNode(NetPlayerManager::sceneKey).AddComponent<NetPlayerManager>();
         match.sequenceGenerator = &sequence;
         match.state = &state;
         state.netManager = &match;
+        state.readsSettings = false;
     }
 
     engine::Engine& engine() { return engine_; }

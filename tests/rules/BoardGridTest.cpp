@@ -227,16 +227,19 @@ TEST(BoardGrid, GapsCloseFromTheBottomOnlyAfterARowWasCleared) {
 TEST(BoardGrid, TheGarbageShiftPushesEveryRowUpAndLosesTheTop) {
     BoardGrid::Rows rows = Grid({"#........."});
     rows[24] = rowtext::Word(".........#");
-    BoardGrid::ShiftUp(rows, BoardGrid::GarbageRow(0b1111111110));
+    BoardGrid::ShiftUp(rows, BoardGrid::WithWalls(BoardGrid::GarbageCells(0b1111111110)));
     EXPECT_EQ(Stack(rows), (Picture{"#.........", ".#########"}));
     EXPECT_EQ(rows[24], kEmpty) << "row 23 was empty; the old top is gone";
 }
 
 TEST(BoardGrid, GarbageRowsPutThePatternBetweenTheWalls) {
-    EXPECT_EQ(rowtext::Text(BoardGrid::GarbageRow(1)), "#.........");
-    EXPECT_EQ(rowtext::Text(BoardGrid::GarbageRow(1022)), ".#########");
-    EXPECT_EQ(rowtext::Text(BoardGrid::GarbageRow(0b1000000001)), "#........#");
-    // A pattern already in the columns' bits, as a network match sends it; 0 is an empty row.
+    const auto garbage = [](int pattern) {
+        return rowtext::Text(BoardGrid::WithWalls(BoardGrid::GarbageCells(pattern)));
+    };
+    EXPECT_EQ(garbage(1), "#.........");
+    EXPECT_EQ(garbage(1022), ".#########");
+    EXPECT_EQ(garbage(0b1000000001), "#........#");
+    // The cells as a network match sends them; none is an empty row.
     EXPECT_EQ(BoardGrid::WithWalls(0b110), rowtext::Word("##........"));
     EXPECT_EQ(BoardGrid::WithWalls(0), kEmpty);
 }

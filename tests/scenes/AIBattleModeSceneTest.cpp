@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ai/ComputerControl.h"
+#include "ai/ComputerLevel.h"
 #include "board/BlockSequence.h"
 #include "board/BoardSideArea.h"
 #include "board/BoardSideScore.h"
@@ -14,7 +15,6 @@
 #include "effects/SoundModule.h"
 #include "input/HumanTouchControl.h"
 #include "input/PlayerAction.h"
-#include "scenes/ComputerLevel.h"
 #include "scenes/InterfaceLayout.h"
 #include "scenes/OpponentViewFit.h"
 #include "scenes/support/GameSceneFixture.h"

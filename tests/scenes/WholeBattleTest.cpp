@@ -5,10 +5,10 @@
 #include <string>
 
 #include "ai/ComputerControl.h"
+#include "ai/ComputerLevel.h"
 #include "board/BlockBaseClass.h"
 #include "board/BoardSideArea.h"
 #include "board/GameStateManager.h"
-#include "scenes/ComputerLevel.h"
 #include "scenes/support/GameSceneFixture.h"
 #include "ui/GameoverMenu.h"
 

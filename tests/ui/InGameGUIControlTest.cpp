@@ -12,6 +12,7 @@
 #include "engine/Engine.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Node.h"
+#include "net/NetworkBoard.h"
 #include "ui/InterfaceRoot.h"
 #include "ui/MenuEffect.h"
 
@@ -242,7 +243,13 @@ TEST(InGameGUIControlTest, AQuickSecondPressCancelsTheFirstPressesDelayedHalf) {
 TEST(InGameGUIControlTest, ANetworkBattleIsNeverPaused) {
     GuiScene scene({1000, 1777, 2});
     scene.Start();
-    scene.gui->isNetworkBattle = true;  // as a scene with a match manager sets it
+    // Both boards of a network match, as the network battle scene makes them.
+    for (BoardController* board : {scene.board1, scene.board2}) {
+        auto& network = board->node().AddComponent<NetworkBoard>();
+        network.board = board;
+        board->commands = &network;
+        board->match = &network;
+    }
     scene.gui->OnClickOptionKey();
     scene.Step(10);
     EXPECT_TRUE(scene.pauseShown());

@@ -1,4 +1,4 @@
-#include "items/SpecialElement.h"
+#include "board/SpecialElement.h"
 
 #include "engine/Engine.h"
 #include "engine/Node.h"

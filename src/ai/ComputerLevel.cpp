@@ -1,4 +1,4 @@
-#include "scenes/ComputerLevel.h"
+#include "ai/ComputerLevel.h"
 
 #include "ai/ComputerControl.h"
 #include "board/BoardController.h"
