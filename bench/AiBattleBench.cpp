@@ -20,7 +20,7 @@
 #include "engine/KeyValueStore.h"
 #include "engine/Node.h"
 #include "scenes/AIBattleModeScene.h"
-#include "ui/GameDetailConfig.h"
+#include "settings/GameDetailConfig.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "board/BoardSideArea.h"
 #include "engine/Engine.h"
 #include "items/SpecialType.h"
-#include "ui/GameDetailConfig.h"
+#include "settings/GameDetailConfig.h"
 
 // --- start-up and speed ---
 

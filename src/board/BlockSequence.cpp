@@ -1,7 +1,7 @@
 #include "board/BlockSequence.h"
 
 #include "engine/Engine.h"
-#include "ui/GameDetailConfig.h"
+#include "settings/GameDetailConfig.h"
 
 void BlockSequence::ReadSettings() {
     GameDetailConfig& config = GameDetailConfig::share(engine());

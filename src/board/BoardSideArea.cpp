@@ -11,7 +11,7 @@
 #include "board/TouchSwitch.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
-#include "ui/LanguageFont.h"
+#include "settings/LanguageFont.h"
 
 namespace {
 

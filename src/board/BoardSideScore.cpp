@@ -4,7 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Node.h"
-#include "ui/LanguageFont.h"
+#include "settings/LanguageFont.h"
 
 namespace {
 

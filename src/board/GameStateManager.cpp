@@ -6,7 +6,7 @@
 #include "board/BoardSideScore.h"
 #include "board/GameMessages.h"
 #include "engine/Engine.h"
-#include "ui/GameDetailConfig.h"
+#include "settings/GameDetailConfig.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "effects/SoundModule.h"
 
 #include "engine/Engine.h"
-#include "ui/GameDetailConfig.h"
+#include "settings/GameDetailConfig.h"
 
 // Read at creation so that nothing the board does in its own start can sound while it is off.
 void SoundModule::Awake() {

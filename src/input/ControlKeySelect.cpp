@@ -2,7 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Node.h"
-#include "ui/GameDetailConfig.h"
+#include "settings/GameDetailConfig.h"
 
 void ControlKeySelect::Start() {
     if (complex) complex->SetActive(false);

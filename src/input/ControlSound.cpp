@@ -2,7 +2,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Engine.h"
-#include "ui/GameDetailConfig.h"
+#include "settings/GameDetailConfig.h"
 
 void ControlSound::Start() {
     engine().audio().SetListenerEnabled(GameDetailConfig::share(engine()).isSoundOn());

@@ -12,7 +12,7 @@
 #include "net/GameNetworkControl.h"
 #include "net/NetPlayerData.h"
 #include "net/NetworkBoard.h"
-#include "ui/GameDetailConfig.h"
+#include "settings/GameDetailConfig.h"
 
 namespace {
 

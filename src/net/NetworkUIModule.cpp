@@ -30,6 +30,7 @@ NetworkUIModule* NetworkUIModule::share() {
 
 void NetworkUIModule::Awake() {
     engine().SetShared(this);
+    engine().SetShared<NetworkScreens>(this);
 }
 
 void NetworkUIModule::Start() {
@@ -40,6 +41,7 @@ void NetworkUIModule::Start() {
 
 void NetworkUIModule::OnDestroy() {
     if (engine().GetShared<NetworkUIModule>() == this) engine().SetShared<NetworkUIModule>(nullptr);
+    if (engine().GetShared<NetworkScreens>() == this) engine().SetShared<NetworkScreens>(nullptr);
     // The lobby manager outlives the scene; it must not call into menus that are gone.
     if (auto* lobby = engine().GetShared<GameNetworkControl>()) {
         if (lobby->menus == this) lobby->menus = nullptr;

@@ -4,6 +4,7 @@
 
 #include "engine/Component.h"
 #include "net/NetworkMenuHooks.h"
+#include "ui/NetworkScreens.h"
 
 class FindBattleMenu;
 class GameNetworkControl;
@@ -19,7 +20,9 @@ class Engine;
 // failure screens (lost connection, network error, full room). The main menu binds the three
 // callbacks when it starts and then calls CheckLostConnection(); its battle menu's create and
 // join buttons call CreateBattle(2) and FindBattle() on share().
-class NetworkUIModule final : public engine::Component, public NetworkMenuHooks {
+class NetworkUIModule final : public engine::Component,
+                              public NetworkMenuHooks,
+                              public NetworkScreens {
 public:
     // The network menus of the current scene; none in the play scene.
     static NetworkUIModule* share(engine::Engine& engine);
@@ -33,19 +36,14 @@ public:
     NetworkUIMenuEffect* networkErrorMenu = nullptr;
     NetworkUIMenuEffect* fullGameroom = nullptr;
 
-    // --- bound by the main menu ---
-    std::function<void()> onClickBackFromNetworkUI;  // show the main menu again
-    std::function<void()> disableNetUIPreviousMenu;  // send the battle-type menu down
-    std::function<void()> disableMainmenu;           // hide the main menu at once
-
     GameNetworkControl* control = nullptr;  // taken at start
 
-    void CreateBattle(int numberOfPlayer);
-    void FindBattle();
+    void CreateBattle(int numberOfPlayer) override;
+    void FindBattle() override;
     void OnClickCloseFindBattleButton();
     void OnClickCloseGameRoomButton();
     void JoinedBattleGotoGameroom();
-    void CheckLostConnection();
+    void CheckLostConnection() override;
     void OnClickConnectionLostButton();
     void OnClickNetworkErrorButton();
     void OnClickFullGameroomButton();

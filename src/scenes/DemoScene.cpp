@@ -14,9 +14,9 @@
 #include "scenes/DemoRestart.h"
 #include "scenes/InterfaceLayout.h"
 #include "scenes/ScreenButton.h"
+#include "settings/LanguageFont.h"
 #include "ui/GameMessageLabel.h"
 #include "ui/InGameGUIControl.h"
-#include "ui/LanguageFont.h"
 #include "ui/MenuFocus.h"
 #include "ui/ScreenAnchor.h"
 

@@ -443,8 +443,9 @@ void Build(engine::Engine& engine) {
     focus.panels.push_back({&quit.node(), MenuFocus::Leave(stay), true});
 
     // --- the network screens, opened over this scene ---
-    gui.netControl = &network_lobby::BuildMenus(engine, uiRoot);
-    network_lobby::AddFocusPanels(focus, *gui.netControl);
+    NetworkUIModule& networkScreens = network_lobby::BuildMenus(engine, uiRoot);
+    gui.netControl = &networkScreens;
+    network_lobby::AddFocusPanels(focus, networkScreens);
 
     // The interface camera spans the root's reference width, which the menu widens on squat
     // screens when it wakes.

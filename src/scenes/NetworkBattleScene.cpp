@@ -18,9 +18,9 @@
 #include "scenes/InterfaceLayout.h"
 #include "scenes/Palette.h"
 #include "scenes/ScreenButton.h"
+#include "settings/LanguageFont.h"
 #include "ui/GameMessageLabel.h"
 #include "ui/InGameGUIControl.h"
-#include "ui/LanguageFont.h"
 #include "ui/MenuFocus.h"
 
 namespace network_battle {

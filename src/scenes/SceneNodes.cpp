@@ -5,8 +5,8 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
+#include "settings/LanguageFont.h"
 #include "ui/InterfaceRoot.h"
-#include "ui/LanguageFont.h"
 
 namespace scene_nodes {
 

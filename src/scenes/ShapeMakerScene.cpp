@@ -11,12 +11,12 @@
 #include "scenes/InterfaceLayout.h"
 #include "scenes/Palette.h"
 #include "scenes/ScreenButton.h"
+#include "settings/LanguageFont.h"
 #include "tools/BackgroundBrick.h"
 #include "tools/ElementLabel.h"
 #include "tools/MainMaker.h"
 #include "tools/TypeMaker.h"
 #include "ui/InterfaceRoot.h"
-#include "ui/LanguageFont.h"
 
 namespace shape_maker {
 

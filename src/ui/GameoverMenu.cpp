@@ -2,7 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Node.h"
-#include "ui/GameDetailConfig.h"
+#include "settings/GameDetailConfig.h"
 #include "ui/InGameGUIControl.h"
 
 std::string GameoverMenu::RecordText(int value) {

@@ -2,7 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Node.h"
-#include "ui/LanguageFont.h"
+#include "settings/LanguageFont.h"
 
 void LevelMessageLabel::Start() {
     const std::string font = LanguageFont(engine());

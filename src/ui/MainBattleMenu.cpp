@@ -5,8 +5,8 @@
 #include "device/DeviceCallManager.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
-#include "net/NetworkUIModule.h"
-#include "ui/GameDetailConfig.h"
+#include "settings/GameDetailConfig.h"
+#include "ui/NetworkScreens.h"
 
 namespace {
 
@@ -77,10 +77,10 @@ void MainBattleMenu::OnClickStartBattle() {
 
 void MainBattleMenu::OnClickCreatePvpBattle() {
     if (title) title->SetActive(false);
-    if (NetworkUIModule* net = NetworkUIModule::share(engine())) net->CreateBattle(2);
+    if (NetworkScreens* net = NetworkScreens::Of(engine())) net->CreateBattle(2);
 }
 
 void MainBattleMenu::OnClickJoinPvpBattle() {
     if (title) title->SetActive(false);
-    if (NetworkUIModule* net = NetworkUIModule::share(engine())) net->FindBattle();
+    if (NetworkScreens* net = NetworkScreens::Of(engine())) net->FindBattle();
 }

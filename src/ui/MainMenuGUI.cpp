@@ -5,10 +5,10 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
-#include "net/NetworkUIModule.h"
-#include "ui/GameDetailConfig.h"
+#include "settings/GameDetailConfig.h"
 #include "ui/InterfaceRoot.h"
 #include "ui/MenuEffect.h"
+#include "ui/NetworkScreens.h"
 
 void MainMenuGUI::Awake() {
     config = &GameDetailConfig::share(engine());
@@ -20,7 +20,7 @@ void MainMenuGUI::Awake() {
 }
 
 void MainMenuGUI::Start() {
-    if (!netControl) netControl = NetworkUIModule::share(engine());
+    if (!netControl) netControl = NetworkScreens::Of(engine());
     if (!netControl) return;
     netControl->onClickBackFromNetworkUI = [this] { OnClickBackFromNetworkUI(); };
     netControl->disableNetUIPreviousMenu = [this] { DisableNetUIPreviousMenu(); };

@@ -9,7 +9,7 @@ class DeviceCallManager;
 class GameDetailConfig;
 class InterfaceRoot;
 class MenuEffect;
-class NetworkUIModule;
+class NetworkScreens;
 
 namespace engine {
 class Camera;
@@ -42,7 +42,7 @@ public:
     MenuEffect* controlsMenu = nullptr;  // the keys and the pad
     MenuEffect* quitMenu = nullptr;
     BackgroundEffect* effect = nullptr;
-    NetworkUIModule* netControl = nullptr;  // taken at start when unset
+    NetworkScreens* netControl = nullptr;  // taken at start when unset
     // The main panel's Quit, shown only where a mouse is present: on desktops, which have no
     // back key of their own to reach the quit panel with.
     engine::Node* quitButton = nullptr;

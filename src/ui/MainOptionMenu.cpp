@@ -6,7 +6,7 @@
 #include "effects/BackgroundEffect.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
-#include "ui/GameDetailConfig.h"
+#include "settings/GameDetailConfig.h"
 
 namespace {
 

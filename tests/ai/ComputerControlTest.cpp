@@ -10,7 +10,7 @@
 #include "engine/Routine.h"
 #include "items/SpecialBlockFactory.h"
 #include "items/SpecialType.h"
-#include "ui/GameDetailConfig.h"
+#include "settings/GameDetailConfig.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "board/support/BoardFixture.h"
 #include "engine/Routine.h"
 #include "items/SpecialBlockFactory.h"
-#include "ui/GameDetailConfig.h"
+#include "settings/GameDetailConfig.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/Node.h"
 #include "engine/Random.h"
 #include "rules/BlockShapes.h"
-#include "ui/GameDetailConfig.h"
+#include "settings/GameDetailConfig.h"
 
 namespace {
 

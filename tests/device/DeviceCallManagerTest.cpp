@@ -11,7 +11,7 @@
 #include "DeviceTestSupport.h"
 #include "device/DeviceDesktop.h"
 #include "engine/Node.h"
-#include "ui/LanguageFont.h"
+#include "settings/LanguageFont.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "effects/SoundModule.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
-#include "ui/GameDetailConfig.h"
+#include "settings/GameDetailConfig.h"
 
 namespace {
 

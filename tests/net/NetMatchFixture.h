@@ -33,7 +33,7 @@
 #include "net/NetworkBoard.h"
 #include "net/layer/MemoryNetwork.h"
 #include "netlayer/LoopbackPort.h"
-#include "ui/GameDetailConfig.h"
+#include "settings/GameDetailConfig.h"
 
 namespace net_test {
 

@@ -24,7 +24,7 @@
 #include "scenes/NetworkBattleScene.h"
 #include "scenes/NetworkLobbyScene.h"
 #include "scenes/ScreenButton.h"
-#include "ui/GameDetailConfig.h"
+#include "settings/GameDetailConfig.h"
 
 namespace screens_test {
 

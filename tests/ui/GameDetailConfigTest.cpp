@@ -6,7 +6,7 @@
 
 #include "engine/Engine.h"
 #include "engine/KeyValueStore.h"
-#include "ui/GameDetailConfig.h"
+#include "settings/GameDetailConfig.h"
 
 namespace {
 

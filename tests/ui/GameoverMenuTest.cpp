@@ -13,7 +13,7 @@
 #include "engine/Engine.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Node.h"
-#include "ui/GameDetailConfig.h"
+#include "settings/GameDetailConfig.h"
 #include "ui/InGameGUIControl.h"
 #include "ui/MenuEffect.h"
 

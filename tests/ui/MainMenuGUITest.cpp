@@ -238,8 +238,9 @@ TEST(MainMenuGUI, SquatScreensGetAWiderInterface) {
 
 TEST(MainMenuGUI, TheNetworkScreensCallBackIntoTheMenu) {
     MainMenuScene scene;
-    NetworkUIModule* net = scene.gui().netControl;
+    NetworkScreens* net = scene.gui().netControl;
     ASSERT_NE(net, nullptr);
+    ASSERT_EQ(net, NetworkUIModule::share(scene.engine()));
     ASSERT_TRUE(net->onClickBackFromNetworkUI && net->disableNetUIPreviousMenu &&
                 net->disableMainmenu);
     scene.gui().OnClickPvPMode();
@@ -268,7 +269,7 @@ TEST(MainMenuGUI, TheNetworkBattlePanelOpensTheNetworkScreensInThisScene) {
     EXPECT_FALSE(scene.node("UI Root/TitleBar").activeSelf());
     EXPECT_EQ(scene.engine().sceneName(), "MainMenu");
     // Leaving the game room: the main panel and the title again.
-    scene.gui().netControl->OnClickCloseGameRoomButton();
+    NetworkUIModule::share(scene.engine())->OnClickCloseGameRoomButton();
     scene.Settle();
     EXPECT_FALSE(scene.node("UI Root/NetworkUI/GameRoom").activeSelf());
     EXPECT_EQ(scene.ShownPanels(), Panels{"MainMenu"});

@@ -24,7 +24,7 @@
 #include "engine/Engine.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Node.h"
-#include "ui/GameDetailConfig.h"
+#include "settings/GameDetailConfig.h"
 #include "ui/GameMessageLabel.h"
 
 namespace board_test {

@@ -16,7 +16,7 @@
 #include "engine/Node.h"
 #include "scenes/ClassicModeScene.h"
 #include "scenes/support/HeadlessScene.h"
-#include "ui/GameDetailConfig.h"
+#include "settings/GameDetailConfig.h"
 
 namespace scenes_test {
 

@@ -16,7 +16,7 @@
 #include "scenes/ClassicModeScene.h"
 #include "scenes/DemoScene.h"
 #include "scenes/support/HeadlessScene.h"
-#include "ui/GameDetailConfig.h"
+#include "settings/GameDetailConfig.h"
 
 namespace scenes_test {
 

@@ -7,7 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Node.h"
-#include "ui/GameDetailConfig.h"
+#include "settings/GameDetailConfig.h"
 
 namespace main_menu_test {
 

@@ -1,4 +1,4 @@
-#include "ui/GameDetailConfig.h"
+#include "settings/GameDetailConfig.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "ui/LanguageFont.h"
+#include "settings/LanguageFont.h"
 
 #include "device/DeviceCallManager.h"
 
