@@ -8,6 +8,7 @@
 #include "board/BoardSounds.h"
 #include "board/GameMessages.h"
 #include "board/GameStateManager.h"
+#include "board/ItemNumbers.h"
 #include "board/ScoreDisplay.h"
 #include "board/SpecialElement.h"
 #include "engine/Engine.h"
@@ -179,10 +180,11 @@ bool BoardController::Apply(const BoardOperation& operation) {
             AddLine(operation.argument);
             break;
         case Kind::Attack:
-            acted = operation.argument == 4 || operation.argument == 5;
-            if (operation.argument == 5) {
+            acted = operation.argument == item_numbers::holdAttack ||
+                    operation.argument == item_numbers::marksAttack;
+            if (operation.argument == item_numbers::marksAttack) {
                 DestroyBoardSpecialElementLabel();
-            } else if (operation.argument == 4) {
+            } else if (operation.argument == item_numbers::holdAttack) {
                 DestroyHoldItem();
             }
             break;
@@ -314,14 +316,16 @@ engine::Node& BoardController::CreateSpecialItemLabel(int number, engine::Node* 
 
 void BoardController::CreateBlock() {
     // Without item block templates in the scene the item is dropped and play goes on.
-    if (specialBlockIndex >= 0 && specialBlockIndex <= 3 && specialBlockTemplate) {
+    const bool itemBlock = specialBlockIndex >= item_numbers::fillingGun &&
+                           specialBlockIndex <= item_numbers::lastItemBlock;
+    if (itemBlock && specialBlockTemplate) {
         CreateSpecialBlock(specialBlockIndex);
         return;
     }
-    if (specialBlockIndex >= 0 && specialBlockIndex <= 3) specialBlockIndex = -1;
-    if (specialBlockIndex != -1) {
+    if (itemBlock) specialBlockIndex = item_numbers::none;
+    if (specialBlockIndex != item_numbers::none) {
         if (state) state->SendAttack(specialBlockIndex, this);
-        specialBlockIndex = -1;
+        specialBlockIndex = item_numbers::none;
     }
     if (!side) return;
     BlockBaseClass* block = side->GetNextItem();

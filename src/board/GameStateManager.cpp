@@ -5,6 +5,7 @@
 #include "board/BoardController.h"
 #include "board/BoardSideScore.h"
 #include "board/GameMessages.h"
+#include "board/ItemNumbers.h"
 #include "engine/Engine.h"
 #include "settings/GameDetailConfig.h"
 
@@ -99,9 +100,9 @@ void GameStateManager::SendAttack(int type, BoardController* board) {
     }
     BoardController* other = OtherBoard(board);
     if (!other) return;
-    if (type == 4) {
+    if (type == item_numbers::holdAttack) {
         other->DestroyHoldItem();
-    } else if (type == 5) {
+    } else if (type == item_numbers::marksAttack) {
         other->DestroyBoardSpecialElementLabel();
     }
 }

@@ -6,6 +6,7 @@
 
 #include "board/BlockBaseClass.h"
 #include "board/BoardSounds.h"
+#include "board/ItemNumbers.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
@@ -26,10 +27,10 @@ class Node;
 // blows a hole around itself.
 class SpecialType final : public BlockBaseClass {
 public:
-    static constexpr int fillingGun = ItemShapes::fillingGun;
-    static constexpr int breakingGun = ItemShapes::breakingGun;
-    static constexpr int drill = ItemShapes::drill;
-    static constexpr int bomb = ItemShapes::bomb;
+    static constexpr int fillingGun = item_numbers::fillingGun;
+    static constexpr int breakingGun = item_numbers::breakingGun;
+    static constexpr int drill = item_numbers::drill;
+    static constexpr int bomb = item_numbers::bomb;
     static constexpr int startX = 4;
     static constexpr int startY = 21;
 
