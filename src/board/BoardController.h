@@ -53,6 +53,9 @@ public:
 
     BoardController();
 
+    // The board's routines (its game loop, row checks, garbage pushes) are the game itself.
+    bool isSimulation() const override { return true; }
+
     // --- queries ---
     int GetBoardData(int row) const;
     BlockBaseClass* activeBlock() const { return currentBlock.get(); }

@@ -37,6 +37,7 @@ Engine::Engine(Options options)
       localization_(*diagnostics_),
       audio_(std::make_unique<HeadlessAudio>()) {
     if (!gCurrent) gCurrent = this;
+    routines_.SetBeforeResume([this](const Component* owner) { CountStep(owner); });
 }
 
 Engine::~Engine() {
@@ -69,6 +70,23 @@ void Engine::SetAudio(std::unique_ptr<Audio> audio) {
 
 // --- the frame loop ---
 
+void Engine::BeginPhase(StepPhase phase) {
+    phase_ = phase;
+    order_ = 0;
+}
+
+void Engine::CountStep(const Component* owner) {
+    if (!owner || !owner->isSimulation()) return;
+    if (stepObserver_) stepObserver_->BeforeStep(phase_, order_);
+    ++order_;
+}
+
+void Engine::EndPhase() {
+    if (stepObserver_) stepObserver_->BeforeStep(phase_, order_);
+    phase_ = StepPhase::Other;
+    order_ = 0;
+}
+
 void Engine::Step() {
     gCurrent = this;
     ++frame_;
@@ -76,29 +94,39 @@ void Engine::Step() {
     inputQueue_.Latch(input_);
 
     // Start: also components made by another component's Start in this same pass.
+    BeginPhase(StepPhase::Start);
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (c && !c->started_ && !c->destroyRequested_ && !c->node_->destroyRequested() &&
             c->isActiveAndEnabled()) {
             c->started_ = true;
+            CountStep(c);
             c->Start();
         }
     }
+    EndPhase();
     // Update: components made during Update start next frame.
+    BeginPhase(StepPhase::Update);
     std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i].get();
         if (c && c->started_ && !c->destroyRequested_ && !c->node_->destroyRequested() &&
             c->isActiveAndEnabled()) {
+            CountStep(c);
             c->Update();
         }
     }
+    EndPhase();
     routines_.Reap();
+    BeginPhase(StepPhase::Routines);
     routines_.ResumeDue(frame_);
+    EndPhase();
     routines_.Reap();
     tweens_.Advance();
     if (renderer_) renderer_->Draw(*this);
+    BeginPhase(StepPhase::EndOfFrame);
     routines_.ResumeEndOfFrame();
+    EndPhase();
     routines_.Reap();
     RemoveDestroyed();
     if (!pendingScene_.empty()) ChangeScene();

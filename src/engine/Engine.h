@@ -20,6 +20,7 @@
 #include "engine/Random.h"
 #include "engine/Renderer.h"
 #include "engine/RoutineScheduler.h"
+#include "engine/StepOrder.h"
 #include "engine/TweenManager.h"
 
 namespace engine {
@@ -97,6 +98,10 @@ public:
 
     // --- services ---
     RoutineScheduler& routines() { return routines_; }
+    // Where the frame being stepped stands (engine/StepOrder.h), and who is told of each
+    // simulation step (playback; none by default).
+    StepPosition stepPosition() const { return {phase_, order_}; }
+    void SetStepObserver(StepObserver* observer) { stepObserver_ = observer; }
     TweenManager& tweens() { return tweens_; }
     Random& random() { return random_; }
     const InputState& input() const { return input_; }
@@ -159,6 +164,10 @@ private:
     };
 
     void RegisterComponent(Component* component);
+    // The frame's step order: a phase begins, a component's step comes, the phase ends.
+    void BeginPhase(StepPhase phase);
+    void CountStep(const Component* owner);
+    void EndPhase();
     void RemoveDestroyed();
     void DestroyNow(Node& node);
     void DestroyComponentNow(Component& component);
@@ -168,6 +177,9 @@ private:
     std::int64_t frame_ = 0;
     std::ostream* diagnostics_;
     RoutineScheduler routines_;
+    StepPhase phase_ = StepPhase::Other;
+    std::uint32_t order_ = 0;
+    StepObserver* stepObserver_ = nullptr;
     TweenManager tweens_;
     Random random_;
     InputState input_;

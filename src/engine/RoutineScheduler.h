@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -48,6 +49,12 @@ public:
 
     std::size_t count() const { return entries_.size(); }
 
+    // Told of the owner of every routine just before it resumes (the engine counts the
+    // simulation's steps).
+    void SetBeforeResume(std::function<void(const Component* owner)> call) {
+        beforeResume_ = std::move(call);
+    }
+
 private:
     enum class State { Running, Waiting, Finished };
     struct Entry {
@@ -76,6 +83,7 @@ private:
     std::map<std::pair<std::int64_t, std::uint64_t>, std::uint64_t> timed_;  // (frame, seq) -> id
     std::vector<Pending> endOfFrame_;
     std::vector<Routine::Handle> graveyard_;
+    std::function<void(const Component* owner)> beforeResume_;
 };
 
 }  // namespace engine
