@@ -184,6 +184,7 @@ engine::Routine ComputerControl::AI_FindSolution() {
     const int rememberedType = falling.type();
     CopyBoardMap();
     methodOfSearching = engine().random().Range(0, 3);
+    board->Apply({BoardOperation::Kind::Think, methodOfSearching});
     // Keyed 0: the falling block, 1 and 2: the blocks in hold slots 0 and 1.
     SolutionSet solutions;
 

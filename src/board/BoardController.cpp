@@ -179,6 +179,13 @@ bool BoardController::Apply(const BoardOperation& operation) {
             acted = operation.argument > 0;
             AddLine(operation.argument);
             break;
+        case Kind::Think:
+            acted = true;
+            break;
+        case Kind::Pause:
+            acted = isPause != (operation.argument != 0);
+            isPause = operation.argument != 0;
+            break;
         case Kind::Attack:
             acted = operation.argument == item_numbers::holdAttack ||
                     operation.argument == item_numbers::marksAttack;
@@ -365,6 +372,7 @@ void BoardController::Swap(BlockBaseClass* swaped) {
 }
 
 void BoardController::BlockDockingCompleted() {
+    if (onDocked) onDocked();
     PlaySound(board_sounds::dock);
     DockingCompletedProcess();
 }

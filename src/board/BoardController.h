@@ -89,6 +89,8 @@ public:
     // and desync checks listen.
     std::function<void(const BoardOperation& operation, std::int64_t frame, bool acted)>
         onOperation;
+    // Told when a block has docked, before its rows are checked (a replay checks the state then).
+    std::function<void()> onDocked;
 
     // --- remote control: the same effects, applied on every device by the network ---
     void RemoteAutoMoveDown();

@@ -77,14 +77,24 @@ void Engine::BeginPhase(StepPhase phase) {
 
 void Engine::CountStep(const Component* owner) {
     if (!owner || !owner->isSimulation()) return;
-    if (stepObserver_) stepObserver_->BeforeStep(phase_, order_);
+    for (StepObserver* observer : stepObservers_)
+        observer->BeforeStep(phase_, order_);
     ++order_;
 }
 
 void Engine::EndPhase() {
-    if (stepObserver_) stepObserver_->BeforeStep(phase_, order_);
+    for (StepObserver* observer : stepObservers_)
+        observer->PhaseEnded(phase_, order_);
     phase_ = StepPhase::Other;
     order_ = 0;
+}
+
+void Engine::AddStepObserver(StepObserver* observer) {
+    if (observer) stepObservers_.push_back(observer);
+}
+
+void Engine::RemoveStepObserver(StepObserver* observer) {
+    std::erase(stepObservers_, observer);
 }
 
 void Engine::Step() {

@@ -99,9 +99,10 @@ public:
     // --- services ---
     RoutineScheduler& routines() { return routines_; }
     // Where the frame being stepped stands (engine/StepOrder.h), and who is told of each
-    // simulation step (playback; none by default).
+    // simulation step (a recording, a playback; none by default).
     StepPosition stepPosition() const { return {phase_, order_}; }
-    void SetStepObserver(StepObserver* observer) { stepObserver_ = observer; }
+    void AddStepObserver(StepObserver* observer);
+    void RemoveStepObserver(StepObserver* observer);
     TweenManager& tweens() { return tweens_; }
     Random& random() { return random_; }
     const InputState& input() const { return input_; }
@@ -179,7 +180,7 @@ private:
     RoutineScheduler routines_;
     StepPhase phase_ = StepPhase::Other;
     std::uint32_t order_ = 0;
-    StepObserver* stepObserver_ = nullptr;
+    std::vector<StepObserver*> stepObservers_;
     TweenManager tweens_;
     Random random_;
     InputState input_;

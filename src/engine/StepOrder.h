@@ -24,12 +24,14 @@ struct StepPosition {
     std::uint32_t order = 0;
 };
 
-// Told before each simulation step of a phase with the number of steps before it, and once more
-// when the phase ends: where playback puts the operations recorded at that position.
+// Told before each simulation step of a phase with the number of steps before it, and when the
+// phase ends with the number it had: where playback puts the operations recorded at a position,
+// and where a recording takes its checks.
 class StepObserver {
 public:
     virtual ~StepObserver() = default;
-    virtual void BeforeStep(StepPhase phase, std::uint32_t order) = 0;
+    virtual void BeforeStep(StepPhase /*phase*/, std::uint32_t /*order*/) {}
+    virtual void PhaseEnded(StepPhase /*phase*/, std::uint32_t /*steps*/) {}
 };
 
 }  // namespace engine

@@ -69,16 +69,19 @@ struct Observer final : engine::StepObserver {
     void BeforeStep(StepPhase phase, std::uint32_t order) override {
         calls.push_back(Name(phase) + " " + std::to_string(order));
     }
+    void PhaseEnded(StepPhase phase, std::uint32_t steps) override {
+        calls.push_back(Name(phase) + " ends after " + std::to_string(steps));
+    }
     std::vector<std::string> calls;
 };
 
-TEST(StepOrder, OnlyTheSimulationsStepsAreCountedAndTheObserverIsToldBeforeEachAndAtTheEnd) {
+TEST(StepOrder, OnlyTheSimulationsStepsAreCountedAndObserversAreToldBeforeEachAndAtTheEnd) {
     engine::Engine e;
     e.CreateNode("Board").AddComponent<Board>();
     Thinker& thinker = e.CreateNode("Thinker").AddComponent<Thinker>();
     e.CreateNode("Board2").AddComponent<Board>();
     Observer observer;
-    e.SetStepObserver(&observer);
+    e.AddStepObserver(&observer);
     e.Step();  // the starts: the boards' routines and the thinker's begin to wait
     observer.calls.clear();
     thinker.seen.clear();
@@ -87,9 +90,14 @@ TEST(StepOrder, OnlyTheSimulationsStepsAreCountedAndTheObserverIsToldBeforeEachA
     // board; the end of the frame: both boards.
     EXPECT_EQ(thinker.seen, (std::vector<std::string>{"update 1", "routines 1"}));
     EXPECT_EQ(observer.calls,
-              (std::vector<std::string>{"start 0", "update 0", "update 1", "update 2", "routines 0",
-                                        "routines 1", "routines 2", "end 0", "end 1", "end 2"}));
+              (std::vector<std::string>{
+                  "start ends after 0", "update 0", "update 1", "update ends after 2", "routines 0",
+                  "routines 1", "routines ends after 2", "end 0", "end 1", "end ends after 2"}));
     EXPECT_EQ(At(e.stepPosition()), "other 0") << "between frames";
+    e.RemoveStepObserver(&observer);
+    observer.calls.clear();
+    e.Step();
+    EXPECT_TRUE(observer.calls.empty());
 }
 
 }  // namespace
