@@ -1,8 +1,8 @@
 #pragma once
 
-#include "board/BlockShapes.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "rules/BlockShapes.h"
 
 class BoardController;
 
