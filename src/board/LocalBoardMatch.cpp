@@ -10,5 +10,5 @@ void LocalBoardMatch::Fall() {
 
 int LocalBoardMatch::NextGarbagePattern() {
     // 1..1022: at least one cell and at least one hole.
-    return BoardGrid::GarbageCells(board_.engine().random().Range(1, 1023));
+    return BoardGrid::GarbageCells(board_.engine().random().Range(1, BoardGrid::garbagePatternEnd));
 }

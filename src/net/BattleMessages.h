@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <tuple>
 
-#include "board/BlockShapes.h"
 #include "board/BoardSideArea.h"
 #include "board/ItemNumbers.h"
 #include "net/layer/MessageSpec.h"
+#include "rules/BlockShapes.h"
 #include "settings/GameDetailConfig.h"
 
 // Every command and remote call of a network battle, each declared once: its name (its id on

@@ -10,6 +10,7 @@
 #include "net/BattleMessages.h"
 #include "net/NetPlayerManager.h"
 #include "net/NetworkBoard.h"
+#include "rules/BoardGrid.h"
 
 namespace {
 
@@ -261,7 +262,7 @@ bool NetPlayerData::matchOverHere() const {
 // --- garbage-row patterns ---
 
 int NetPlayerData::NewRandomLine() {
-    return engine().random().Range(1, 1023) * 2;
+    return BoardGrid::GarbageCells(engine().random().Range(1, BoardGrid::garbagePatternEnd));
 }
 
 bool NetPlayerData::HasRandomLineData() const {

@@ -111,8 +111,10 @@ public:
 
     // Every row moves up by one, the top row is lost and `word` becomes row 0.
     static void ShiftUp(Rows& rows, int word);
+    // Garbage patterns are drawn from [1, garbagePatternEnd): at least one cell and one hole.
+    static constexpr int garbagePatternEnd = 1023;
     // The cells of a drawn garbage pattern whose bit k - 1 is the cell of column k, in their
-    // columns' bits (a pattern of 1..1022 gives at least one cell and one hole).
+    // columns' bits.
     static int GarbageCells(int pattern) { return pattern * 2; }
     // The row word of cells in their columns' bits.
     static int WithWalls(int cells) { return cells | emptyLine; }

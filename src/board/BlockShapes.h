@@ -1,4 +1,0 @@
-#pragma once
-
-// The shape tables belong to the rules; this name stays for code that still includes it here.
-#include "rules/BlockShapes.h"
