@@ -8,11 +8,11 @@
 #include "board/BoardSounds.h"
 #include "board/GameMessages.h"
 #include "board/GameStateManager.h"
-#include "board/ItemNumbers.h"
 #include "board/ScoreDisplay.h"
 #include "board/SpecialElement.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
+#include "rules/ItemNumbers.h"
 
 namespace {
 

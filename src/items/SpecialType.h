@@ -6,12 +6,12 @@
 
 #include "board/BlockBaseClass.h"
 #include "board/BoardSounds.h"
-#include "board/ItemNumbers.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
 #include "engine/TweenManager.h"
 #include "rules/BoardGrid.h"
+#include "rules/ItemNumbers.h"
 #include "rules/ItemShapes.h"
 
 class BulletAction;

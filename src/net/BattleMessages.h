@@ -3,15 +3,16 @@
 #include <cstdint>
 #include <tuple>
 
-#include "board/BoardSideArea.h"
-#include "board/ItemNumbers.h"
 #include "net/layer/MessageSpec.h"
 #include "rules/BlockShapes.h"
-#include "settings/GameDetailConfig.h"
+#include "rules/GameOptions.h"
+#include "rules/HoldSlots.h"
+#include "rules/ItemNumbers.h"
 
 // Every command and remote call of a network battle, each declared once: its name (its id on
 // the wire is the name's hash), its arguments in wire order and the values a peer may send in
-// them. The objects register their handlers with these and send with them; a message outside
+// them. On the network layer and the rules alone, so that they build and are tested without the
+// engine. The objects register their handlers with these and send with them; a message outside
 // its declaration is refused before a handler sees it, and the sender writes nothing else.
 namespace battle_messages {
 
@@ -28,7 +29,7 @@ inline constexpr int maxLinePattern = 2044;
 inline constexpr int maxAttackLines = 24;
 // A block detail's item number when its block carries none.
 inline constexpr int noItem = item_numbers::none;
-inline constexpr int lastHoldSlot = BoardSideArea::holdSlotCount - 1;
+inline constexpr int lastHoldSlot = hold_slots::count - 1;
 
 // A block detail's marked cell is one of its block's cells.
 inline bool IsCellOfItsBlock(std::int32_t /*index*/, std::int32_t type, std::int32_t /*item*/,
@@ -81,7 +82,7 @@ inline constexpr auto RpcShowStartMessage = DeclareRemoteCall("RpcShowStartMessa
 inline constexpr auto RpcSequenceInitialCompleted =
     DeclareRemoteCall("RpcSequenceInitialCompleted");
 inline constexpr auto RpcUseServerState = DeclareRemoteCall(
-    "RpcUseServerState", Int{"gamespeed", 0, GameDetailConfig::maxGameSpeed}, Bool{"isAttack"});
+    "RpcUseServerState", Int{"gamespeed", 0, GameOptions::maxGameSpeed}, Bool{"isAttack"});
 inline constexpr auto RpcUpdateNextBlockSequence =
     DeclareRemoteCall("RpcUpdateNextBlockSequence", Int{"index", 0, 1},
                       Int{"type", 0, BlockShapes::numberOfType - 1},
