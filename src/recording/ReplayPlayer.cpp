@@ -200,12 +200,14 @@ void ReplayPlayer::StepFrame(engine::Engine& engine) {
     }
     if (playback.leave) player->Leave();
     if (playback.steps == 0 && !playback.leave) {
+        player->ShowStatus();  // paused: no frame runs to show it
         engine.Redraw();
         return;
     }
     for (int i = 0; i < std::max(playback.steps, 1); ++i) {
         engine.Step();
-        if (Active(engine) != player) return;  // the scene ended
+        // The scene ended, or the replay did: a faster pace never plays past its last frame.
+        if (Active(engine) != player || player->finished()) return;
     }
 }
 
