@@ -36,6 +36,8 @@
 #include "engine/Node.h"
 #include "input/ControlSettings.h"
 #include "net/GameNetworkControl.h"
+#include "net/NetPlayerData.h"
+#include "net/NetPlayerManager.h"
 #include "net/NetworkAddressControl.h"
 #include "net/layer/EnetTransport.h"
 #include "platform/sdl/FramePacer.h"
@@ -247,10 +249,9 @@ private:
         ReplayLibrary& library = ReplayLibrary::share(engine);
         library.log = &err_;
         library.nextFile = line_.record;
-        if (!line_.headless) {
-            library.folder = ReplayLibrary::FolderBeside(line_.prefs ? *line_.prefs
-                                                                     : engine::DefaultStorePath());
-        }
+        const std::filesystem::path store = line_.prefs ? *line_.prefs : engine::DefaultStorePath();
+        library.dataFolder = store.parent_path();
+        if (!line_.headless) library.folder = ReplayLibrary::FolderBeside(store);
     }
 
     // The replay named by --replay, read and started in place of the run's scene.
@@ -348,6 +349,18 @@ private:
             network["matchBytesSent"] = bytes;
             network["matchMessagesSent"] = messages;
             network["matchBytesPerSecond"] = seconds > 0 ? double(bytes) / seconds : 0.0;
+        }
+        // The check that the devices' copies of the boards agree: the reports this device sent,
+        // the ones its server compared, and whether the match was found out of sync.
+        if (NetPlayerManager* match = NetPlayerManager::share(engine)) {
+            int reports = 0, checks = 0;
+            for (const NetPlayerData* player : match->playersRoom()) {
+                reports += player->syncCheck().reportsSent();
+                checks += player->syncCheck().reportsCompared();
+            }
+            network["syncReportsSent"] = reports;
+            network["syncChecks"] = checks;
+            network["outOfSync"] = match->outOfSync().has_value();
         }
         // The network menus as they stand: the screens up and the game room's names.
         if (engine::Node* menus = engine.Find("/UI Root/NetworkUI")) {
