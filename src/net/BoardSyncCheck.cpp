@@ -112,9 +112,10 @@ bool BoardSyncCheck::Compare(const Report& report) {
         }
         return true;
     }
-    // A device cannot be further ahead than the calls the server has sent for this board.
-    const auto reachable =
-        std::int64_t(operations_) + std::int64_t(player_.pendingOperations()) + 1;
+    // A device is ahead of the server's copy by the calls still on their way to it or waiting
+    // for it to settle, never by more than a copy may keep waiting.
+    const auto reachable = std::int64_t(operations_) + std::int64_t(player_.pendingOperations()) +
+                           std::int64_t(NetPlayerData::maxPendingOperations);
     if (report.operations > reachable || waiting_.size() >= maxWaitingReports) return false;
     waiting_.push_back(report);
     return true;

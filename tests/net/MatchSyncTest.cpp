@@ -212,3 +212,53 @@ TEST(MatchSync, MadeUpReportsEndTheMatchOutOfSyncAndNothingElse) {
 
 }  // namespace
 }  // namespace net_test
+
+namespace net_test {
+namespace {
+
+// Many short matches of two computer players, each with its own uneven delivery (mostly prompt,
+// now and then a stall of up to a third of a second), speed and level: every report the server
+// compares agrees with its copy.
+TEST(MatchSync, AThousandMatchesWithUnevenDeliveryRaiseNoFalseAlarm) {
+    constexpr int matches = 1000;
+    constexpr int framesEach = 1500;
+    int checks = 0, reports = 0, endedEarly = 0;
+    for (int m = 0; m < matches; ++m) {
+        SCOPED_TRACE("match " + std::to_string(m));
+        DeviceOptions host;
+        host.seed = std::uint64_t(100 + m);
+        host.gameSpeed = 1 + m % 5;
+        DeviceOptions joiner = NetMatch::Joiner();
+        joiner.seed = std::uint64_t(5000 + m);
+        NetMatch match(host, joiner);
+        engine::Random delays{std::uint64_t(m + 1)};
+        match.network.SetExtraDelay([&delays, m] {
+            const int stall = m % 3 == 0 ? 11 : 4;
+            return delays.Range(0, 10) == 0 ? delays.Range(0, stall) : delays.Range(0, 3);
+        });
+        for (Device* d : {&match.host, &match.joiner})
+            GameDetailConfig::share(d->engine()).SetAILevel(3 + m % 5);
+        ASSERT_TRUE(match.Start()) << match.host.log() << match.joiner.log();
+        for (Device* d : {&match.host, &match.joiner}) {
+            auto& computer = d->action()->node().AddComponent<AINetworkControl>();
+            computer.board = d->mainBoard();
+        }
+        for (int f = 0; f < framesEach && !match.host.outOfSync(); ++f)
+            match.Step();
+        endedEarly += match.host.state()->isGameover ? 1 : 0;
+        ASSERT_FALSE(match.host.outOfSync())
+            << "board " << match.host.match()->outOfSync()->board << ", section "
+            << match.host.match()->outOfSync()->section;
+        ASSERT_FALSE(match.joiner.outOfSync());
+        ASSERT_GT(match.host.syncChecks(), 0);
+        checks += match.host.syncChecks();
+        for (const NetPlayerData* p : match.joiner.match()->playersRoom())
+            reports += p->syncCheck().reportsSent();
+    }
+    std::cout << "[ measure  ] " << matches << " matches: " << reports << " reports, " << checks
+              << " compared, none out of sync (" << endedEarly << " over within " << framesEach
+              << " frames)\n";
+}
+
+}  // namespace
+}  // namespace net_test

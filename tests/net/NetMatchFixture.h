@@ -208,7 +208,8 @@ public:
         return NetPlayerManager::share(const_cast<engine::Engine&>(engine_));
     }
     GameStateManager* state() const {
-        return GameStateManager::Of(const_cast<engine::Engine&>(engine_));
+        engine::Node* node = engine_.Find(options_.gameScene ? "/GameState" : "/State");
+        return node ? node->GetComponent<GameStateManager>() : nullptr;
     }
     PlayerAction* action() const {
         engine::Node* node =
@@ -223,6 +224,16 @@ public:
             if (p != match()->localPlayer()) return p;
         return nullptr;
     }
+
+    // The reports on the boards that this device's server compared with its own copies.
+    int syncChecks() const {
+        int checks = 0;
+        if (match())
+            for (const NetPlayerData* p : match()->playersRoom())
+                checks += p->syncCheck().reportsCompared();
+        return checks;
+    }
+    bool outOfSync() const { return match() && match()->outOfSync().has_value(); }
 
     GameNetworkControl* control = nullptr;
     // The match's timed messages on this device: text and frame.
