@@ -36,7 +36,6 @@
 #include "engine/Node.h"
 #include "input/ControlSettings.h"
 #include "net/GameNetworkControl.h"
-#include "net/NetPlayerData.h"
 #include "net/NetPlayerManager.h"
 #include "net/NetworkAddressControl.h"
 #include "net/layer/EnetTransport.h"
@@ -353,13 +352,8 @@ private:
         // The check that the devices' copies of the boards agree: the reports this device sent,
         // the ones its server compared, and whether the match was found out of sync.
         if (NetPlayerManager* match = NetPlayerManager::share(engine)) {
-            int reports = 0, checks = 0;
-            for (const NetPlayerData* player : match->playersRoom()) {
-                reports += player->syncCheck().reportsSent();
-                checks += player->syncCheck().reportsCompared();
-            }
-            network["syncReportsSent"] = reports;
-            network["syncChecks"] = checks;
+            network["syncReportsSent"] = match->syncReportsSent;
+            network["syncChecks"] = match->syncChecks;
             network["outOfSync"] = match->outOfSync().has_value();
         }
         // The network menus as they stand: the screens up and the game room's names.

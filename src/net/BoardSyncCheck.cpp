@@ -88,6 +88,7 @@ void BoardSyncCheck::Settled(const BoardController& board) {
     reporter->SendCommand(battle_messages::CmdReportBoardState, player_.playerIndex(), operations_,
                           Wire(hashes.rows), Wire(hashes.blocks), Wire(hashes.counters));
     ++reportsSent_;
+    ++match->syncReportsSent;
 }
 
 void BoardSyncCheck::Keep(const Report& state) {
@@ -124,6 +125,7 @@ bool BoardSyncCheck::Compare(const Report& report) {
 void BoardSyncCheck::Check(const Report& report, const replay::BoardHashes& own) {
     ++reportsCompared_;
     NetPlayerManager* match = player_.netManager;
+    if (match) ++match->syncChecks;
     if (!match || report.hashes == own) return;
     if (!match->RaiseOutOfSyncOnce()) return;
     namespace msg = battle_messages;

@@ -106,6 +106,10 @@ public:
     // Server: true the first time only, so that one match ends once.
     bool RaiseOutOfSyncOnce() { return !std::exchange(outOfSyncRaised_, true); }
     NetPlayerData* PlayerWithIndex(int playerIndex) const;
+    // The reports on the boards this device sent, and those its server compared, in the match
+    // (kept here: the player objects go with a connection that ends).
+    int syncReportsSent = 0;
+    int syncChecks = 0;
 
     // --- set with the scene ---
     std::function<void(const OutOfSync&)> onOutOfSync;

@@ -140,7 +140,9 @@ TEST(NetworkReplay, BothDevicesRecordTheMatchAndPlayItBackTwiceAndAtEightTimesWi
             EXPECT_EQ(player->checksPassed(), int(recorded->checks.size()) + 1);
             EXPECT_EQ(player->framesPlayed(), recorded->end.frame);
             EXPECT_EQ(Hashes(engine), ended[i]);
-            if (round == 2) EXPECT_EQ(player->speed(), 8);
+            if (round == 2) {
+                EXPECT_EQ(player->speed(), 8);
+            }
             // No network was started to play it.
             auto* lobby = engine.GetShared<GameNetworkControl>();
             EXPECT_TRUE(!lobby || !lobby->manager().isNetworkActive());
