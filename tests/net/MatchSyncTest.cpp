@@ -262,3 +262,59 @@ TEST(MatchSync, AThousandMatchesWithUnevenDeliveryRaiseNoFalseAlarm) {
 
 }  // namespace
 }  // namespace net_test
+
+namespace net_test {
+namespace {
+
+// Eight pairs of devices playing at once over ENet on loopback, stepped in turn: messages come in
+// whatever bursts the sockets give, and every report the servers compare agrees.
+TEST(MatchSync, EightPairsOverEnetAtOnceRaiseNoFalseAlarm) {
+    constexpr int pairs = 8;
+    constexpr int frames = 4000;
+    std::vector<std::unique_ptr<NetMatch>> matches;
+    for (int p = 0; p < pairs; ++p) {
+        DeviceOptions host;
+        host.overEnet = true;
+        host.seed = std::uint64_t(40 + p);
+        host.gameSpeed = 1 + p % 2;
+        DeviceOptions joiner = NetMatch::Joiner();
+        joiner.overEnet = true;
+        joiner.seed = std::uint64_t(80 + p);
+        matches.push_back(std::make_unique<NetMatch>(host, joiner));
+        for (Device* d : {&matches.back()->host, &matches.back()->joiner})
+            GameDetailConfig::share(d->engine()).SetAILevel(4 + p % 4);
+    }
+    for (auto& match : matches)
+        ASSERT_TRUE(match->Start()) << match->host.log() << match->joiner.log();
+    for (auto& match : matches) {
+        for (Device* d : {&match->host, &match->joiner}) {
+            auto& computer = d->action()->node().AddComponent<AINetworkControl>();
+            computer.board = d->mainBoard();
+        }
+    }
+    // Stepped in turn, one frame of every pair a round, with a moment for loopback between
+    // rounds.
+    for (int f = 0; f < frames; ++f) {
+        for (auto& match : matches) {
+            match->host.engine().Step();
+            match->joiner.engine().Step();
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    int checks = 0, over = 0;
+    for (int p = 0; p < pairs; ++p) {
+        SCOPED_TRACE("pair " + std::to_string(p));
+        NetMatch& match = *matches[std::size_t(p)];
+        EXPECT_FALSE(match.host.outOfSync());
+        EXPECT_FALSE(match.joiner.outOfSync());
+        EXPECT_GT(match.host.syncChecks(), 20);
+        checks += match.host.syncChecks();
+        over += match.host.state()->isGameover ? 1 : 0;
+        EXPECT_EQ(match.host.log().find("malformed"), std::string::npos) << match.host.log();
+    }
+    std::cout << "[ measure  ] eight pairs over ENet: " << checks << " reports compared, none out "
+              << "of sync (" << over << " matches over)\n";
+}
+
+}  // namespace
+}  // namespace net_test
