@@ -187,4 +187,46 @@ TEST(NetworkReplay, BothDevicesRecordTheMatchAndPlayItBackTwiceAndAtEightTimesWi
     EXPECT_EQ(played[0][1], played[1][0]);
 }
 
+// The joiner leaves in the middle of the match: its replay is written as it leaves, the host's
+// when its scene ends after the lost connection, and both play back as they were recorded.
+TEST(NetworkReplay, AMatchThatEndsByLeavingOrALostConnectionIsStillWrittenAndPlaysBack) {
+    TempFolder folder;
+    DeviceOptions hostOptions;
+    hostOptions.gameScene = true;
+    hostOptions.gameSpeed = 1;
+    DeviceOptions joinerOptions = NetMatch::Joiner();
+    joinerOptions.gameScene = true;
+    NetMatch match(hostOptions, joinerOptions);
+    const std::filesystem::path files[] = {folder.path() / "host.tsreplay",
+                                           folder.path() / "joiner.tsreplay"};
+    ReplayLibrary::share(match.host.engine()).nextFile = files[0];
+    ReplayLibrary::share(match.joiner.engine()).nextFile = files[1];
+    ASSERT_TRUE(match.Start()) << match.host.log() << match.joiner.log();
+    match.Step(400);
+    ASSERT_FALSE(match.host.state()->isGameover);
+    // The joiner leaves the match, as its in-game menu does.
+    match.joiner.control->GameDisconnected();
+    match.joiner.engine().LoadSceneNow(net_test::kLobbyScene);
+    EXPECT_TRUE(std::filesystem::exists(files[1]));
+    match.Step(60);  // the host sees the connection lost, and its scene runs on
+    const std::vector<replay::BoardHashes> hostEnded = Hashes(match.host.engine());
+    match.host.engine().LoadSceneNow(net_test::kLobbyScene);
+    for (const std::filesystem::path& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        std::string error;
+        const std::optional<replay::Replay> recorded = replay::ReplayFile::Load(file, error);
+        ASSERT_TRUE(recorded) << error;
+        EXPECT_GT(recorded->end.frame, 400);
+        scenes_test::GameScene scene = PlaybackScene();
+        ASSERT_TRUE(ReplayPlayer::Play(scene.engine(), *recorded, error)) << error;
+        ReplayPlayer* player = PlayToTheEnd(scene.engine());
+        ASSERT_TRUE(player && player->finished());
+        EXPECT_FALSE(player->diverged());
+        if (file == files[0]) {
+            EXPECT_EQ(recorded->end.boards, hostEnded);
+            EXPECT_EQ(Hashes(scene.engine()), hostEnded);
+        }
+    }
+}
+
 }  // namespace
