@@ -229,4 +229,27 @@ TEST(NetworkReplay, AMatchThatEndsByLeavingOrALostConnectionIsStillWrittenAndPla
     }
 }
 
+// A network match's replay kept from an earlier build (the joiner's of a one-minute match): this
+// build plays it exactly, or refuses it with the version message, never plays something else.
+TEST(NetworkReplay, AKeptReplayOfAnEarlierBuildPlaysExactlyOrIsRefused) {
+    const std::filesystem::path file = std::filesystem::path(TESSILO_TEST_SOURCE_DIR) / "tests" /
+                                       "recording" / "fixtures" / "network-1.tsreplay";
+    std::string error;
+    std::optional<replay::Replay> replay = replay::ReplayFile::Load(file, error);
+    ASSERT_TRUE(replay) << error;
+    EXPECT_EQ(replay->header["mode"], network_replay::mode);
+    const replay::Check end = replay->end;
+    scenes_test::GameScene scene = PlaybackScene();
+    ReplayPlayer* player = ReplayPlayer::Play(scene.engine(), std::move(*replay), error);
+    if (!player) {
+        EXPECT_NE(error.find("whose rules differ"), std::string::npos) << error;
+        return;
+    }
+    player = PlayToTheEnd(scene.engine());
+    ASSERT_TRUE(player && player->finished());
+    EXPECT_FALSE(player->diverged());
+    EXPECT_GT(player->checksPassed(), 20);
+    EXPECT_EQ(Hashes(scene.engine()), end.boards);
+}
+
 }  // namespace
