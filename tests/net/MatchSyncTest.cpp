@@ -221,7 +221,9 @@ namespace {
 // compares agrees with its copy.
 TEST(MatchSync, AThousandMatchesWithUnevenDeliveryRaiseNoFalseAlarm) {
     constexpr int matches = 1000;
-    constexpr int framesEach = 1500;
+    // Most end a few blocks into the match; every tenth runs on to the end of one board or both.
+    constexpr int framesEach = 1000;
+    constexpr int framesOfLonger = 3000;
     int checks = 0, reports = 0, endedEarly = 0;
     for (int m = 0; m < matches; ++m) {
         SCOPED_TRACE("match " + std::to_string(m));
@@ -243,7 +245,8 @@ TEST(MatchSync, AThousandMatchesWithUnevenDeliveryRaiseNoFalseAlarm) {
             auto& computer = d->action()->node().AddComponent<AINetworkControl>();
             computer.board = d->mainBoard();
         }
-        for (int f = 0; f < framesEach && !match.host.outOfSync(); ++f)
+        const int frames = m % 10 == 0 ? framesOfLonger : framesEach;
+        for (int f = 0; f < frames && !match.host.outOfSync(); ++f)
             match.Step();
         endedEarly += match.host.state()->isGameover ? 1 : 0;
         ASSERT_FALSE(match.host.outOfSync())
@@ -256,8 +259,7 @@ TEST(MatchSync, AThousandMatchesWithUnevenDeliveryRaiseNoFalseAlarm) {
             reports += p->syncCheck().reportsSent();
     }
     std::cout << "[ measure  ] " << matches << " matches: " << reports << " reports, " << checks
-              << " compared, none out of sync (" << endedEarly << " over within " << framesEach
-              << " frames)\n";
+              << " compared, none out of sync (" << endedEarly << " played to the end)\n";
 }
 
 }  // namespace
