@@ -1,12 +1,9 @@
 #include "league/LeagueChart.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 
 #include "engine/Camera.h"
@@ -15,8 +12,7 @@
 #include "engine/Node.h"
 #include "league/LeagueReport.h"
 #include "platform/sdl/CameraPicture.h"
-#include "platform/sdl/SdlContext.h"
-#include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/SoftwarePicture.h"
 
 namespace league {
 
@@ -158,22 +154,6 @@ void Matrix(Layout& layout, const Summary& summary, float left, float bottom, fl
 
 std::optional<engine::Image> LeagueChart::Draw(const Settings& settings, const Summary& summary,
                                                std::ostream& errors) {
-    std::shared_ptr<platform::SdlContext> sdl;
-    try {
-        sdl = platform::SdlContext::Acquire();
-    } catch (const std::exception& e) {
-        errors << "tessilo: the chart cannot be drawn: " << e.what() << "\n";
-        return std::nullopt;
-    }
-    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888),
-        &SDL_FreeSurface);
-    std::unique_ptr<SDL_Renderer, decltype(&SDL_DestroyRenderer)> software(
-        surface ? SDL_CreateSoftwareRenderer(surface.get()) : nullptr, &SDL_DestroyRenderer);
-    if (!software) {
-        errors << "tessilo: the chart cannot be drawn: " << SDL_GetError() << "\n";
-        return std::nullopt;
-    }
     engine::Engine::Options options;
     options.seed = 1;
     options.store = std::make_unique<engine::MemoryStore>();
@@ -201,11 +181,7 @@ std::optional<engine::Image> LeagueChart::Draw(const Settings& settings, const S
     const float side = float(height - 230);
     Matrix(layout, summary, width - 60 - side, 100, side);
 
-    platform::SdlRenderer renderer(software.get(), errors);
-    renderer.Draw(engine);
-    std::optional<engine::Image> picture = renderer.ReadPixels();
-    if (!picture) errors << "tessilo: the chart could not be read back\n";
-    return picture;
+    return platform::SoftwarePicture::Draw(engine, errors);
 }
 
 bool LeagueChart::Write(const std::filesystem::path& file, const Settings& settings,
