@@ -234,11 +234,11 @@ const std::vector<CommandLine::Section>& CommandLine::Options() {
                        line.action = Action::League;
                        return true;
                    }},
-              "play the computer levels against each other headless, every pair of levels N "
-              "games (each seed from both boards), and write games.csv, summary.json, summary.md "
-              "and the chart league.png into the --out folder; the summary is printed and the "
-              "progress shown on standard error; Ctrl+C stops early and keeps the games "
-              "finished"},
+              "play the computer levels against each other headless, every pair of levels "
+              "--games games, each seed (from --seed on, default 1) from both boards, and write "
+              "games.csv, summary.json, summary.md and the chart league.png into the --out "
+              "folder; the summary is printed and the progress shown on standard error; Ctrl+C "
+              "stops early, keeps the games finished and ends with status 130"},
              {"--levels",
               LeagueValue("--levels", "LIST", "a list of levels",
                           "levels from 0 to 7 such as 0-7 or 5,3,1",
@@ -301,8 +301,8 @@ const std::vector<CommandLine::Section>& CommandLine::Options() {
                               if (rate) s.itemRate = *rate;
                               return rate.has_value();
                           }),
-              "with --league: how often item blocks come (default normal), as the battle's "
-              "option"},
+              "with --league: how often item blocks come: normal (the default), more, few or "
+              "none"},
              {"--attacks",
               LeagueValue("--attacks", "ON", "on or off", "on or off",
                           [](league::Settings& s, std::string_view text) {
@@ -335,7 +335,8 @@ const std::vector<CommandLine::Section>& CommandLine::Options() {
                               if (speed) s.gameSpeed = *speed;
                               return speed.has_value();
                           }),
-              "with --league: the boards' speed (default normal)"},
+              "with --league: the boards' speed: normal (the default), high, higher, no-fall or "
+              "low"},
          }},
         {"Replays",
          {
