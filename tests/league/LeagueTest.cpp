@@ -144,6 +144,43 @@ TEST(LeagueGame, TheTimeCapIsADrawAndAttacksOffSendNothing) {
     EXPECT_GT(game->a.pieces, 0);
 }
 
+TEST(LeagueGame, TheBattleOptionsReachTheGame) {
+    struct Case {
+        std::string name;
+        int itemRate;
+        bool attacks;
+        bool itemAttacks;  // any item attack sent
+        bool garbage;      // any garbage row sent
+    };
+    const Case cases[] = {
+        {"the defaults", 0, true, true, true},
+        {"no items", 2, true, false, true},
+        {"no attacks", 0, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings settings = Small();
+        settings.maxSeconds = 400;
+        settings.itemRate = c.itemRate;
+        settings.attacks = c.attacks;
+        const auto game = league::PlayGame({.levelA = 4, .levelB = 3, .seed = 5}, settings);
+        ASSERT_TRUE(game);
+        EXPECT_EQ(game->a.itemAttacksSent + game->b.itemAttacksSent > 0, c.itemAttacks);
+        EXPECT_EQ(game->a.garbageSent + game->b.garbageSent > 0, c.garbage);
+    }
+    // The simple block set and one shared sequence play other games of the same seed.
+    Settings settings = Small();
+    const auto plain = league::PlayGame({.levelA = 4, .levelB = 3, .seed = 5}, settings);
+    settings.complexBlocks = false;
+    const auto simple = league::PlayGame({.levelA = 4, .levelB = 3, .seed = 5}, settings);
+    settings.complexBlocks = true;
+    settings.differentSequences = false;
+    const auto shared = league::PlayGame({.levelA = 4, .levelB = 3, .seed = 5}, settings);
+    ASSERT_TRUE(plain && simple && shared);
+    EXPECT_NE(plain->a, simple->a);
+    EXPECT_NE(plain->a, shared->a);
+}
+
 TEST(LeagueGame, AStopEndsTheGameWithoutAResult) {
     const std::atomic<bool> stop{true};
     EXPECT_FALSE(league::PlayGame({.levelA = 5, .levelB = 4, .seed = 2}, Small(), &stop));
