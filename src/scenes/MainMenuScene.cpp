@@ -243,6 +243,29 @@ MenuEffect& BuildControlsPanel(engine::Engine& engine, Node& uiRoot, MainMenuGUI
 
 }  // namespace
 
+// The recent replays: a button each, filled in whenever the panel shows.
+MenuEffect& BuildReplaysPanel(engine::Engine& engine, Node& uiRoot, MainMenuGUI* menu,
+                              MenuFocus& focus) {
+    MenuEffect& replays = Panel(engine, uiRoot, "ReplaysMenu", kPanelSize);
+    Node& p = replays.node();
+    auto& list = p.AddComponent<ReplaysMenu>();
+    ReplaysMenu* r = &list;
+    constexpr int n = int(ReplaysMenu::shownReplays) + 2;
+    Caption(engine, &p, "Title", "k_replaysTitle", 48, {0, Row(0, n, kReplayStep), 0},
+            kHeadingColor);
+    for (std::size_t i = 0; i < ReplaysMenu::shownReplays; ++i) {
+        list.entries[i] = &Button(
+            engine, p, "Replay" + std::to_string(i + 1), "",
+            {0, Row(int(i) + 1, n, kReplayStep), 0}, [r, i] { r->Choose(i); }, kReplayEntrySize,
+            28);
+    }
+    list.note = &Caption(engine, &p, "Note", "", 30, {0, Row(2, n, kReplayStep), -0.2f});
+    Node& back = Button(engine, p, "Back", "k_back", Row(n - 1, n, kReplayStep),
+                        [menu] { menu->BackFromReplaysMenu(); });
+    focus.panels.push_back({&p, MenuFocus::Leave(back)});
+    return replays;
+}
+
 void Build(engine::Engine& engine) {
     classic_mode::PrepareArtwork(engine);
     DeviceCallManager::share(engine);  // the language and its font before any text
@@ -402,27 +425,7 @@ void Build(engine::Engine& engine) {
 
     gui.controlsMenu = &BuildControlsPanel(engine, uiRoot, menu, focus);
 
-    // --- the recent replays: a button each, filled in whenever the panel shows ---
-    MenuEffect& replays = Panel(engine, uiRoot, "ReplaysMenu", kPanelSize);
-    {
-        Node& p = replays.node();
-        auto& list = p.AddComponent<ReplaysMenu>();
-        ReplaysMenu* r = &list;
-        constexpr int n = int(ReplaysMenu::shownReplays) + 2;
-        Caption(engine, &p, "Title", "k_replaysTitle", 48, {0, Row(0, n, kReplayStep), 0},
-                kHeadingColor);
-        for (std::size_t i = 0; i < ReplaysMenu::shownReplays; ++i) {
-            list.entries[i] = &Button(
-                engine, p, "Replay" + std::to_string(i + 1), "",
-                {0, Row(int(i) + 1, n, kReplayStep), 0}, [r, i] { r->Choose(i); }, kReplayEntrySize,
-                28);
-        }
-        list.note = &Caption(engine, &p, "Note", "", 30, {0, Row(2, n, kReplayStep), -0.2f});
-        Node& back = Button(engine, p, "Back", "k_back", Row(n - 1, n, kReplayStep),
-                            [menu] { menu->BackFromReplaysMenu(); });
-        focus.panels.push_back({&p, MenuFocus::Leave(back)});
-    }
-    gui.replaysMenu = &replays;
+    gui.replaysMenu = &BuildReplaysPanel(engine, uiRoot, menu, focus);
 
     // --- the language choice: each language named in its own script and font ---
     MenuEffect& languages = Panel(engine, uiRoot, "LanguageMenu", kSmallPanelSize);
