@@ -210,6 +210,32 @@ TEST(MatchSync, MadeUpReportsEndTheMatchOutOfSyncAndNothingElse) {
     EXPECT_TRUE(match.host.control->manager().server());
 }
 
+// A flood of reports ahead of the server's copy: only so many wait, the rest are refused (and a
+// flood of refusals closes the sender's connection), and when the copy gets there the made-up
+// hashes end the match like any other difference.
+TEST(MatchSync, AFloodOfReportsAheadIsBoundedAndEndsTheMatchWhenTheirCountComes) {
+    NetMatch match;
+    ASSERT_TRUE(match.Start()) << match.host.log() << match.joiner.log();
+    match.Step(30);
+    NetPlayerData* joiner = match.joiner.localPlayer();
+    NetPlayerData* hostPlayer = match.host.localPlayer();
+    ASSERT_TRUE(joiner && hostPlayer);
+    const int ahead = hostPlayer->syncCheck().operations() + 3;
+    for (std::size_t i = 0; i < BoardSyncCheck::maxWaitingReports + 20; ++i)
+        joiner->SendCommand(battle_messages::CmdReportBoardState, hostPlayer->playerIndex(), ahead,
+                            int(i), 2, 3);
+    match.Step(1);
+    EXPECT_NE(match.host.log().find("malformed or unknown command"), std::string::npos);
+    EXPECT_FALSE(match.host.outOfSync());
+    // The refusals count against the sender like any bad message: a flood closes its
+    // connection, and the server goes on.
+    EXPECT_NE(match.host.log().find("keeps sending bad messages; closed"), std::string::npos);
+    EXPECT_TRUE(match.host.control->manager().server());
+    ASSERT_TRUE(match.StepUntil([&] { return match.host.outOfSync(); }, 300));
+    EXPECT_EQ(match.host.match()->outOfSync()->board, hostPlayer->playerIndex());
+    EXPECT_EQ(match.host.match()->outOfSync()->operations, ahead);
+}
+
 }  // namespace
 }  // namespace net_test
 
