@@ -43,6 +43,7 @@ public:
         std::string playScene = "NetworkBattle";
         TransportFactory transport;  // empty: ENet
         std::ostream* log = nullptr;
+        double roomJoinTimeout = 10.0;
     };
 
     static GameNetworkControl& share(engine::Engine& engine);

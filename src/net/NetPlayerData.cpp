@@ -151,12 +151,12 @@ void NetPlayerData::RegisterMessages() {
     RegisterCommand(msg::CmdAllClientReady, [this] { SetAllClientReady(true); });
     RegisterCommand(msg::CmdGenerateNewRandomLineData, [this] {
         // Past the bound the request is refused: no match asks for that many rows.
-        if (randomLine_.size() >= maxRandomLines) return false;
-        SendRemoteCall(msg::RpcUpdateRandomLineData, NewRandomLine());
+        if (raisedRandomLines_ >= maxRandomLines) return false;
+        RaiseRandomLine();
         return true;
     });
     RegisterCommand(msg::CmdRequestNextBlockSequence, [this](int number) {
-        if (netManager) netManager->RequestNextBlockSequence(number);
+        return !netManager || netManager->RequestNextBlockSequence(number);
     });
     RegisterCommand(msg::CmdSendAttackByType, [this](int type) {
         if (netManager) netManager->SendAttackByType(type, playerIndex_);
@@ -277,10 +277,15 @@ int NetPlayerData::getRandomLineData() {
     return randomLine_[static_cast<std::size_t>(indexOfRandomLine_++)];
 }
 
+void NetPlayerData::RaiseRandomLine() {
+    ++raisedRandomLines_;
+    SendRemoteCall(battle_messages::RpcUpdateRandomLineData, NewRandomLine());
+}
+
 void NetPlayerData::InitializeData() {
     if (!isServer()) return;
     for (int i = 0; i < bufferSize; ++i)
-        SendRemoteCall(battle_messages::RpcUpdateRandomLineData, NewRandomLine());
+        RaiseRandomLine();
 }
 
 void NetPlayerData::PrintBuffer(std::ostream& out) const {

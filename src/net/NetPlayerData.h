@@ -36,6 +36,12 @@ public:
     // not a match of ours, and the message is refused.
     static constexpr std::size_t maxPendingOperations = 4096;
 
+    static constexpr float attackClaimWait = 2.0f;
+    void AttackEarned(BoardOperation::Kind kind, int value) {
+        (void)kind;
+        (void)value;
+    }
+
     NetPlayerData();
     ~NetPlayerData() override;
 
@@ -107,6 +113,7 @@ protected:
 
 private:
     void RegisterMessages();
+    void RaiseRandomLine();
     // A command that drives the board: the guard on the server's copy, then its remote call.
     void RegisterGuarded(const netlayer::CommandSpec<>& command,
                          const netlayer::RemoteCallSpec<>& remoteCall);
@@ -136,6 +143,10 @@ private:
     bool allClientReady_ = false;
     std::vector<int> randomLine_;
     int indexOfRandomLine_ = 0;
+    // Server: the patterns raised for this player. The queue here grows only when the calls
+    // come back, a frame later; the bound is kept on what was sent, so that no client ever
+    // gets more than it takes.
+    std::size_t raisedRandomLines_ = 0;
     std::deque<BoardOperation> pendingOperations_;
     // The same bindings, safe to test however the scene's end orders its destruction.
     engine::Ref<BoardController> boundBoard_;

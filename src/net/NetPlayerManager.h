@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -51,7 +52,9 @@ public:
     BlockSequenceDetail GetBlockSequence(int index, BoardController* board) override;
     // Whether the detail at `index` of the board's list has arrived.
     bool HasBlockSequence(int index, BoardController* board) const;
-    void RequestNextBlockSequence(int index);
+    // False when list `index` has had as many details as a list may hold: the request is
+    // refused.
+    bool RequestNextBlockSequence(int index);
     void GenerateInitialSequence();
     const std::vector<BlockSequenceDetail>& sequence0() const { return sequence0_; }
     const std::vector<BlockSequenceDetail>& sequence1() const { return sequence1_; }
@@ -98,5 +101,8 @@ private:
     bool useDifferentBlockSequence_ = false;
     std::vector<BlockSequenceDetail> sequence0_;
     std::vector<BlockSequenceDetail> sequence1_;
+    // Server: the details raised into each list. The lists here grow only when the calls come
+    // back, a frame later; the bound is kept on what was sent, so that no client ever gets more.
+    std::array<std::size_t, 2> raised_{};
     bool registered_ = false;
 };

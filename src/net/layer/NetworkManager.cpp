@@ -70,7 +70,8 @@ bool NetworkManager::StartServer(std::unique_ptr<Transport> transport) {
     server_ = std::make_unique<NetworkServer>(
         std::move(transport),
         NetworkServer::Settings{settings_.clock, settings_.log, settings_.maxConnections,
-                                settings_.offenceLimit, settings_.hostCommandsAtOnce});
+                                settings_.offenceLimit, settings_.hostCommandsAtOnce,
+                                settings_.commandsPerFrame});
     WireServer();
     return true;
 }

@@ -22,6 +22,7 @@ public:
         std::size_t maxConnections = 4;
         int offenceLimit = 16;
         bool hostCommandsAtOnce = true;  // see NetworkServer::Settings
+        int commandsPerFrame = NetworkServer::Settings{}.commandsPerFrame;
     };
 
     explicit NetworkManager(Settings settings);
