@@ -200,6 +200,8 @@ void GameNetworkControl::GameDisconnected() {
 }
 
 void GameNetworkControl::LoadGame() {
+    // Ordered once: a second order would start the match again.
+    if (lobby_->playSceneOrdered()) return;
     lobby_->ServerChangeScene(settings_.playScene);
 }
 

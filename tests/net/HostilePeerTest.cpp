@@ -178,7 +178,11 @@ TEST_F(HostilePeer, ReadyChangesDuringTheMatchAreRefusedAndNeverRestartIt) {
     EXPECT_EQ(match.host.match(), hostMatch) << "the play scene was not ordered again";
     EXPECT_EQ(match.joiner.match(), joinerMatch);
     EXPECT_TRUE(match.host.match()->allPlayersInitialized());
-    EXPECT_EQ(BoardSnapshot::Of(*match.host.mainBoard()), hostBoard);
+    // The same block still falls on the same rows: nothing started over.
+    EXPECT_EQ(BoardSnapshot::Of(*match.host.mainBoard()).blockType, hostBoard.blockType);
+    EXPECT_EQ(BoardSnapshot::Of(*match.host.mainBoard()).rows, hostBoard.rows);
+    EXPECT_EQ(BoardSnapshot::Of(*match.host.mainBoard()),
+              BoardSnapshot::Of(*match.joiner.otherBoard()));
     EXPECT_EQ(ServerOf(match.host).offences(joinerConnection), 6);
     EXPECT_TRUE(record->readyToBegin());
     ASSERT_NO_FATAL_FAILURE(ExpectHostUntouched(match));

@@ -73,6 +73,7 @@ bool NetworkManager::StartServer(std::unique_ptr<Transport> transport) {
                                 settings_.offenceLimit, settings_.hostCommandsAtOnce,
                                 settings_.commandsPerFrame});
     WireServer();
+    if (onServerStart) onServerStart();
     return true;
 }
 
