@@ -216,7 +216,7 @@ TEST_F(HostilePeer, AClaimThatArrivesBeforeTheServersCopyHasClearedWaitsForIt) {
     Send(Forged(MessageKind::Command, "CmdSendAttackAddLine", JoinerPlayer(), Int(2)));
     match.Step(5);
     EXPECT_EQ(BoardSnapshot::Of(*match.host.mainBoard()), before) << "held, not sent";
-    match.host.otherPlayer()->AttackEarned(BoardOperation::Kind::AddLine, 2);
+    match.host.otherPlayer()->EarnedGarbage(2);
     ASSERT_TRUE(match.StepUntil([&] {
         return match.host.localPlayer()->indexOfRandomLine() == 2 &&
                match.joiner.otherPlayer()->indexOfRandomLine() == 2 &&
@@ -229,7 +229,7 @@ TEST_F(HostilePeer, AClaimThatArrivesBeforeTheServersCopyHasClearedWaitsForIt) {
     EXPECT_EQ(ServerOf(match.host).offencesTotal(), 0) << match.host.log();
 
     // An earned clear of two rows pays for one claim of two, not of three, nor a second one.
-    match.host.otherPlayer()->AttackEarned(BoardOperation::Kind::AddLine, 2);
+    match.host.otherPlayer()->EarnedGarbage(2);
     Send(Forged(MessageKind::Command, "CmdSendAttackAddLine", JoinerPlayer(), Int(3)));
     Send(Forged(MessageKind::Command, "CmdSendAttackByType", JoinerPlayer(), Int(5)));
     Send(Forged(MessageKind::Command, "CmdSendAttackAddLine", JoinerPlayer(), Int(2)));
