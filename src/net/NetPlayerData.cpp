@@ -156,7 +156,8 @@ void NetPlayerData::EarnedItemAttack(int type) {
 }
 
 void NetPlayerData::Earn(BoardOperation::Kind kind, int value) {
-    if (!isServer()) return;
+    // The host's own claims need nothing earned (see Claim).
+    if (!isServer() || ownedByHost()) return;
     auto waiting = std::find_if(waitingClaims_.begin(), waitingClaims_.end(),
                                 [&](const auto& c) { return c.kind == kind && c.value == value; });
     if (waiting != waitingClaims_.end()) {
@@ -172,6 +173,7 @@ void NetPlayerData::Claim(BoardOperation::Kind kind, int value) {
     // The host's own board is the server's copy itself: this program, trusted like its client.
     if (ownedByHost()) return SendAttackOn(kind, value);
     LapseAttacks();
+    if (!isServer()) return;  // a lapsed claim was one too many: the owner is gone
     auto earned = std::find_if(earnedAttacks_.begin(), earnedAttacks_.end(),
                                [&](const auto& e) { return e.kind == kind && e.value == value; });
     if (earned != earnedAttacks_.end()) {
@@ -220,7 +222,7 @@ void NetPlayerData::RegisterMessages() {
         return true;
     });
     RegisterCommand(msg::CmdRequestNextBlockSequence, [this](int number) {
-        return !netManager || netManager->RequestNextBlockSequence(number);
+        if (netManager) netManager->RequestNextBlockSequence(number);
     });
     RegisterCommand(msg::CmdSendAttackByType, [this](int type) { Claim(Kind::Attack, type); });
     RegisterCommand(msg::CmdSendAttackAddLine, [this](int lines) { Claim(Kind::AddLine, lines); });

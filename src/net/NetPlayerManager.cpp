@@ -162,12 +162,11 @@ void NetPlayerManager::RaiseDetail(int index, const BlockSequenceDetail& detail)
                    detail.specialType, detail.specialLocation);
 }
 
-bool NetPlayerManager::RequestNextBlockSequence(int index) {
-    if (!serverRuns() || !sequenceGenerator) return true;
+void NetPlayerManager::RequestNextBlockSequence(int index) {
+    if (!serverRuns() || !sequenceGenerator) return;
     // The server's own lists grow with the remote calls, like every device's, a frame later.
-    if (raised_[index != 0 ? 1 : 0] >= maxSequenceLength) return false;
+    if (raised_[index != 0 ? 1 : 0] >= maxSequenceLength) return;
     RaiseDetail(index, sequenceGenerator->GenerateSequence());
-    return true;
 }
 
 void NetPlayerManager::SetUseDifferentBlockSequence(bool value) {

@@ -52,9 +52,7 @@ public:
     BlockSequenceDetail GetBlockSequence(int index, BoardController* board) override;
     // Whether the detail at `index` of the board's list has arrived.
     bool HasBlockSequence(int index, BoardController* board) const;
-    // False when list `index` has had as many details as a list may hold: the request is
-    // refused.
-    bool RequestNextBlockSequence(int index);
+    void RequestNextBlockSequence(int index);
     void GenerateInitialSequence();
     const std::vector<BlockSequenceDetail>& sequence0() const { return sequence0_; }
     const std::vector<BlockSequenceDetail>& sequence1() const { return sequence1_; }

@@ -143,6 +143,26 @@ TEST_F(HostilePeer, AFloodThatStaysUnderTheFrameBudgetIsServedUpToTheBoundsAndNo
     ASSERT_NO_FATAL_FAILURE(ExpectHostUntouched(match));
 }
 
+TEST_F(HostilePeer, BlockRequestsUnderTheFrameBudgetFillTheListToItsBoundAndNoFurther) {
+    netlayer::NetWriter list;
+    list.WriteInt32(0);
+    const auto message =
+        Forged(MessageKind::Command, "CmdRequestNextBlockSequence", JoinerPlayer(), list);
+    const int frames = int(NetPlayerManager::maxSequenceLength / 100) + 20;
+    for (int frame = 0; frame < frames; ++frame) {
+        for (int i = 0; i < 100; ++i)
+            Send(message);
+        match.Step();
+    }
+    match.Step(3);
+    // Requests past the bound are let go quietly, as an honest board's would be.
+    EXPECT_EQ(match.host.match()->sequence0().size(), NetPlayerManager::maxSequenceLength);
+    EXPECT_EQ(match.joiner.match()->sequence0().size(), NetPlayerManager::maxSequenceLength);
+    EXPECT_TRUE(ServerOf(match.host).IsConnected(joinerConnection));
+    EXPECT_EQ(match.Offences(), 0) << match.host.log();
+    ASSERT_NO_FATAL_FAILURE(ExpectHostUntouched(match));
+}
+
 TEST_F(HostilePeer, AnHonestBurstWithinTheBudgetCostsNothing) {
     // A stalled link hands over many frames of a player's commands at once.
     const auto message = Forged(MessageKind::Command, "CmdMoveLeft", JoinerPlayer());
@@ -207,6 +227,21 @@ TEST_F(HostilePeer, AttacksItsBoardNeverEarnedAreRefused) {
     EXPECT_EQ(ServerOf(match.host).offences(joinerConnection), 10) << match.host.log();
     EXPECT_NE(match.host.log().find("attack its board did not earn"), std::string::npos);
     ASSERT_NO_FATAL_FAILURE(ExpectHostUntouched(match));
+}
+
+TEST_F(HostilePeer, AnAttackTheServersCopyHasEarnedIsSentOnAtOnce) {
+    match.host.mainBoard()->side->SwapHoldItem(0);
+    ASSERT_TRUE(match.StepUntil([&] {
+        return match.joiner.otherBoard()->side->holdBlockInfo[0] &&
+               match.host.mainBoard()->activeBlock() && match.host.mainBoard()->isSettled();
+    }));
+    // The server's copy of the joiner's board fired a hold attack; the joiner claims it.
+    match.host.otherPlayer()->EarnedItemAttack(4);
+    Send(Forged(MessageKind::Command, "CmdSendAttackByType", JoinerPlayer(), Int(4)));
+    match.Step(3);
+    for (BoardController* copy : {match.host.mainBoard(), match.joiner.otherBoard()})
+        EXPECT_EQ(copy->side->holdBlockInfo[0], nullptr) << "the hold is emptied on both copies";
+    EXPECT_EQ(match.Offences(), 0) << match.host.log();
 }
 
 TEST_F(HostilePeer, AClaimThatArrivesBeforeTheServersCopyHasClearedWaitsForIt) {
