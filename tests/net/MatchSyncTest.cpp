@@ -220,18 +220,21 @@ TEST(MatchSync, AFloodOfReportsAheadIsBoundedAndEndsTheMatchWhenTheirCountComes)
     NetPlayerData* joiner = match.joiner.localPlayer();
     NetPlayerData* hostPlayer = match.host.localPlayer();
     ASSERT_TRUE(joiner && hostPlayer);
-    const int ahead = hostPlayer->syncCheck().operations() + 3;
-    for (std::size_t i = 0; i < BoardSyncCheck::maxWaitingReports + 20; ++i)
-        joiner->SendCommand(battle_messages::CmdReportBoardState, hostPlayer->playerIndex(), ahead,
-                            int(i), 2, 3);
-    match.Step(1);
+    const int ahead = hostPlayer->syncCheck().operations() + 10;
+    // Within what a connection may send in a frame, over a few frames, more than may wait.
+    for (int frame = 0; frame < 5; ++frame) {
+        for (int i = 0; i < 64; ++i)
+            joiner->SendCommand(battle_messages::CmdReportBoardState, hostPlayer->playerIndex(),
+                                ahead, frame * 64 + i, 2, 3);
+        match.Step(1);
+    }
     EXPECT_NE(match.host.log().find("malformed or unknown command"), std::string::npos);
     EXPECT_FALSE(match.host.outOfSync());
     // The refusals count against the sender like any bad message: a flood closes its
     // connection, and the server goes on.
     EXPECT_NE(match.host.log().find("keeps sending bad messages; closed"), std::string::npos);
     EXPECT_TRUE(match.host.control->manager().server());
-    ASSERT_TRUE(match.StepUntil([&] { return match.host.outOfSync(); }, 300));
+    ASSERT_TRUE(match.StepUntil([&] { return match.host.outOfSync(); }, 3000));
     EXPECT_EQ(match.host.match()->outOfSync()->board, hostPlayer->playerIndex());
     EXPECT_EQ(match.host.match()->outOfSync()->operations, ahead);
 }
@@ -279,6 +282,7 @@ TEST(MatchSync, AThousandMatchesWithUnevenDeliveryRaiseNoFalseAlarm) {
             << "board " << match.host.match()->outOfSync()->board << ", section "
             << match.host.match()->outOfSync()->section;
         ASSERT_FALSE(match.joiner.outOfSync());
+        ASSERT_EQ(match.Offences(), 0) << match.host.log();
         ASSERT_GT(match.host.syncChecks(), 0);
         checks += match.host.syncChecks();
         for (const NetPlayerData* p : match.joiner.match()->playersRoom())
@@ -338,7 +342,7 @@ TEST(MatchSync, EightPairsOverEnetAtOnceRaiseNoFalseAlarm) {
         EXPECT_GT(match.host.syncChecks(), 20);
         checks += match.host.syncChecks();
         over += match.host.state()->isGameover ? 1 : 0;
-        EXPECT_EQ(match.host.log().find("malformed"), std::string::npos) << match.host.log();
+        EXPECT_EQ(match.Offences(), 0) << match.host.log();
     }
     std::cout << "[ measure  ] eight pairs over ENet: " << checks << " reports compared, none out "
               << "of sync (" << over << " matches over)\n";
