@@ -10,10 +10,15 @@
   const canvas = document.getElementById('canvas');
   const started = performance.now();
   const problems = [];
+  let lastPicture = {};
 
   function report(what, body) {
     if (!reporting) return Promise.resolve();
     return fetch('report/' + what, { method: 'POST', body: JSON.stringify(body) });
+  }
+  if (reporting) {
+    const error = console.error.bind(console);
+    console.error = (...parts) => { problems.push(parts.join(' ')); report('problem', { text: parts.join(' ') }); error(...parts); };
   }
   window.addEventListener('error', (e) => { problems.push(String(e.message)); report('problem', { text: String(e.message) }); });
   window.addEventListener('unhandledrejection', (e) => { problems.push(String(e.reason)); report('problem', { text: String(e.reason) }); });
@@ -24,7 +29,7 @@
   const args = [];
   let script = null;
   for (const [name, value] of params) {
-    if (name === 'report') continue;
+    if (name === 'report' || name === 'dump-store') continue;  // the test's, not the game's
     if (name === 'script') { script = value; args.push('--script', '/script.txt'); continue; }
     args.push('--' + name);
     if (value !== '') args.push(value);
@@ -87,6 +92,15 @@
       addRunDependency('store');
       FS.syncfs(true, (error) => {
         if (error) console.warn('tessilo: the store could not be read: ' + error);
+        // The test reads the store as it came back from the browser's storage.
+        if (reporting && params.has('dump-store')) {
+          let bytes = '';
+          try {
+            const data = FS.readFile('/store/prefs.sqlite');
+            for (let i = 0; i < data.length; i += 8192) bytes += String.fromCharCode.apply(null, data.subarray(i, i + 8192));
+          } catch (e) { /* no store yet */ }
+          report('store', { bytes: btoa(bytes) });
+        }
         removeRunDependency('store');
       });
     }],
@@ -97,8 +111,11 @@
       report('first-frame', { ms: ms, sinceNavigationMs: sinceNavigation, picture: canvas.toDataURL('image/png'),
                               width: canvas.width, height: canvas.height });
     },
+    onLastFrame: () => {
+      if (reporting) lastPicture = { picture: canvas.toDataURL('image/png'), width: canvas.width, height: canvas.height };
+    },
     onGameEnded: (status, out, cost) => {
-      report('end', { status: status, out: out, cost: cost, problems: problems }).then(() => {
+      report('end', Object.assign({ status: status, out: out, cost: cost, problems: problems }, lastPicture)).then(() => {
         if (!reporting) notice('Tessilo has ended. <a href="">Play again</a>');
       });
     },

@@ -652,6 +652,9 @@ private:
         if (!run.window.RunFrame()) return false;
         if (line_.timing) run.cpu.push_back(ThreadCpuSeconds() - before);
         ++run.frames;
+        // The frame the match ended in is the last, as in a headless run (the frame callback
+        // sees it only before the next frame).
+        if (line_.untilOver && MatchOver(*engine_)) return false;
         return !run.quitAfterFrame;
     }
 

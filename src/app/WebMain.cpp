@@ -63,6 +63,10 @@ bool Frame(WebRun& run) {
 void Finish(WebRun& run) {
     emscripten_cancel_main_loop();
     run.ended = true;
+    // The last frame, while the window still shows it.
+    EM_ASM({
+        if (Module.onLastFrame) Module.onLastFrame();
+    });
     const int status = run.program->Close();
     const std::string out = run.out.str();
     std::cout << out << std::flush;

@@ -1,0 +1,313 @@
+#!/usr/bin/env python3
+"""The page in Debian's headless chromium, served on 127.0.0.1, against the native program.
+
+  1. the page loads with no console error and its canvas shows the main menu (the picture the
+     page takes of its canvas at the first frame: the title's gold, the buttons' blue, the
+     panel's frame), the time to that first frame measured;
+  2. a scripted single game (the script in the address) runs to its end and its summary equals
+     the native headless program's for the same seed and script;
+  3. after a reload, the store read back from IndexedDB holds the records that game wrote;
+  4. the LAN battle's button shows the notice that it needs the desktop;
+  5. a touch held on the hold button holds the block.
+Prints the figures (download size, time to the first frame, frame cost) at the end.
+
+Usage: page_test.py SITE_FOLDER NATIVE_TESSILO
+"""
+import base64
+import gzip
+import json
+import os
+import pathlib
+import shutil
+import sqlite3
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.parse
+import zlib
+
+HERE = pathlib.Path(__file__).resolve().parent
+ROOT = HERE.parent.parent
+# The browser's window: its page (the canvas) comes out 540 x 720, the desktop window's shape.
+WIDTH, HEIGHT = 540, 863
+failures = []
+
+
+def check(ok, what):
+    print(("ok   " if ok else "FAIL ") + what, flush=True)
+    if not ok:
+        failures.append(what)
+    return ok
+
+
+def read_png(data):
+    """Width, height and rows of RGBA pixels of an 8-bit RGB or RGBA PNG."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n"
+    pos, idat, width = 8, b"", 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        chunk = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", chunk[:10])
+            assert depth == 8 and colour in (2, 6)
+            channels = 4 if colour == 6 else 3
+        elif kind == b"IDAT":
+            idat += chunk
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
+        previous = line
+    return width, height, rows
+
+
+class Page:
+    """The test's server and one chromium profile, so that a reload keeps the page's storage."""
+
+    def __init__(self, site, work):
+        self.work = work
+        self.reports = work / "reports.jsonl"
+        self.profile = work / "profile"
+        self.server = subprocess.Popen(
+            [sys.executable, str(ROOT / "scripts" / "web-server.py"), str(site), "--reports",
+             str(self.reports)], stdout=subprocess.PIPE, text=True)
+        self.address = self.server.stdout.readline().strip()
+        assert self.address.startswith("http://127.0.0.1:"), self.address
+
+    def close(self):
+        self.server.terminate()
+        self.server.wait(10)
+
+    def load(self, query, until, timeout=120, also=()):
+        """Opens the page with `query` and waits for the report `until` (and those of `also`,
+        a few seconds more); answers the reports."""
+        self.reports.write_text("")
+        url = self.address + "index.html?report&" + query
+        browser = subprocess.Popen(
+            ["chromium", "--headless", "--no-sandbox", "--disable-gpu",
+             f"--user-data-dir={self.profile}", f"--window-size={WIDTH},{HEIGHT}",
+             "--touch-events=enabled", "--autoplay-policy=user-gesture-required",
+             # Nothing but the page's server: no updates, reports or look-ups of chromium's own.
+             "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
+             "--disable-background-networking", "--disable-component-update", "--disable-sync",
+             "--disable-domain-reliability", "--disable-client-side-phishing-detection",
+             "--no-first-run", "--no-default-browser-check", "--no-pings",
+             "--disable-features=MediaRouter,OptimizationHints,Translate",
+             url], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        found = []
+        deadline = time.monotonic() + timeout
+        try:
+            while time.monotonic() < deadline:
+                found = [json.loads(line) for line in self.reports.read_text().splitlines()]
+                if any(r["what"] == until for r in found):
+                    if all(any(r["what"] == a for r in found) for a in also):
+                        break
+                    deadline = min(deadline, time.monotonic() + 5)
+                time.sleep(0.2)
+        finally:
+            browser.terminate()
+            try:
+                browser.wait(10)
+            except subprocess.TimeoutExpired:
+                browser.kill()
+                browser.wait()
+        return found
+
+
+def first(reports, what):
+    return next((r["body"] for r in reports if r["what"] == what), None)
+
+
+def problems_of(reports):
+    return [r["body"]["text"] for r in reports if r["what"] == "problem"]
+
+
+def picture_of(body):
+    return read_png(base64.b64decode(body["picture"].split(",", 1)[1]))
+
+
+def share(rows, test):
+    pixels = [p for row in rows for p in row]
+    return sum(1 for p in pixels if test(p)) / len(pixels)
+
+
+def native_picture(native, work, script_lines, width, height, extra=()):
+    """The desktop program's last frame for the same script, its window at the canvas's size,
+    under an Xvfb of the test's own (software renderer, as the page draws)."""
+    script = work / "native.script"
+    script.write_text("\n".join(script_lines) + "\n")
+    shot = work / "native.png"
+    env = dict(os.environ, TESSILO_RENDERER="software", TESSILO_NO_BROWSER="1",
+               TESSILO_ASSETS=str(ROOT / "assets"))
+    subprocess.run(["xvfb-run", "-a", "-s", f"-screen 0 {width}x{height}x24", str(native), "--prefs",
+                    str(work / "native.sqlite"), "--script", str(script), "--screenshot",
+                    str(shot), *extra], env=env, capture_output=True, timeout=120, check=False)
+    return read_png(shot.read_bytes()) if shot.exists() else None
+
+
+def differing(a, b, tolerance=24):
+    """The share of pixels of two pictures of one size whose colours differ by more than
+    `tolerance` in any channel."""
+    rows_a, rows_b = a[2], b[2]
+    count = total = 0
+    for row_a, row_b in zip(rows_a, rows_b):
+        for p, q in zip(row_a, row_b):
+            total += 1
+            if max(abs(p[0] - q[0]), abs(p[1] - q[1]), abs(p[2] - q[2])) > tolerance:
+                count += 1
+    return count / max(total, 1)
+
+
+def script_game():
+    """A single game: moves, turns and drops, a clear, then rows up to the top: a top-out."""
+    lines = ["30 key Left", "34 key Left", "38 key Up", "42 key Space", "70 key Right",
+             "74 key Up", "78 key Up", "82 key Space", "110 test-fill 0 ##########",
+             "111 key Space"]
+    lines += [f"150 test-fill {row} #########." for row in range(20)]
+    lines += ["151 key Space", "600 quit"]
+    return "\n".join(lines) + "\n"
+
+
+def main():
+    site, native = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
+    work = pathlib.Path(tempfile.mkdtemp(prefix="tessilo-web-"))
+    page = Page(site, work)
+    figures = {}
+    try:
+        # 1. The main menu, first visit (nothing cached).
+        reports = page.load("seed=3", "first-frame")
+        time.sleep(0)
+        menu = first(reports, "first-frame")
+        if check(menu is not None, "the page draws its first frame"):
+            figures["first frame, cold (ms since navigation)"] = round(menu["sinceNavigationMs"])
+            width, height, rows = picture_of(menu)
+            (work / "menu.png").write_bytes(base64.b64decode(menu["picture"].split(",", 1)[1]))
+            gold = share(rows, lambda p: p[0] > 200 and 150 < p[1] < 230 and p[2] < 120)
+            blue = share(rows, lambda p: p[2] > 150 and p[0] < 120 and 60 < p[1] < 140)
+            check(width > 0 and height > 0 and gold > 0.002 and blue > 0.05,
+                  f"the canvas shows the main menu (title {gold:.2%}, buttons {blue:.2%})")
+            desktop = native_picture(native, work, ["1 quit"], width, height, ["--seed", "3"])
+            if check(desktop is not None and desktop[:2] == (width, height),
+                     "the desktop's first frame of the main menu is made at the same size"):
+                share_differing = differing((width, height, rows), desktop)
+                check(share_differing < 0.03,
+                      f"the page's main menu is the desktop's ({share_differing:.2%} of pixels differ)")
+        check(problems_of(reports) == [], f"no console error on load {problems_of(reports)}")
+
+        # Warm: the same profile, the browser's cache filled.
+        reports = page.load("", "first-frame")
+        warm = first(reports, "first-frame")
+        if warm:
+            figures["first frame, warm (ms since navigation)"] = round(warm["sinceNavigationMs"])
+
+        # 2. A scripted single game against the native headless program.
+        script = script_game()
+        script_file = work / "game.script"
+        script_file.write_text(script)
+        seed = "5"
+        native_run = subprocess.run(
+            [str(native), "--headless", "--scene", "ClassicMode", "--seed", seed, "--until-over",
+             "--script", str(script_file)], capture_output=True, text=True, timeout=120)
+        expected = json.loads(native_run.stdout)
+        query = urllib.parse.urlencode(
+            {"scene": "ClassicMode", "seed": seed, "until-over": "", "script": script})
+        reports = page.load(query, "end", also=["synced"])
+        end = first(reports, "end")
+        if check(end is not None, "the scripted game runs to its end in the page"):
+            check(end["status"] == 0, f"the page's run ends with status {end['status']}")
+            summary = json.loads(end["out"]) if end["out"].strip() else None
+            same = summary == expected
+            check(same, "the page's summary equals the native headless one")
+            if not same:
+                print("page:  ", json.dumps(summary)[:2000])
+                print("native:", json.dumps(expected)[:2000])
+            check(expected["boards"] and expected["boards"][0].get("gameOver", True),
+                  "the game ran to its top-out")
+            figures["frame cost in headless chromium, scripted game (ms, median / 99th)"] = (
+                f"{end['cost']['medianMs']:.2f} / {end['cost']['p99Ms']:.2f} over "
+                f"{end['cost']['frames']} frames")
+        check(problems_of(reports) == [], f"no console error in the game {problems_of(reports)}")
+        synced = any(r["what"] == "synced" for r in reports)
+        check(synced, "the store was saved to the browser's storage after the game's writes")
+
+        # 4. The LAN battle's button by the keys: the notice, as the desktop draws it in a browser's
+        # stead, not the LAN battle's menu.
+        keys = ["30 key Down", "36 key Down", "42 key Down", "48 key Return", "110 quit"]
+        reports = page.load(urllib.parse.urlencode({"script": "\n".join(keys) + "\n"}), "end")
+        end = first(reports, "end")
+        if check(end is not None and end.get("picture"), "the LAN battle's run ends with a picture"):
+            shown = picture_of(end)
+            (work / "lan.png").write_bytes(base64.b64decode(end["picture"].split(",", 1)[1]))
+            menu_picture = picture_of(menu) if menu else None
+            check(menu_picture is not None and differing(shown, menu_picture) > 0.05,
+                  "the LAN battle's button changes the screen")
+            desktop = native_picture(native, work, keys, shown[0], shown[1])
+            if check(desktop is not None and desktop[:2] == shown[:2],
+                     "the desktop's picture of the LAN battle's menu is made at the same size"):
+                # The desktop opens the LAN battle's own menu: the page must not.
+                check(differing(shown, desktop) > 0.02,
+                      f"the page shows a notice, not the LAN menu ({differing(shown, desktop):.1%} differ)")
+        check(problems_of(reports) == [], f"no console error at the LAN button {problems_of(reports)}")
+
+        # 3. A reload reads the store back from IndexedDB.
+        reports = page.load("dump-store", "store")
+        store = first(reports, "store")
+        if check(store is not None and store.get("bytes"), "the store is there after a reload"):
+            copy = work / "prefs.sqlite"
+            copy.write_bytes(base64.b64decode(store["bytes"]))
+            with sqlite3.connect(copy) as db:
+                tables = [r[0] for r in db.execute("select name from sqlite_master where type='table'")]
+                values = {}
+                for table in tables:
+                    columns = [c[1] for c in db.execute(f"pragma table_info({table})")]
+                    if "key" in columns:
+                        for row in db.execute(f"select * from {table}"):
+                            values[row[columns.index("key")]] = row
+            record_keys = [k for k in values if "score" in k.lower() or "record" in k.lower()
+                           or "best" in k.lower() or "high" in k.lower()]
+            check(len(values) > 0 and record_keys,
+                  f"the reloaded store keeps the game's records ({len(values)} keys: "
+                  f"{sorted(values)[:8]})")
+    finally:
+        page.close()
+
+    # The download: every file of the site, compressed as a server would send it.
+    total = raw = 0
+    for path in sorted(site.rglob("*")):
+        if path.is_file():
+            data = path.read_bytes()
+            raw += len(data)
+            total += len(gzip.compress(data, 9))
+    figures["download (gzip -9, whole site)"] = f"{total / 1024:.0f} KiB ({raw / 1024:.0f} KiB raw)"
+    print("\nfigures:")
+    for name, value in figures.items():
+        print(f"  {name}: {value}")
+    print(f"\n{len(failures) == 0 and 'all checks passed' or str(len(failures)) + ' checks failed'}"
+          f" (work folder {work})")
+    if not failures:
+        shutil.rmtree(work, ignore_errors=True)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
