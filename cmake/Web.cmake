@@ -65,6 +65,6 @@ target_link_options(tessilo PRIVATE
     -sFORCE_FILESYSTEM=1 -lidbfs.js
     # SDL's browser audio calls these from its JavaScript.
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web-compat/sdl-audio-functions.json"
-    -sEXPORTED_RUNTIME_METHODS=[FS]
+    -sEXPORTED_RUNTIME_METHODS=[FS,ccall]
     -sEXIT_RUNTIME=0
     "--preload-file=${web_data}@/")

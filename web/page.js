@@ -29,7 +29,8 @@
   const args = [];
   let script = null;
   for (const [name, value] of params) {
-    if (name === 'report' || name === 'dump-store') continue;  // the test's, not the game's
+    // The test's, not the game's.
+    if (name === 'report' || name === 'dump-store' || name === 'touch-hold') continue;
     if (name === 'script') { script = value; args.push('--script', '/script.txt'); continue; }
     args.push('--' + name);
     if (value !== '') args.push(value);
@@ -125,6 +126,31 @@
     frames: Module._tessilo_frame_cost(0), medianMs: Module._tessilo_frame_cost(1),
     p99Ms: Module._tessilo_frame_cost(2),
   });
+
+  // The test's touch: from frame N on, a finger taps the first hold slot where it is shown.
+  if (reporting && params.has('touch-hold')) {
+    const frame = Number(params.get('touch-hold'));
+    const slot = '/MainBoard/PlayerBoard/Side/HoldArea/HoldButton1';
+    const touch = (kind, list, x, y) => {
+      const rect = canvas.getBoundingClientRect();
+      const point = { identifier: 7, target: canvas,
+        clientX: rect.left + x * rect.width / canvas.width, clientY: rect.top + y * rect.height / canvas.height };
+      point.pageX = point.clientX; point.pageY = point.clientY;
+      point.screenX = point.clientX; point.screenY = point.clientY;
+      const finger = new Touch(point);
+      canvas.dispatchEvent(new TouchEvent(kind, { touches: list ? [finger] : [], targetTouches: list ? [finger] : [],
+        changedTouches: [finger], bubbles: true, cancelable: true }));
+    };
+    const wait = () => {
+      if (!Module.calledRun || Module._tessilo_frame_cost(0) < frame) { requestAnimationFrame(wait); return; }
+      const at = (axis) => Module.ccall('tessilo_screen_point', 'number', ['string', 'string', 'number'], ['/Main Camera', slot, axis]);
+      const x = at(0), y = at(1);
+      report('touch', { x: x, y: y, frame: Module._tessilo_frame_cost(0) });
+      touch('touchstart', true, x, y);
+      setTimeout(() => touch('touchend', false, x, y), 200);
+    };
+    requestAnimationFrame(wait);
+  }
 
   if ('serviceWorker' in navigator && !reporting) {
     navigator.serviceWorker.register('sw.js').catch((e) => console.warn('tessilo: no offline start: ' + e));

@@ -13,6 +13,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameProgram.h"
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "engine/SyncedStore.h"
@@ -117,6 +118,19 @@ EMSCRIPTEN_KEEPALIVE void tessilo_page_hidden() {
     engine::Engine* engine = theRun->program->engine();
     engine::Node* node = engine ? engine->Find("/UI Root/InGameGUIControl") : nullptr;
     if (auto* pause = node ? node->GetComponent<PadRemovedPause>() : nullptr) pause->PauseNow();
+}
+
+// Where a node's centre is on the canvas through a camera, in pixels from the top left (axis 0:
+// x, 1: y), -1 when either is missing: the page's test touches buttons where they are shown.
+EMSCRIPTEN_KEEPALIVE double tessilo_screen_point(const char* cameraPath, const char* nodePath,
+                                                 int axis) {
+    engine::Engine* engine = theRun ? theRun->program->engine() : nullptr;
+    engine::Node* cameraNode = engine ? engine->Find(cameraPath) : nullptr;
+    engine::Node* node = engine ? engine->Find(nodePath) : nullptr;
+    auto* camera = cameraNode ? cameraNode->GetComponent<engine::Camera>() : nullptr;
+    if (!camera || !node) return -1;
+    const engine::Vec3 p = camera->WorldToScreenPoint(node->worldPosition());
+    return axis == 0 ? p.x : float(engine->screen().height) - p.y;
 }
 
 // The frames' cost so far: count, median and 99th percentile in milliseconds.

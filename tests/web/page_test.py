@@ -269,6 +269,24 @@ def main():
                       f"the page shows a notice, not the LAN menu ({differing(shown, desktop):.1%} differ)")
         check(problems_of(reports) == [], f"no console error at the LAN button {problems_of(reports)}")
 
+        # 5. A finger on the first hold slot holds the falling block; without it nothing is held.
+        quiet = work / "quiet.script"
+        quiet.write_text("300 quit\n")
+        untouched = json.loads(subprocess.run(
+            [str(native), "--headless", "--scene", "ClassicMode", "--seed", seed, "--script",
+             str(quiet)], capture_output=True, text=True, timeout=120).stdout)
+        reports = page.load(urllib.parse.urlencode(
+            {"scene": "ClassicMode", "seed": seed, "script": "300 quit\n", "touch-hold": "40"}),
+            "end")
+        end, touched = first(reports, "end"), first(reports, "touch")
+        if check(end is not None and touched is not None and end["out"].strip(),
+                 f"the touched game runs to its end (touch at {touched})"):
+            hold = json.loads(end["out"])["boards"][0]["hold"]
+            check(untouched["boards"][0]["hold"] == [-1, -1] and hold[0] == -1 and hold[1] >= 0,
+                  f"a touch on the hold button holds the block (held {hold}, untouched "
+                  f"{untouched['boards'][0]['hold']})")
+        check(problems_of(reports) == [], f"no console error at the touch {problems_of(reports)}")
+
         # 3. A reload reads the store back from IndexedDB.
         reports = page.load("dump-store", "store")
         store = first(reports, "store")
