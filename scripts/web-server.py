@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Serves the page's folder on 127.0.0.1 only, with the right types for the game's files.
 
+With --offline FILE, while FILE exists every GET fails (503) as if the network were gone:
+the page's test checks that the service worker starts the page all the same.
 With --reports FILE, what the page posts to /report/<what> (its test's reports) is appended to
 FILE as one JSON line each: {"what": ..., "body": ...}. Prints the address once it listens.
 Usage: web-server.py FOLDER [--port N] [--reports FILE]
@@ -9,6 +11,7 @@ import argparse
 import functools
 import http.server
 import json
+import os
 import sys
 
 
@@ -21,6 +24,13 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         ".data": "application/octet-stream",
     }
     reports = None
+    offline = None
+
+    def do_GET(self):
+        if self.offline and os.path.exists(self.offline):
+            self.send_error(503)
+            return
+        super().do_GET()
 
     def do_POST(self):
         length = int(self.headers.get("Content-Length", "0"))
@@ -52,8 +62,10 @@ def main():
     parser.add_argument("folder")
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--reports")
+    parser.add_argument("--offline")
     options = parser.parse_args()
     Handler.reports = options.reports
+    Handler.offline = options.offline
     handler = functools.partial(Handler, directory=options.folder)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", options.port), handler)
     print(f"http://127.0.0.1:{server.server_address[1]}/", flush=True)

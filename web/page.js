@@ -30,7 +30,7 @@
   let script = null;
   for (const [name, value] of params) {
     // The test's, not the game's.
-    if (name === 'report' || name === 'dump-store' || name === 'touch-hold') continue;
+    if (['report', 'dump-store', 'touch-hold', 'hide-at', 'offline'].includes(name)) continue;
     if (name === 'script') { script = value; args.push('--script', '/script.txt'); continue; }
     args.push('--' + name);
     if (value !== '') args.push(value);
@@ -152,8 +152,26 @@
     requestAnimationFrame(wait);
   }
 
-  if ('serviceWorker' in navigator && !reporting) {
+  // The test's hidden page: from frame N on the page reads as hidden, as when the player turns
+  // to another tab or the home screen.
+  if (reporting && params.has('hide-at')) {
+    const frame = Number(params.get('hide-at'));
+    const wait = () => {
+      if (!Module.calledRun || Module._tessilo_frame_cost(0) < frame) { requestAnimationFrame(wait); return; }
+      Object.defineProperty(document, 'visibilityState', { get: () => 'hidden', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+      report('hidden', { frame: Module._tessilo_frame_cost(0) });
+    };
+    requestAnimationFrame(wait);
+  }
+
+  // The test's own loads go without it, but for the one that checks the offline start.
+  if ('serviceWorker' in navigator && (!reporting || params.has('offline'))) {
     navigator.serviceWorker.register('sw.js').catch((e) => console.warn('tessilo: no offline start: ' + e));
+    if (reporting) {
+      navigator.serviceWorker.ready.then(() => caches.keys()).then((names) =>
+        report('offline-ready', { caches: names, controlled: !!navigator.serviceWorker.controller }));
+    }
   }
   const game = document.createElement('script');
   game.src = 'tessilo.js';

@@ -90,7 +90,8 @@ class Page:
         self.profile = work / "profile"
         self.server = subprocess.Popen(
             [sys.executable, str(ROOT / "scripts" / "web-server.py"), str(site), "--reports",
-             str(self.reports)], stdout=subprocess.PIPE, text=True)
+             str(self.reports), "--offline", str(work / "offline")], stdout=subprocess.PIPE,
+            text=True)
         self.address = self.server.stdout.readline().strip()
         assert self.address.startswith("http://127.0.0.1:"), self.address
 
@@ -287,6 +288,16 @@ def main():
                   f"{untouched['boards'][0]['hold']})")
         check(problems_of(reports) == [], f"no console error at the touch {problems_of(reports)}")
 
+        # 6. A hidden page pauses the game (a touch would be needed to go on).
+        reports = page.load(urllib.parse.urlencode(
+            {"scene": "ClassicMode", "seed": seed, "script": "300 quit\n", "hide-at": "60"}), "end")
+        end, hidden = first(reports, "end"), first(reports, "hidden")
+        if check(end is not None and hidden is not None and end["out"].strip(),
+                 f"the game hidden at frame {hidden and hidden['frame']} runs to its end"):
+            paused = json.loads(end["out"])["boards"][0]["paused"]
+            check(paused and not untouched["boards"][0]["paused"],
+                  "the game is paused once the page was hidden")
+
         # 3. A reload reads the store back from IndexedDB.
         reports = page.load("dump-store", "store")
         store = first(reports, "store")
@@ -306,6 +317,19 @@ def main():
             check(len(values) > 0 and record_keys,
                   f"the reloaded store keeps the game's records ({len(values)} keys: "
                   f"{sorted(values)[:8]})")
+        # 7. Offline: once the service worker kept the page, it starts with every file refused.
+        reports = page.load("offline", "offline-ready", also=["first-frame"])
+        ready = first(reports, "offline-ready")
+        check(ready is not None and any(n.startswith("tessilo-") for n in ready["caches"]),
+              f"the service worker keeps the page ({ready})")
+        (work / "offline").write_text("")
+        reports = page.load("offline", "first-frame")
+        offline = first(reports, "first-frame")
+        check(offline is not None, "the page starts offline after the first visit")
+        if offline:
+            figures["first frame, offline from the service worker (ms since navigation)"] = round(
+                offline["sinceNavigationMs"])
+        (work / "offline").unlink()
     finally:
         page.close()
 
