@@ -11,7 +11,7 @@
   5. a touch held on the hold button holds the block.
 Prints the figures (download size, time to the first frame, frame cost) at the end.
 
-Usage: page_test.py SITE_FOLDER NATIVE_TESSILO
+Usage: page_test.py SITE_FOLDER NATIVE_TESSILO   (TESSILO_KEEP_WEB_TEST=1 keeps the pictures)
 """
 import base64
 import gzip
@@ -85,6 +85,7 @@ class Page:
     """The test's server and one chromium profile, so that a reload keeps the page's storage."""
 
     def __init__(self, site, work):
+        work.mkdir(parents=True, exist_ok=True)
         self.work = work
         self.reports = work / "reports.jsonl"
         self.profile = work / "profile"
@@ -99,7 +100,7 @@ class Page:
         self.server.terminate()
         self.server.wait(10)
 
-    def load(self, query, until, timeout=120, also=()):
+    def load(self, query, until, timeout=120, also=(), flags=()):
         """Opens the page with `query` and waits for the report `until` (and those of `also`,
         a few seconds more); answers the reports."""
         self.reports.write_text("")
@@ -114,7 +115,7 @@ class Page:
              "--disable-domain-reliability", "--disable-client-side-phishing-detection",
              "--no-first-run", "--no-default-browser-check", "--no-pings",
              "--disable-features=MediaRouter,OptimizationHints,Translate",
-             url], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+             *flags, url], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         found = []
         deadline = time.monotonic() + timeout
         try:
@@ -152,24 +153,26 @@ def share(rows, test):
     return sum(1 for p in pixels if test(p)) / len(pixels)
 
 
-def native_picture(native, work, script_lines, width, height, extra=()):
+def native_picture(native, work, script_lines, width, height, extra=(), env_extra=None):
     """The desktop program's last frame for the same script, its window at the canvas's size,
     under an Xvfb of the test's own (software renderer, as the page draws)."""
     script = work / "native.script"
     script.write_text("\n".join(script_lines) + "\n")
     shot = work / "native.png"
     env = dict(os.environ, TESSILO_RENDERER="software", TESSILO_NO_BROWSER="1",
-               TESSILO_ASSETS=str(ROOT / "assets"))
+               TESSILO_ASSETS=str(ROOT / "assets"), **(env_extra or {}))
+    (work / "native.sqlite").unlink(missing_ok=True)
     subprocess.run(["xvfb-run", "-a", "-s", f"-screen 0 {width}x{height}x24", str(native), "--prefs",
                     str(work / "native.sqlite"), "--script", str(script), "--screenshot",
                     str(shot), *extra], env=env, capture_output=True, timeout=120, check=False)
     return read_png(shot.read_bytes()) if shot.exists() else None
 
 
-def differing(a, b, tolerance=24):
+def differing(a, b, tolerance=24, rows=None):
     """The share of pixels of two pictures of one size whose colours differ by more than
-    `tolerance` in any channel."""
-    rows_a, rows_b = a[2], b[2]
+    `tolerance` in any channel (in the rows of the range `rows`, else all)."""
+    rows = rows or range(len(a[2]))
+    rows_a, rows_b = [a[2][y] for y in rows], [b[2][y] for y in rows]
     count = total = 0
     for row_a, row_b in zip(rows_a, rows_b):
         for p, q in zip(row_a, row_b):
@@ -210,10 +213,42 @@ def main():
             desktop = native_picture(native, work, ["1 quit"], width, height, ["--seed", "3"])
             if check(desktop is not None and desktop[:2] == (width, height),
                      "the desktop's first frame of the main menu is made at the same size"):
-                share_differing = differing((width, height, rows), desktop)
-                check(share_differing < 0.03,
-                      f"the page's main menu is the desktop's ({share_differing:.2%} of pixels differ)")
+                # The same pictures but for the Quit button, which the desktop shows below the
+                # others where a mouse is present: headless chromium has no fine pointer, so the
+                # page shows the touch layout, without it.
+                quit_rows = range(int(height * 0.70), int(height * 0.78))
+                above = range(0, quit_rows.start)
+                shown = (width, height, rows)
+                check(differing(shown, desktop, rows=above) < 0.001,
+                      f"the page's main menu is the desktop's, pixel for pixel "
+                      f"({differing(shown, desktop, rows=above):.3%} differ above the Quit button)")
+                check(differing(shown, desktop, rows=quit_rows) > 0.1,
+                      "without a mouse the page leaves out the desktop's Quit button")
         check(problems_of(reports) == [], f"no console error on load {problems_of(reports)}")
+
+        # The browser's language picks the game's: Traditional Chinese, drawn with the page's
+        # cut-down fonts as the desktop draws it with the whole ones.
+        page_zh = Page(site, work / "zh")
+        try:
+            reports = page_zh.load("seed=3", "first-frame", flags=["--lang=zh-TW", "--accept-lang=zh-TW"])
+        finally:
+            page_zh.close()
+        chinese = first(reports, "first-frame")
+        if check(chinese is not None, "the page in Chinese draws its first frame"):
+            shown = picture_of(chinese)
+            (work / "menu-zh.png").write_bytes(base64.b64decode(chinese["picture"].split(",", 1)[1]))
+            desktop = native_picture(native, work, ["1 quit"], shown[0], shown[1],
+                                     ["--seed", "3"], {"LANG": "zh_TW.UTF-8", "LC_ALL": "zh_TW.UTF-8"})
+            english = picture_of(menu) if menu else None
+            if check(desktop is not None and desktop[:2] == shown[:2],
+                     "the desktop's Chinese main menu is made at the same size"):
+                above = range(0, int(shown[1] * 0.70))
+                check(differing(shown, desktop, rows=above) < 0.001 and english is not None and
+                      differing(shown, english, rows=above) > 0.005,
+                      f"the page's Chinese main menu is the desktop's "
+                      f"({differing(shown, desktop, rows=above):.3%} of pixels differ above the "
+                      f"Quit button; from the English one "
+                      f"{differing(shown, english or shown, rows=above):.2%})")
 
         # Warm: the same profile, the browser's cache filled.
         reports = page.load("", "first-frame")
@@ -346,7 +381,7 @@ def main():
         print(f"  {name}: {value}")
     print(f"\n{len(failures) == 0 and 'all checks passed' or str(len(failures)) + ' checks failed'}"
           f" (work folder {work})")
-    if not failures:
+    if not failures and not os.environ.get("TESSILO_KEEP_WEB_TEST"):
         shutil.rmtree(work, ignore_errors=True)
     return 1 if failures else 0
 
