@@ -8,7 +8,9 @@
      the native headless program's for the same seed and script;
   3. after a reload, the store read back from IndexedDB holds the records that game wrote;
   4. the LAN battle's button shows the notice that it needs the desktop;
-  5. a touch held on the hold button holds the block.
+  5. a touch held on the hold button holds the block;
+  6. the battle against the computer at every level and the demonstration play the native
+     program's games; a hidden page pauses the game; the page starts offline after a visit.
 Prints the figures (download size, time to the first frame, frame cost) at the end.
 
 Usage: page_test.py SITE_FOLDER NATIVE_TESSILO   (TESSILO_KEEP_WEB_TEST=1 keeps the pictures)
@@ -322,6 +324,33 @@ def main():
                   f"a touch on the hold button holds the block (held {hold}, untouched "
                   f"{untouched['boards'][0]['hold']})")
         check(problems_of(reports) == [], f"no console error at the touch {problems_of(reports)}")
+
+        # The battle against the computer at every level and the demonstration: 20 s of each in
+        # the page, the same boards as the native headless program's.
+        runs = [("AIBattleMode", ["--ai-level", str(level), "--autoplay", "4"])
+                for level in range(0, 8)] + [("Demo", [])]
+        battle_script = work / "battle.script"
+        battle_script.write_text("600 quit\n")
+        for scene, options in runs:
+            native_run = subprocess.run(
+                [str(native), "--headless", "--scene", scene, "--seed", seed, "--script",
+                 str(battle_script), *options], capture_output=True, text=True, timeout=300)
+            expected = json.loads(native_run.stdout)
+            query = {"scene": scene, "seed": seed, "script": "600 quit\n"}
+            query.update({options[i][2:]: options[i + 1] for i in range(0, len(options), 2)})
+            reports = page.load(urllib.parse.urlencode(query), "end")
+            end = first(reports, "end")
+            summary = json.loads(end["out"]) if end and end["out"].strip() else None
+            name = f"{scene} {' '.join(options)}".strip()
+            check(summary == expected and len(expected["boards"]) >= 1,
+                  f"{name}: the page plays the native program's game "
+                  f"({summary and [b['hash'] for b in summary['boards']]} / "
+                  f"{[b['hash'] for b in expected['boards']]})")
+            check(problems_of(reports) == [], f"{name}: no console error {problems_of(reports)}")
+            if end and options[:2] == ["--ai-level", "7"]:
+                figures["frame cost in headless chromium, battle at level 7 (ms, median / 99th)"] = (
+                    f"{end['cost']['medianMs']:.2f} / {end['cost']['p99Ms']:.2f} over "
+                    f"{end['cost']['frames']} frames")
 
         # 6. A hidden page pauses the game (a touch would be needed to go on).
         reports = page.load(urllib.parse.urlencode(
