@@ -48,10 +48,15 @@ tessilo_sources(SDL_SOURCES platform/sdl)
 add_library(tessilo_sdl STATIC ${SDL_SOURCES})
 target_link_libraries(tessilo_sdl PUBLIC tessilo_engine web_sdl)
 
+# The computer league comes along with the command line; a page has no threads to play it on.
+tessilo_sources(LEAGUE_SOURCES league)
+add_library(tessilo_league STATIC ${LEAGUE_SOURCES})
+target_link_libraries(tessilo_league PUBLIC tessilo_game tessilo_sdl)
+
 tessilo_sources(APP_SOURCES app)
 list(FILTER APP_SOURCES EXCLUDE REGEX "/src/app/(main|WebMain)\\.cpp$")
 add_library(tessilo_app STATIC ${APP_SOURCES})
-target_link_libraries(tessilo_app PUBLIC tessilo_game tessilo_sdl)
+target_link_libraries(tessilo_app PUBLIC tessilo_league tessilo_game tessilo_sdl)
 
 # The page: tessilo.js and tessilo.wasm, the data file with the game's tables and fonts, and
 # the static files of web/ beside them.
