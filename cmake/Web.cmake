@@ -48,8 +48,10 @@ tessilo_sources(SDL_SOURCES platform/sdl)
 add_library(tessilo_sdl STATIC ${SDL_SOURCES})
 target_link_libraries(tessilo_sdl PUBLIC tessilo_engine web_sdl)
 
-# The computer league comes along with the command line; a page has no threads to play it on.
+# The computer league's settings come along with the command line; its games need threads
+# (std::jthread, which emscripten 3.1.6 lacks), and the page never plays a league.
 tessilo_sources(LEAGUE_SOURCES league)
+list(FILTER LEAGUE_SOURCES EXCLUDE REGEX "/src/league/LeagueRun\\.cpp$")
 add_library(tessilo_league STATIC ${LEAGUE_SOURCES})
 target_link_libraries(tessilo_league PUBLIC tessilo_game tessilo_sdl)
 
