@@ -109,8 +109,9 @@
     onFirstFrame: () => {
       const ms = performance.now() - started;
       const sinceNavigation = performance.now();
+      const audio = Module.SDL2 && Module.SDL2.audioContext;
       report('first-frame', { ms: ms, sinceNavigationMs: sinceNavigation, picture: canvas.toDataURL('image/png'),
-                              width: canvas.width, height: canvas.height });
+                              width: canvas.width, height: canvas.height, audio: audio ? audio.state : 'none' });
     },
     onLastFrame: () => {
       if (reporting) lastPicture = { picture: canvas.toDataURL('image/png'), width: canvas.width, height: canvas.height };

@@ -227,6 +227,10 @@ def main():
                 check(differing(shown, desktop, rows=quit_rows) > 0.1,
                       "without a mouse the page leaves out the desktop's Quit button")
         check(problems_of(reports) == [], f"no console error on load {problems_of(reports)}")
+        # The game opened its sound through SDL's browser audio (a browser that requires a
+        # touch first holds it "suspended" until then; headless chromium lets it run).
+        check(menu is not None and menu.get("audio") in ("suspended", "running"),
+              f"the game's sound is open ({menu and menu.get('audio')})")
 
         # The browser's language picks the game's: Traditional Chinese, drawn with the page's
         # cut-down fonts as the desktop draws it with the whole ones.
