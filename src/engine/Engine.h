@@ -114,6 +114,8 @@ public:
     std::ostream& diagnostics() { return *diagnostics_; }
     // Cameras in drawing order (depth, then creation).
     std::vector<Camera*> cameras() const;
+    // The same into `out`, which keeps its memory from one frame to the next.
+    void cameras(std::vector<Camera*>& out) const;
     void RegisterCamera(Camera* camera);
     void UnregisterCamera(Camera* camera);
 
@@ -185,6 +187,9 @@ private:
     std::uint64_t nextComponentOrder_ = 1;
     std::vector<Ref<Node>> destroyNodes_;
     std::vector<Ref<Component>> destroyComponents_;
+    std::vector<Ref<Node>> spareNodes_;
+    std::vector<Ref<Component>> spareComponents_;
+    std::vector<Component*> doomedScratch_;
     std::vector<Camera*> cameras_;
     std::map<std::string, SceneBuilder, std::less<>> scenes_;
     std::vector<std::string> sceneOrder_;
