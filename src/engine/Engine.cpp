@@ -67,6 +67,25 @@ void Engine::SetAudio(std::unique_ptr<Audio> audio) {
     if (audio) audio_ = std::move(audio);
 }
 
+void Engine::AddAudioClipMaker(std::string name, std::function<AudioClip()> make) {
+    audioClips_.erase(name);
+    audioClipMakers_[std::move(name)] = std::move(make);
+}
+
+bool Engine::HasAudioClip(std::string_view name) const {
+    return audioClips_.find(name) != audioClips_.end() ||
+           audioClipMakers_.find(name) != audioClipMakers_.end();
+}
+
+const AudioClip* Engine::audioClip(std::string_view name) {
+    if (auto it = audioClips_.find(name); it != audioClips_.end()) return &it->second;
+    auto maker = audioClipMakers_.find(name);
+    if (maker == audioClipMakers_.end()) return nullptr;
+    std::function<AudioClip()> make = std::move(maker->second);
+    audioClipMakers_.erase(maker);
+    return &(audioClips_[std::string(name)] = make());
+}
+
 // --- the frame loop ---
 
 void Engine::Step() {

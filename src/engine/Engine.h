@@ -81,6 +81,9 @@ public:
     // As Find, and says on the diagnostics stream which path is missing.
     Node* Require(std::string_view path);
     std::vector<Node*> roots() const;
+    // The same one by one, without making a list.
+    std::size_t rootCount() const { return roots_.size(); }
+    Node* root(std::size_t i) const { return i < roots_.size() ? roots_[i].get() : nullptr; }
     // Keeps a root node (and what is under it) through scene changes.
     void DontDestroyOnLoad(Node& node);
 
@@ -110,6 +113,12 @@ public:
     void SetRenderer(Renderer* renderer) { renderer_ = renderer; }
     TextureLibrary& textures() { return textures_; }
     std::map<std::string, AudioClip, std::less<>>& audioClips() { return audioClips_; }
+    // A clip made the first time it is asked for (sounds synthesised in code): a run that plays
+    // nothing (headless) makes none.
+    void AddAudioClipMaker(std::string name, std::function<AudioClip()> make);
+    bool HasAudioClip(std::string_view name) const;
+    // The clip of `name`, made now when it is made on first use; nullptr when there is none.
+    const AudioClip* audioClip(std::string_view name);
     Screen& screen() { return screen_; }
     std::ostream& diagnostics() { return *diagnostics_; }
     // Cameras in drawing order (depth, then creation).
@@ -180,6 +189,7 @@ private:
     Renderer* renderer_ = nullptr;
     TextureLibrary textures_;
     std::map<std::string, AudioClip, std::less<>> audioClips_;
+    std::map<std::string, std::function<AudioClip()>, std::less<>> audioClipMakers_;
     Screen screen_;
 
     std::vector<std::unique_ptr<Node>> roots_;
