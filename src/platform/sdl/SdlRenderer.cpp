@@ -23,135 +23,189 @@ SDL_Color ToSdl(engine::Color c) {
     return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
 }
 
+bool SameColor(const SDL_Color& a, const SDL_Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+bool SameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
+    return a.position.x == b.position.x && a.position.y == b.position.y &&
+           SameColor(a.color, b.color) && a.tex_coord.x == b.tex_coord.x &&
+           a.tex_coord.y == b.tex_coord.y;
+}
+
 }  // namespace
+
+bool SdlRenderer::Command::operator==(const Command& o) const {
+    return kind == o.kind && blend == o.blend && flip == o.flip && SameColor(color, o.color) &&
+           texture == o.texture && source.x == o.source.x && source.y == o.source.y &&
+           source.w == o.source.w && source.h == o.source.h && target.x == o.target.x &&
+           target.y == o.target.y && target.w == o.target.w && target.h == o.target.h &&
+           firstVertex == o.firstVertex && vertexCount == o.vertexCount &&
+           firstIndex == o.firstIndex && indexCount == o.indexCount;
+}
+
+bool SdlRenderer::Frame::operator==(const Frame& o) const {
+    return width == o.width && height == o.height && commands == o.commands &&
+           std::equal(vertices.begin(), vertices.end(), o.vertices.begin(), o.vertices.end(),
+                      SameVertex) &&
+           indices == o.indices;
+}
+
+void SdlRenderer::Frame::Clear() {
+    commands.clear();
+    vertices.clear();
+    indices.clear();
+    width = height = 0;
+}
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::ostream& diagnostics)
     : renderer_(renderer),
       diagnostics_(diagnostics),
       fonts_(diagnostics),
       textures_(renderer, diagnostics),
-      texts_(renderer, fonts_) {}
-
-SdlRenderer::~SdlRenderer() {
-    texts_.Clear();
-    textures_.Clear();
-    if (target_) SDL_DestroyTexture(target_);
+      texts_(renderer, fonts_),
+      scaled_(renderer) {
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    textures_.onForget = [this](SDL_Texture* texture) { scaled_.Forget(texture); };
+    texts_.onForget = [this](SDL_Texture* texture) { scaled_.Forget(texture); };
+    textureSource_ = [this](const std::string& name) { return textures_.Get(*library_, name); };
+    textSource_ = [this](const engine::Text& text, int pixels) { return texts_.Get(text, pixels); };
 }
 
-bool SdlRenderer::EnsureTarget(int width, int height) {
-    if (target_ && width == targetWidth_ && height == targetHeight_) return true;
-    if (target_) SDL_DestroyTexture(target_);
-    target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                width, height);
-    targetWidth_ = target_ ? width : 0;
-    targetHeight_ = target_ ? height : 0;
-    drawn_ = false;
-    if (!target_) {
-        diagnostics_ << "tessilo: the frame picture (" << width << " x " << height
-                     << ") could not be made: " << SDL_GetError() << "\n";
-        return false;
-    }
-    SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
-    return true;
+SdlRenderer::~SdlRenderer() {
+    scaled_.Clear();
+    texts_.Clear();
+    textures_.Clear();
+    if (readTarget_) SDL_DestroyTexture(readTarget_);
 }
 
 void SdlRenderer::DeviceReset() {
+    scaled_.Clear();
     texts_.Clear();
     textures_.Clear();
-    if (target_) SDL_DestroyTexture(target_);
-    target_ = nullptr;
-    targetWidth_ = targetHeight_ = 0;
-    drawn_ = false;
+    if (readTarget_) SDL_DestroyTexture(readTarget_);
+    readTarget_ = nullptr;
+    readWidth_ = readHeight_ = 0;
+    // The frame last drawn named textures that are gone.
+    shown_.Clear();
+    hasFrame_ = false;
+    invalid_ = true;
 }
 
 void SdlRenderer::Draw(engine::Engine& engine) {
     const engine::Screen& screen = engine.screen();
     drawCalls_ = itemsDrawn_ = copies_ = 0;
-    if (screen.width <= 0 || screen.height <= 0 || !EnsureTarget(screen.width, screen.height)) {
+    if (screen.width <= 0 || screen.height <= 0) return;
+    texts_.BeginFrame();
+    if (software_) scaled_.BeginFrame();
+    Write(engine, frame_);
+    const bool picturesChanged =
+        textures_.uploads() != lastUploads_ || texts_.renders() != lastRenders_;
+    lastUploads_ = textures_.uploads();
+    lastRenders_ = texts_.renders();
+    if (hasFrame_ && !invalid_ && !picturesChanged && frame_ == shown_) {
+        ++framesUnchanged_;
         return;
     }
-    SDL_SetRenderTarget(renderer_, target_);
+    std::swap(frame_, shown_);
+    hasFrame_ = true;
+    invalid_ = false;
+
+    SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetViewport(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    texts_.BeginFrame();
+    if (placement_) {
+        const SDL_Rect to{placement_->x, placement_->y, placement_->width, placement_->height};
+        SDL_RenderSetViewport(renderer_, &to);
+    }
+    Run(shown_);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    presentPending_ = true;
+    ++framesDrawn_;
+}
 
-    const std::vector<NodeEntry> nodes = DrawList::Collect(engine);
-    const engine::TextureLibrary& library = engine.textures();
-    DrawList::TextureSource textureSource = [&](const std::string& name) {
-        return textures_.Get(library, name);
-    };
-    DrawList::TextSource textSource = [&](const engine::Text& text, int pixels) {
-        return texts_.Get(text, pixels);
-    };
-    for (engine::Camera* camera : engine.cameras()) {
+void SdlRenderer::Write(engine::Engine& engine, Frame& frame) {
+    const engine::Screen& screen = engine.screen();
+    frame.Clear();
+    frame.width = screen.width;
+    frame.height = screen.height;
+    library_ = &engine.textures();
+    DrawList::Collect(engine, nodes_);
+    engine.cameras(cameras_);
+    for (engine::Camera* camera : cameras_) {
         if (!camera->isActiveAndEnabled()) continue;
         if (camera->clearBackground) {
             engine::Rect r = camera->pixelRect();
             int left = int(std::lround(r.x)), right = int(std::lround(r.x + r.width));
             int top = screen.height - int(std::lround(r.y + r.height));
             int bottom = screen.height - int(std::lround(r.y));
-            SDL_Rect fill{left, top, right - left, bottom - top};
-            SDL_Color c = ToSdl(camera->background);
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
-            if (fill.w > 0 && fill.h > 0) SDL_RenderFillRect(renderer_, &fill);
+            if (right > left && bottom > top) {
+                Command fill;
+                fill.kind = Command::Kind::Fill;
+                fill.blend = SDL_BLENDMODE_NONE;
+                fill.color = ToSdl(camera->background);
+                fill.color.a = 255;
+                fill.target = {float(left), float(top), float(right - left), float(bottom - top)};
+                frame.commands.push_back(fill);
+            }
         }
-        DrawItems(DrawList::Build(nodes, *camera, screen.height, textureSource, textSource));
+        DrawList::Build(nodes_, *camera, screen.height, textureSource_, textSource_, batch_);
+        WriteItems(batch_, frame);
     }
-    SDL_SetRenderTarget(renderer_, nullptr);
-    drawn_ = true;
 }
 
-void SdlRenderer::DrawItems(const std::vector<DrawItem>& items) {
+void SdlRenderer::WriteItems(const DrawBatch& batch, Frame& frame) {
     // Items in a row that share a texture go to SDL in one call; rectangles along the screen's
     // axes are copied instead, which the software renderer does far faster than triangles.
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
-    SDL_Texture* batchTexture = nullptr;
-    auto flush = [&] {
-        if (indices.empty()) return;
-        SDL_RenderGeometry(renderer_, batchTexture, vertices.data(), int(vertices.size()),
-                           indices.data(), int(indices.size()));
-        ++drawCalls_;
-        vertices.clear();
-        indices.clear();
-    };
-    for (const DrawItem& item : items) {
+    for (std::uint32_t index : batch.order) {
+        const DrawQuad& item = batch.quads[index];
         const SDL_Color color = ToSdl(item.color);
         if (const auto rect =
-                copyRectangles_ ? DrawList::AxisAligned(item.polygon) : std::nullopt) {
-            if (CopyRectangle(item.texture, *rect, color, flush)) {
+                copyRectangles_ ? DrawList::AxisAligned({item.polygon.begin(), item.polygon.end()})
+                                : std::nullopt) {
+            if (WriteCopy(item.texture, *rect, color, frame)) {
                 ++itemsDrawn_;
                 continue;
             }
         }
-        if (item.texture != batchTexture) {
-            flush();
-            batchTexture = item.texture;
+        if (frame.commands.empty() || frame.commands.back().kind != Command::Kind::Geometry ||
+            frame.commands.back().texture != item.texture) {
+            Command batchStart;
+            batchStart.kind = Command::Kind::Geometry;
+            batchStart.blend = SDL_BLENDMODE_BLEND;
+            batchStart.texture = item.texture;
+            batchStart.firstVertex = int(frame.vertices.size());
+            batchStart.firstIndex = int(frame.indices.size());
+            frame.commands.push_back(batchStart);
+            ++drawCalls_;
         }
-        const int first = int(vertices.size());
+        Command& geometry = frame.commands.back();
+        const int first = int(frame.vertices.size()) - geometry.firstVertex;
         for (const DrawVertex& v : item.polygon) {
-            vertices.push_back({{v.position.x, v.position.y}, color, {v.uv.x, v.uv.y}});
+            frame.vertices.push_back({{v.position.x, v.position.y}, color, {v.uv.x, v.uv.y}});
         }
         for (int i = 1; i + 1 < int(item.polygon.size()); ++i) {
-            indices.insert(indices.end(), {first, first + i, first + i + 1});
+            frame.indices.insert(frame.indices.end(), {first, first + i, first + i + 1});
         }
+        geometry.vertexCount = int(frame.vertices.size()) - geometry.firstVertex;
+        geometry.indexCount = int(frame.indices.size()) - geometry.firstIndex;
         ++itemsDrawn_;
     }
-    flush();
 }
 
-bool SdlRenderer::CopyRectangle(SDL_Texture* texture, const DrawList::AxisRect& r, SDL_Color color,
-                                const std::function<void()>& flush) {
-    const SDL_FRect target{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+bool SdlRenderer::WriteCopy(SDL_Texture* texture, const DrawList::AxisRect& r, SDL_Color color,
+                            Frame& frame) {
+    Command copy;
+    copy.target = {r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+    copy.color = color;
     if (!texture) {
-        flush();  // what was batched before lies below
-        SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
-        SDL_RenderFillRectF(renderer_, &target);
+        copy.kind = Command::Kind::Fill;
+        copy.blend = color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        frame.commands.push_back(copy);
         ++drawCalls_;
         ++copies_;
         return true;
@@ -167,38 +221,83 @@ bool SdlRenderer::CopyRectangle(SDL_Texture* texture, const DrawList::AxisRect& 
     source.w = std::max(1, std::min(source.w, width - source.x));
     source.h = std::max(1, std::min(source.h, height - source.y));
     if (source.x < 0 || source.y < 0 || source.x >= width || source.y >= height) return false;
-    flush();
-    const int flip =
-        (r.u0 > r.u1 ? SDL_FLIP_HORIZONTAL : 0) | (r.v0 > r.v1 ? SDL_FLIP_VERTICAL : 0);
-    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(texture, color.a);
-    SDL_RenderCopyExF(renderer_, texture, &source, &target, 0, nullptr, SDL_RendererFlip(flip));
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
+    copy.kind = Command::Kind::Copy;
+    copy.texture = texture;
+    copy.source = source;
+    copy.flip = std::uint8_t((r.u0 > r.u1 ? SDL_FLIP_HORIZONTAL : 0) |
+                             (r.v0 > r.v1 ? SDL_FLIP_VERTICAL : 0));
+    // An opaque picture drawn without see-through tint covers what is below: no blending.
+    copy.blend =
+        color.a == 255 && textures_.IsOpaque(texture) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    frame.commands.push_back(copy);
     ++drawCalls_;
     ++copies_;
     return true;
 }
 
+void SdlRenderer::Run(const Frame& frame) {
+    for (const Command& c : frame.commands) {
+        switch (c.kind) {
+            case Command::Kind::Fill:
+                SDL_SetRenderDrawBlendMode(renderer_, c.blend);
+                SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
+                SDL_RenderFillRectF(renderer_, &c.target);
+                break;
+            case Command::Kind::Copy: {
+                SDL_Texture* texture = c.texture;
+                const SDL_Rect* source = &c.source;
+                // The software renderer copies at the drawn size, in whole pixels, as it would
+                // scale: the picture already of that size draws the same pixels unscaled.
+                SDL_Rect whole;
+                if (software_ && c.flip == SDL_FLIP_NONE) {
+                    const int width = int(c.target.w), height = int(c.target.h);
+                    if (width != c.source.w || height != c.source.h) {
+                        if (SDL_Texture* scaled =
+                                scaled_.Get(c.texture, c.source.x, c.source.y, c.source.w,
+                                            c.source.h, width, height)) {
+                            texture = scaled;
+                            whole = {0, 0, width, height};
+                            source = &whole;
+                        }
+                    }
+                }
+                SDL_SetTextureBlendMode(texture, c.blend);
+                SDL_SetTextureColorMod(texture, c.color.r, c.color.g, c.color.b);
+                SDL_SetTextureAlphaMod(texture, c.color.a);
+                SDL_RenderCopyExF(renderer_, texture, source, &c.target, 0, nullptr,
+                                  SDL_RendererFlip(c.flip));
+                break;
+            }
+            case Command::Kind::Geometry:
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+                if (c.texture) {
+                    SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+                    SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+                    SDL_SetTextureAlphaMod(c.texture, 255);
+                }
+                SDL_RenderGeometry(renderer_, c.texture, frame.vertices.data() + c.firstVertex,
+                                   c.vertexCount, frame.indices.data() + c.firstIndex,
+                                   c.indexCount);
+                break;
+        }
+    }
+}
+
 void SdlRenderer::SetPlacement(const ScreenPlacement& placement, int width, int height) {
+    if (!placement_ || placement_->x != placement.x || placement_->y != placement.y ||
+        placement_->width != placement.width || placement_->height != placement.height ||
+        outputWidth_ != width || outputHeight_ != height) {
+        invalid_ = true;
+    }
     placement_ = placement;
     outputWidth_ = width;
     outputHeight_ = height;
 }
 
 void SdlRenderer::Present() {
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    if (target_ && drawn_) {
-        if (placement_) {
-            const SDL_Rect to{placement_->x, placement_->y, placement_->width, placement_->height};
-            SDL_RenderCopy(renderer_, target_, nullptr, &to);
-        } else {
-            SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
-        }
-    }
+    if (!presentPending_) return;
     SDL_RenderPresent(renderer_);
+    presentPending_ = false;
 }
 
 std::optional<engine::Image> SdlRenderer::ReadPresented() {
@@ -223,10 +322,34 @@ std::optional<engine::Image> SdlRenderer::ReadPresented() {
     return window;
 }
 
+bool SdlRenderer::EnsureReadTarget(int width, int height) {
+    if (readTarget_ && width == readWidth_ && height == readHeight_) return true;
+    if (readTarget_) SDL_DestroyTexture(readTarget_);
+    readTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                    width, height);
+    readWidth_ = readTarget_ ? width : 0;
+    readHeight_ = readTarget_ ? height : 0;
+    if (!readTarget_) {
+        diagnostics_ << "tessilo: the frame picture (" << width << " x " << height
+                     << ") could not be made: " << SDL_GetError() << "\n";
+        return false;
+    }
+    SDL_SetTextureBlendMode(readTarget_, SDL_BLENDMODE_NONE);
+    return true;
+}
+
 std::optional<engine::Image> SdlRenderer::ReadPixels() {
-    if (!target_ || !drawn_) return std::nullopt;
-    engine::Image image(targetWidth_, targetHeight_);
-    SDL_SetRenderTarget(renderer_, target_);
+    if (!hasFrame_ || shown_.width <= 0 || shown_.height <= 0) return std::nullopt;
+    if (!EnsureReadTarget(shown_.width, shown_.height)) return std::nullopt;
+    // The frame shown, drawn once more into a picture of its own.
+    engine::Image image(shown_.width, shown_.height);
+    SDL_SetRenderTarget(renderer_, readTarget_);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    Run(shown_);
     int status = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888,
                                       image.pixels.data(), image.width * 4);
     SDL_SetRenderTarget(renderer_, nullptr);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_set>
 
 #include "engine/Image.h"
 
@@ -24,10 +26,18 @@ public:
     // nullptr when the library has no such picture (or it is empty, or cannot be uploaded).
     SDL_Texture* Get(const engine::TextureLibrary& library, const std::string& name);
     void Clear();
+    // Every pixel of the texture's picture is fully opaque: drawn untinted by alpha, it needs no
+    // blending.
+    bool IsOpaque(SDL_Texture* texture) const { return opaque_.count(texture) > 0; }
 
     int uploads() const { return uploads_; }
 
+    // Told of a texture whose pixels change or that is about to be destroyed.
+    std::function<void(SDL_Texture*)> onForget;
+
 private:
+    void Forget(SDL_Texture* texture);
+
     struct Entry {
         SDL_Texture* texture = nullptr;
         int version = 0;
@@ -39,6 +49,7 @@ private:
     std::ostream& diagnostics_;
     std::map<std::string, Entry, std::less<>> entries_;
     std::set<std::string, std::less<>> reported_;
+    std::unordered_set<SDL_Texture*> opaque_;
     int uploads_ = 0;
     bool software_ = false;  // SDL's software renderer, whose sampling needs help
 };
