@@ -242,6 +242,51 @@ TEST_F(WindowTest, ScreenshotIsThePngOfTheFrame) {
     std::filesystem::remove_all(dir);
 }
 
+// A frame that differs from the last in a few places is drawn only there; the window then shows
+// what the whole frame shows, and a frame that does not differ is not drawn at all.
+TEST_F(WindowTest, AFrameDrawnOnlyWhereItChangedShowsTheWholeFrame) {
+    SdlWindow& window = Open(true);
+    engine_->LoadSceneNow(platform::kWindowTestScene);
+    engine::Node* red = engine_->Find("/World/Red");
+    engine::Node* title = engine_->Find("/Interface/Title");
+    ASSERT_TRUE(red && title);
+    Frames(2);
+    const platform::SdlRenderer& renderer = window.renderer();
+    const std::int64_t inPart = renderer.framesDrawnInPart();
+    const std::int64_t unchanged = renderer.framesUnchanged();
+    Frames(1);
+    EXPECT_EQ(renderer.framesUnchanged(), unchanged + 1) << "nothing moved";
+    for (int i = 0; i < 6; ++i) {
+        red->localPosition.x += 0.3f;
+        title->localPosition.y -= 7;
+        Frames(1);
+    }
+    EXPECT_EQ(renderer.framesDrawnInPart(), inPart + 6);
+    const std::optional<engine::Image> whole = window.ReadPixels();
+    ASSERT_TRUE(whole);
+    SDL_Renderer* sdl = SDL_GetRenderer(window.window());
+    ASSERT_NE(sdl, nullptr);
+    engine::Image shown(whole->width, whole->height);
+    ASSERT_EQ(SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ABGR8888, shown.pixels.data(),
+                                   shown.width * 4),
+              0)
+        << SDL_GetError();
+    int differing = 0;
+    for (int y = 0; y < shown.height; ++y) {
+        for (int x = 0; x < shown.width; ++x) {
+            const std::uint32_t a = shown.at(x, y), b = whole->at(x, y);
+            const Rgb pa{int(a & 0xff), int((a >> 8) & 0xff), int((a >> 16) & 0xff)};
+            const Rgb pb{int(b & 0xff), int((b >> 8) & 0xff), int((b >> 16) & 0xff)};
+            differing += !Near(pa, pb);
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    // ...and that is the frame as it stands now.
+    const Vec3 at = CameraOf("/WorldCamera").WorldToScreenPoint(red->worldPosition());
+    EXPECT_TRUE(Near(PixelAt(shown, at.x, at.y), FromColor(red->sprite->color)));
+    ExpectText(shown, "/Interface/Title");
+}
+
 TEST_F(WindowTest, NoScreenshotBeforeTheFirstFrame) {
     SdlWindow& window = Open(true);
     EXPECT_FALSE(window.ReadPixels());

@@ -41,20 +41,22 @@ bool SdlRenderer::Command::operator==(const Command& o) const {
            source.w == o.source.w && source.h == o.source.h && target.x == o.target.x &&
            target.y == o.target.y && target.w == o.target.w && target.h == o.target.h &&
            firstVertex == o.firstVertex && vertexCount == o.vertexCount &&
-           firstIndex == o.firstIndex && indexCount == o.indexCount;
+           firstIndex == o.firstIndex && indexCount == o.indexCount && firstPiece == o.firstPiece &&
+           pieceCount == o.pieceCount;
 }
 
 bool SdlRenderer::Frame::operator==(const Frame& o) const {
     return width == o.width && height == o.height && commands == o.commands &&
            std::equal(vertices.begin(), vertices.end(), o.vertices.begin(), o.vertices.end(),
                       SameVertex) &&
-           indices == o.indices;
+           indices == o.indices && pieces == o.pieces;
 }
 
 void SdlRenderer::Frame::Clear() {
     commands.clear();
     vertices.clear();
     indices.clear();
+    pieces.clear();
     width = height = 0;
 }
 
@@ -108,6 +110,10 @@ void SdlRenderer::Draw(engine::Engine& engine) {
         ++framesUnchanged_;
         return;
     }
+    // Only where it changed, when the window still holds the last frame and it is the
+    // software renderer's, which keeps the window's pixels from one frame to the next.
+    const bool inPart = software_ && hasFrame_ && !invalid_ && !picturesChanged &&
+                        ChangedAreas(shown_, frame_, areas_);
     std::swap(frame_, shown_);
     hasFrame_ = true;
     invalid_ = false;
@@ -115,14 +121,29 @@ void SdlRenderer::Draw(engine::Engine& engine) {
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetViewport(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    if (!inPart) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     if (placement_) {
         const SDL_Rect to{placement_->x, placement_->y, placement_->width, placement_->height};
         SDL_RenderSetViewport(renderer_, &to);
     }
-    Run(shown_);
+    if (inPart) {
+        for (const SDL_Rect& area : areas_) {
+            // From black, as the whole frame starts.
+            SDL_RenderSetClipRect(renderer_, &area);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderFillRect(renderer_, &area);
+            Run(shown_);
+        }
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        ++framesDrawnInPart_;
+    } else {
+        Run(shown_);
+    }
     SDL_RenderSetViewport(renderer_, nullptr);
     presentPending_ = true;
     ++framesDrawn_;
@@ -184,6 +205,9 @@ void SdlRenderer::WriteItems(const DrawBatch& batch, Frame& frame) {
             ++drawCalls_;
         }
         Command& geometry = frame.commands.back();
+        if (geometry.pieceCount == 0) geometry.firstPiece = int(frame.pieces.size());
+        frame.pieces.push_back({int(frame.vertices.size()), int(item.polygon.size())});
+        ++geometry.pieceCount;
         const int first = int(frame.vertices.size()) - geometry.firstVertex;
         for (const DrawVertex& v : item.polygon) {
             frame.vertices.push_back({{v.position.x, v.position.y}, color, {v.uv.x, v.uv.y}});
@@ -281,6 +305,80 @@ void SdlRenderer::Run(const Frame& frame) {
                 break;
         }
     }
+}
+
+SDL_FRect SdlRenderer::PieceBounds(const Frame& frame, const Piece& piece) {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (int i = 0; i < piece.vertexCount; ++i) {
+        const SDL_FPoint& p = frame.vertices[std::size_t(piece.firstVertex + i)].position;
+        x0 = i == 0 ? p.x : std::min(x0, p.x);
+        y0 = i == 0 ? p.y : std::min(y0, p.y);
+        x1 = i == 0 ? p.x : std::max(x1, p.x);
+        y1 = i == 0 ? p.y : std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool SdlRenderer::ChangedAreas(const Frame& last, const Frame& next, std::vector<SDL_Rect>& areas) {
+    // Beyond this many rectangles, or this share of the screen, the whole frame is drawn.
+    constexpr std::size_t kMaxAreas = 24;
+    constexpr double kMaxShare = 0.5;
+    areas.clear();
+    if (last.width != next.width || last.height != next.height ||
+        last.commands.size() != next.commands.size()) {
+        return false;
+    }
+    // Whole pixels around what a command covers, a pixel more for the pixels that SDL rounds.
+    auto add = [&](const SDL_FRect& r) {
+        if (!(r.w > 0 && r.h > 0)) return;
+        SDL_Rect area{int(std::floor(r.x)) - 1, int(std::floor(r.y)) - 1, 0, 0};
+        area.w = int(std::ceil(r.x + r.w)) + 1 - area.x;
+        area.h = int(std::ceil(r.y + r.h)) + 1 - area.y;
+        SDL_Rect inside{};
+        const SDL_Rect screen{0, 0, next.width, next.height};
+        if (!SDL_IntersectRect(&area, &screen, &inside)) return;
+        // Joined with any rectangle it touches, so that no pixel is drawn twice in a frame.
+        for (std::size_t i = 0; i < areas.size();) {
+            SDL_Rect grown{areas[i].x - 1, areas[i].y - 1, areas[i].w + 2, areas[i].h + 2};
+            if (SDL_HasIntersection(&grown, &inside)) {
+                SDL_UnionRect(&areas[i], &inside, &inside);
+                areas.erase(areas.begin() + std::ptrdiff_t(i));
+                i = 0;
+            } else {
+                ++i;
+            }
+        }
+        areas.push_back(inside);
+    };
+    for (std::size_t i = 0; i < next.commands.size(); ++i) {
+        const Command& a = last.commands[i];
+        const Command& b = next.commands[i];
+        if (a.kind == Command::Kind::Geometry && b.kind == Command::Kind::Geometry &&
+            a.texture == b.texture && a.pieceCount == b.pieceCount) {
+            for (int k = 0; k < a.pieceCount; ++k) {
+                const Piece& pa = last.pieces[std::size_t(a.firstPiece + k)];
+                const Piece& pb = next.pieces[std::size_t(b.firstPiece + k)];
+                const bool same =
+                    pa.vertexCount == pb.vertexCount &&
+                    std::equal(last.vertices.begin() + pa.firstVertex,
+                               last.vertices.begin() + pa.firstVertex + pa.vertexCount,
+                               next.vertices.begin() + pb.firstVertex, SameVertex);
+                if (same) continue;
+                add(PieceBounds(last, pa));
+                add(PieceBounds(next, pb));
+            }
+        } else if (!(a == b)) {
+            if (a.kind == Command::Kind::Geometry || b.kind == Command::Kind::Geometry)
+                return false;
+            add(a.target);
+            add(b.target);
+        }
+        if (areas.size() > kMaxAreas) return false;
+    }
+    double area = 0;
+    for (const SDL_Rect& r : areas)
+        area += double(r.w) * double(r.h);
+    return area <= kMaxShare * double(next.width) * double(next.height);
 }
 
 void SdlRenderer::SetPlacement(const ScreenPlacement& placement, int width, int height) {

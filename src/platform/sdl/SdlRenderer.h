@@ -35,8 +35,10 @@ namespace platform {
 //
 // A frame is first written down as a list of drawing commands. When the list is the same as
 // the last frame's and no picture changed, nothing is drawn or shown: the window keeps what it
-// shows. The list of the frame last drawn is kept, so that reading the frame back (for a
-// screenshot) draws it once more into a picture of its own; the window is never read.
+// shows. With the software renderer, whose window keeps its pixels, a frame that differs in a
+// few commands is drawn again only inside the rectangles where they draw, now or before. The list
+// of the frame last drawn is kept, so that reading the frame back (for a screenshot) draws it once
+// more into a picture of its own; the window is never read.
 class SdlRenderer final : public engine::Renderer {
 public:
     SdlRenderer(SDL_Renderer* renderer, std::ostream& diagnostics);
@@ -70,8 +72,10 @@ public:
     int itemsDrawn() const { return itemsDrawn_; }
     // Items of the last frame drawn as copied rectangles rather than triangles.
     int copies() const { return copies_; }
-    // Frames drawn into the window, and frames left as they were because nothing changed.
+    // Frames drawn into the window (whole, or only where they changed), and frames left as
+    // they were because nothing changed.
     std::int64_t framesDrawn() const { return framesDrawn_; }
+    std::int64_t framesDrawnInPart() const { return framesDrawnInPart_; }
     std::int64_t framesUnchanged() const { return framesUnchanged_; }
     // Rectangles along the screen's axes are copied (the default); off, everything goes through
     // SDL_RenderGeometry (to compare the two).
@@ -90,12 +94,19 @@ private:
         SDL_FRect target{};                    // Fill and Copy
         int firstVertex = 0, vertexCount = 0;  // Geometry
         int firstIndex = 0, indexCount = 0;
+        int firstPiece = 0, pieceCount = 0;  // the items of a Geometry batch
         bool operator==(const Command& other) const;
+    };
+    // The corners of one item of a Geometry batch.
+    struct Piece {
+        int firstVertex = 0, vertexCount = 0;
+        bool operator==(const Piece&) const = default;
     };
     struct Frame {
         std::vector<Command> commands;
         std::vector<SDL_Vertex> vertices;
         std::vector<int> indices;
+        std::vector<Piece> pieces;
         int width = 0, height = 0;
         bool operator==(const Frame& other) const;
         void Clear();
@@ -108,6 +119,10 @@ private:
     // Draws the frame's commands on the renderer's current target, with scaled copies where
     // there are some.
     void Run(const Frame& frame);
+    // The parts of the window where `next` draws other pixels than `last`, as rectangles in
+    // whole pixels; false when that is most of the screen or cannot be told.
+    static bool ChangedAreas(const Frame& last, const Frame& next, std::vector<SDL_Rect>& areas);
+    static SDL_FRect PieceBounds(const Frame& frame, const Piece& piece);
     bool EnsureReadTarget(int width, int height);
 
     SDL_Renderer* renderer_;
@@ -127,6 +142,7 @@ private:
     DrawBatch batch_;
     Frame frame_;  // being written
     Frame shown_;  // last drawn into the window
+    std::vector<SDL_Rect> areas_;
     bool hasFrame_ = false;
     bool presentPending_ = false;
     bool invalid_ = true;
@@ -138,6 +154,7 @@ private:
     int itemsDrawn_ = 0;
     int copies_ = 0;
     std::int64_t framesDrawn_ = 0;
+    std::int64_t framesDrawnInPart_ = 0;
     std::int64_t framesUnchanged_ = 0;
     bool copyRectangles_ = true;
     std::optional<ScreenPlacement> placement_;
