@@ -205,17 +205,19 @@ struct RawPair {
     }
 };
 
+// A message numbered in its last four bytes; most begin with the same seven bytes, as the
+// game's messages of one kind to one object do, the others with bytes of their own.
 std::vector<std::uint8_t> Numbered(std::uint32_t n, std::size_t size) {
-    std::vector<std::uint8_t> bytes(size, std::uint8_t(n * 7));
+    std::vector<std::uint8_t> bytes(size, std::uint8_t(n % 3 == 0 ? n * 7 : 0xA5 + n % 2));
     for (std::size_t i = 0; i < 4 && i < size; ++i)
-        bytes[i] = std::uint8_t(n >> (8 * i));
+        bytes[size - 1 - i] = std::uint8_t(n >> (8 * i));
     return bytes;
 }
 
 std::uint32_t NumberOf(const std::vector<std::uint8_t>& bytes) {
     std::uint32_t n = 0;
     for (std::size_t i = 0; i < 4 && i < bytes.size(); ++i)
-        n |= std::uint32_t(bytes[i]) << (8 * i);
+        n |= std::uint32_t(bytes[bytes.size() - 1 - i]) << (8 * i);
     return n;
 }
 
@@ -234,9 +236,10 @@ TEST(EnetTransport, EveryMessageOfManyFramesArrivesOnceAndInOrderInFewPackets) {
     const Transport::WireCounts before = pair.client->wireSent();
     const auto start = std::chrono::steady_clock::now();
     // Messages of the game's sizes, a few a frame, some frames none, and one of 10 KiB, which
-    // ENet cuts into pieces.
+    // ENet cuts into pieces; each arrives whole, whether its beginning went as one byte or not.
     std::uint32_t sent = 0, toServer = 0, toClient = 0;
     std::vector<std::uint32_t> atServer, atClient;
+    std::vector<std::size_t> serverSizes;
     for (int frame = 0; frame < 4000 && (atServer.size() < 1500 || atClient.size() < 1500);
          ++frame) {
         for (int k = 0; k < frame % 4 && sent < 1500; ++k, ++sent) {
@@ -246,7 +249,10 @@ TEST(EnetTransport, EveryMessageOfManyFramesArrivesOnceAndInOrderInFewPackets) {
         }
         pair.Service();
         for (const TransportEvent& e : pair.serverEvents) {
-            if (e.type == TransportEvent::Type::Received) atServer.push_back(NumberOf(e.data));
+            if (e.type != TransportEvent::Type::Received) continue;
+            atServer.push_back(NumberOf(e.data));
+            serverSizes.push_back(e.data.size());
+            EXPECT_EQ(e.data, Numbered(atServer.back(), e.data.size()));
         }
         for (const TransportEvent& e : pair.clientEvents) {
             if (e.type == TransportEvent::Type::Received) atClient.push_back(NumberOf(e.data));
@@ -258,6 +264,7 @@ TEST(EnetTransport, EveryMessageOfManyFramesArrivesOnceAndInOrderInFewPackets) {
     for (std::uint32_t i = 0; i < 1500; ++i) {
         ASSERT_EQ(atServer[i], i + 1) << i;
         ASSERT_EQ(atClient[i], i + 1) << i;
+        ASSERT_EQ(serverSizes[i], i == 700 ? 10240u : 4 + (i * 37) % 30) << i;
     }
     // At most one packet per interval from the client, but for the pieces of the big one and
     // what ENet sends of its own.

@@ -117,6 +117,7 @@ bool EnetTransport::CreateHost(const std::string* bindAddress, std::uint16_t por
 
 void EnetTransport::ConfigurePeer(ENetPeer* peer) const {
     enet_peer_timeout(peer, 32, settings_.timeoutMinimumMs, settings_.timeoutMaximumMs);
+    enet_peer_ping_interval(peer, settings_.timeoutMinimumMs);
 }
 
 std::unique_ptr<EnetTransport> EnetTransport::Listen(const std::string& bindAddress,
@@ -163,8 +164,18 @@ bool EnetTransport::Send(ConnectionId connection, std::span<const std::uint8_t> 
         return false;
     }
     if (link.pending.size() + message.size() > kMaxFrameBytes) Seal(link);
-    PutPacked(link.pending, std::uint32_t(message.size()));
-    link.pending.insert(link.pending.end(), message.begin(), message.end());
+    // Each message: its length times two, plus one when a remembered beginning (the slot, one
+    // byte) stands for its first bytes.
+    const std::size_t slot = link.sentPrefixes.Find(message);
+    if (slot < kPrefixes) {
+        PutPacked(link.pending, std::uint32_t((message.size() - kPrefixBytes) * 2 + 1));
+        link.pending.push_back(std::uint8_t(slot));
+        link.pending.insert(link.pending.end(), message.begin() + kPrefixBytes, message.end());
+    } else {
+        PutPacked(link.pending, std::uint32_t(message.size() * 2));
+        link.pending.insert(link.pending.end(), message.begin(), message.end());
+        link.sentPrefixes.Remember(message);
+    }
     ++link.pendingCount;
     return true;
 }
@@ -175,18 +186,46 @@ void EnetTransport::Disconnect(ConnectionId connection) {
     it->second.closing = true;
 }
 
-bool EnetTransport::Deliver(ConnectionId id, std::span<const std::uint8_t> body,
-                            std::vector<TransportEvent>& events) const {
+std::size_t EnetTransport::Prefixes::Find(std::span<const std::uint8_t> message) const {
+    if (message.size() < kPrefixBytes) return kPrefixes;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (std::equal(bytes[i].begin(), bytes[i].end(), message.begin())) return i;
+    }
+    return kPrefixes;
+}
+
+void EnetTransport::Prefixes::Remember(std::span<const std::uint8_t> message) {
+    if (message.size() < kPrefixBytes) return;
+    std::copy_n(message.begin(), kPrefixBytes, bytes[next].begin());
+    next = (next + 1) % kPrefixes;
+    count = std::max(count, next == 0 ? kPrefixes : next);
+}
+
+bool EnetTransport::Deliver(ConnectionId id, Link& link, std::span<const std::uint8_t> body,
+                            std::vector<TransportEvent>& events) {
     const std::uint8_t* at = body.data();
     const std::uint8_t* end = at + body.size();
     std::uint32_t count = 0;
     if (!GetPacked(at, end, count)) return false;
     for (std::uint32_t i = 0; i < count; ++i) {
-        std::uint32_t size = 0;
-        if (!GetPacked(at, end, size) || size > std::size_t(end - at)) return false;
-        events.push_back(
-            {TransportEvent::Type::Received, id, std::vector<std::uint8_t>(at, at + size)});
+        std::uint32_t head = 0;
+        if (!GetPacked(at, end, head) || (head >> 1) > kMaxMessageBytes) return false;
+        const std::size_t size = head >> 1;
+        std::vector<std::uint8_t> message;
+        if (head & 1) {
+            if (at == end || *at >= link.receivedPrefixes.count) return false;
+            const auto& prefix = link.receivedPrefixes.bytes[*at++];
+            if (size > std::size_t(end - at)) return false;
+            message.reserve(kPrefixBytes + size);
+            message.assign(prefix.begin(), prefix.end());
+            message.insert(message.end(), at, at + size);
+        } else {
+            if (size > std::size_t(end - at)) return false;
+            message.assign(at, at + size);
+            link.receivedPrefixes.Remember(message);
+        }
         at += size;
+        events.push_back({TransportEvent::Type::Received, id, std::move(message)});
     }
     return at == end;
 }
@@ -225,13 +264,13 @@ bool EnetTransport::Receive(ConnectionId id, Link& link, const std::uint8_t* dat
                 link.early.emplace(sequence, std::vector<std::uint8_t>(body.begin(), body.end()));
             continue;
         }
-        if (!Deliver(id, body, events)) return false;
+        if (!Deliver(id, link, body, events)) return false;
         link.received = sequence;
         for (auto next = link.early.begin();
              next != link.early.end() && next->first <= link.received + 1;
              next = link.early.erase(next)) {
             if (next->first != link.received + 1) continue;
-            if (!Deliver(id, next->second, events)) return false;
+            if (!Deliver(id, link, next->second, events)) return false;
             link.received = next->first;
         }
     }

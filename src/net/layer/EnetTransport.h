@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <iosfwd>
@@ -26,6 +27,12 @@ namespace netlayer {
 // A peer gets at most one packet per `packetIntervalMs`: messages of frames in between wait
 // and share the next one, and an acknowledgement with nothing to ride on goes alone only when
 // it has waited that long.
+//
+// Messages mostly begin alike (the kind of message, its name's id and the object's id): the
+// first bytes of the last few messages that began otherwise are remembered on both sides, in
+// the order the messages are sent and delivered, and a message that begins as one of them
+// carries one byte in their place. ENet's own pings (which find a silent peer gone) go every
+// timeoutMinimumMs, since its reliable acknowledgements no longer tell it that the peer is there.
 class EnetTransport final : public Transport {
 public:
     struct Settings {
@@ -36,8 +43,9 @@ public:
         // unacknowledged for timeoutMaximumMs drops its peer too.
         std::uint32_t timeoutMinimumMs = 3000;
         std::uint32_t timeoutMaximumMs = 8000;
-        // The least time between two packets to one peer (8 a second at most).
-        std::uint32_t packetIntervalMs = 125;
+        // The least time between two packets to one peer (5 a second at most), which holds the
+        // wire to about 400 bytes a second in a battle: each packet costs 44 bytes of headers.
+        std::uint32_t packetIntervalMs = 200;
         std::ostream* log = nullptr;
     };
 
@@ -66,8 +74,20 @@ private:
         std::uint32_t sentAt = 0;        // ENet's clock, milliseconds
         std::vector<std::uint8_t> body;  // message count, then each message with its length
     };
+    // The beginnings of the last few messages that began otherwise, the same on both sides.
+    static constexpr std::size_t kPrefixBytes = 7;
+    static constexpr std::size_t kPrefixes = 16;
+    struct Prefixes {
+        std::array<std::array<std::uint8_t, kPrefixBytes>, kPrefixes> bytes{};
+        std::size_t count = 0;
+        std::size_t next = 0;
+        // The slot of a remembered beginning of `message`, or kPrefixes.
+        std::size_t Find(std::span<const std::uint8_t> message) const;
+        void Remember(std::span<const std::uint8_t> message);
+    };
     struct Link {
         ENetPeer* peer = nullptr;
+        Prefixes sentPrefixes, receivedPrefixes;
         std::vector<std::uint8_t> pending;  // this frame's messages, each with its length
         std::uint32_t pendingCount = 0;
         std::uint32_t nextSequence = 1;
@@ -93,8 +113,8 @@ private:
     // order. False when it is malformed.
     bool Receive(ConnectionId id, Link& link, const std::uint8_t* data, std::size_t size,
                  std::vector<TransportEvent>& events, std::uint32_t now);
-    bool Deliver(ConnectionId id, std::span<const std::uint8_t> body,
-                 std::vector<TransportEvent>& events) const;
+    static bool Deliver(ConnectionId id, Link& link, std::span<const std::uint8_t> body,
+                        std::vector<TransportEvent>& events);
     // Makes the messages waiting for this peer a frame of their own.
     static void Seal(Link& link);
     // Sends what is due to this peer now, if anything.
