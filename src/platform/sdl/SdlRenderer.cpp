@@ -323,11 +323,10 @@ bool SdlRenderer::ChangedAreas(const Frame& last, const Frame& next, std::vector
     // Beyond this many rectangles, or this share of the screen, the whole frame is drawn.
     constexpr std::size_t kMaxAreas = 24;
     constexpr double kMaxShare = 0.5;
+    // How far ahead a command is looked for when the lists part: what came or went between.
+    constexpr std::size_t kLookAhead = 12;
     areas.clear();
-    if (last.width != next.width || last.height != next.height ||
-        last.commands.size() != next.commands.size()) {
-        return false;
-    }
+    if (last.width != next.width || last.height != next.height) return false;
     // Whole pixels around what a command covers, a pixel more for the pixels that SDL rounds.
     auto add = [&](const SDL_FRect& r) {
         if (!(r.w > 0 && r.h > 0)) return;
@@ -350,31 +349,69 @@ bool SdlRenderer::ChangedAreas(const Frame& last, const Frame& next, std::vector
         }
         areas.push_back(inside);
     };
-    for (std::size_t i = 0; i < next.commands.size(); ++i) {
-        const Command& a = last.commands[i];
-        const Command& b = next.commands[i];
-        if (a.kind == Command::Kind::Geometry && b.kind == Command::Kind::Geometry &&
-            a.texture == b.texture && a.pieceCount == b.pieceCount) {
-            for (int k = 0; k < a.pieceCount; ++k) {
-                const Piece& pa = last.pieces[std::size_t(a.firstPiece + k)];
-                const Piece& pb = next.pieces[std::size_t(b.firstPiece + k)];
-                const bool same =
-                    pa.vertexCount == pb.vertexCount &&
-                    std::equal(last.vertices.begin() + pa.firstVertex,
-                               last.vertices.begin() + pa.firstVertex + pa.vertexCount,
-                               next.vertices.begin() + pb.firstVertex, SameVertex);
-                if (same) continue;
-                add(PieceBounds(last, pa));
-                add(PieceBounds(next, pb));
-            }
-        } else if (!(a == b)) {
-            if (a.kind == Command::Kind::Geometry || b.kind == Command::Kind::Geometry)
-                return false;
-            add(a.target);
-            add(b.target);
+    auto addCommand = [&](const Frame& frame, const Command& c) {
+        if (c.kind != Command::Kind::Geometry) {
+            add(c.target);
+            return;
         }
+        for (int k = 0; k < c.pieceCount; ++k)
+            add(PieceBounds(frame, frame.pieces[std::size_t(c.firstPiece + k)]));
+    };
+    // Commands that may be the same step of the two frames, moved or changed.
+    auto alike = [](const Command& a, const Command& b) {
+        return a.kind == b.kind && a.texture == b.texture;
+    };
+    const std::vector<Command>& a = last.commands;
+    const std::vector<Command>& b = next.commands;
+    std::size_t i = 0, j = 0;
+    while (i < a.size() || j < b.size()) {
         if (areas.size() > kMaxAreas) return false;
+        if (i < a.size() && j < b.size() && alike(a[i], b[j])) {
+            const Command& ca = a[i++];
+            const Command& cb = b[j++];
+            if (ca.kind != Command::Kind::Geometry) {
+                if (!(ca == cb)) {
+                    add(ca.target);
+                    add(cb.target);
+                }
+            } else if (ca.pieceCount != cb.pieceCount) {
+                addCommand(last, ca);
+                addCommand(next, cb);
+            } else {
+                for (int k = 0; k < ca.pieceCount; ++k) {
+                    const Piece& pa = last.pieces[std::size_t(ca.firstPiece + k)];
+                    const Piece& pb = next.pieces[std::size_t(cb.firstPiece + k)];
+                    if (pa.vertexCount == pb.vertexCount &&
+                        std::equal(last.vertices.begin() + pa.firstVertex,
+                                   last.vertices.begin() + pa.firstVertex + pa.vertexCount,
+                                   next.vertices.begin() + pb.firstVertex, SameVertex)) {
+                        continue;
+                    }
+                    add(PieceBounds(last, pa));
+                    add(PieceBounds(next, pb));
+                }
+            }
+            continue;
+        }
+        // The lists part here: what one of them has and the other lacks draws changed pixels
+        // in its place, up to where they meet again.
+        std::size_t gone = 0, come = 0;
+        for (std::size_t k = 1; k <= kLookAhead && !gone && !come; ++k) {
+            if (j < b.size() && i + k < a.size() && alike(a[i + k], b[j]))
+                gone = k;
+            else if (i < a.size() && j + k < b.size() && alike(a[i], b[j + k]))
+                come = k;
+        }
+        if (!gone && !come) {
+            gone = i < a.size() ? 1 : 0;
+            come = j < b.size() ? 1 : 0;
+        }
+        for (; gone > 0; --gone)
+            addCommand(last, a[i++]);
+        for (; come > 0; --come)
+            addCommand(next, b[j++]);
     }
+    if (areas.size() > kMaxAreas) return false;
     double area = 0;
     for (const SDL_Rect& r : areas)
         area += double(r.w) * double(r.h);
