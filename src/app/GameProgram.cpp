@@ -208,8 +208,8 @@ private:
         // Discovery kept to this machine keeps the game's server to it too.
         if (discovery.broadcastAddress.starts_with("127.")) settings.bindAddress = "127.0.0.1";
         sent_ = std::make_shared<TransportMeter::Counts>();
-        // At most 8 packets a second of game time to a peer: a faster game (--net-speed) sends
-        // as often in its own time.
+        // As many packets a second of game time to a peer as in real time: a faster game
+        // (--net-speed) sends as often in its own time.
         const auto interval = std::uint32_t(
             double(netlayer::EnetTransport::Settings{}.packetIntervalMs) / line_.networkSpeed);
         settings.transport = [counts = sent_, log = &err_, interval](

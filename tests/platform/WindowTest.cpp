@@ -17,6 +17,7 @@
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "platform/TestDisplay.h"
+#include "platform/XWindowPixels.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/VirtualPad.h"
 #include "platform/sdl/WindowTestScene.h"
@@ -242,8 +243,9 @@ TEST_F(WindowTest, ScreenshotIsThePngOfTheFrame) {
     std::filesystem::remove_all(dir);
 }
 
-// A frame that differs from the last in a few places is drawn only there; the window then shows
-// what the whole frame shows, and a frame that does not differ is not drawn at all.
+// A frame that differs from the last in a few places is drawn only there, and only those
+// places are shown anew; the window, and the screen of the X server, then show what the whole
+// frame shows, and a frame that does not differ is not drawn at all.
 TEST_F(WindowTest, AFrameDrawnOnlyWhereItChangedShowsTheWholeFrame) {
     SdlWindow& window = Open(true);
     engine_->LoadSceneNow(platform::kWindowTestScene);
@@ -271,16 +273,24 @@ TEST_F(WindowTest, AFrameDrawnOnlyWhereItChangedShowsTheWholeFrame) {
                                    shown.width * 4),
               0)
         << SDL_GetError();
-    int differing = 0;
-    for (int y = 0; y < shown.height; ++y) {
-        for (int x = 0; x < shown.width; ++x) {
-            const std::uint32_t a = shown.at(x, y), b = whole->at(x, y);
-            const Rgb pa{int(a & 0xff), int((a >> 8) & 0xff), int((a >> 16) & 0xff)};
-            const Rgb pb{int(b & 0xff), int((b >> 8) & 0xff), int((b >> 16) & 0xff)};
-            differing += !Near(pa, pb);
+    const std::optional<engine::Image> onScreen = platform_test::ReadXWindowPixels(window.window());
+    ASSERT_TRUE(onScreen);
+    ASSERT_EQ(onScreen->width, whole->width);
+    ASSERT_EQ(onScreen->height, whole->height);
+    auto differing = [&](const engine::Image& image) {
+        int count = 0;
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                const std::uint32_t a = image.at(x, y), b = whole->at(x, y);
+                const Rgb pa{int(a & 0xff), int((a >> 8) & 0xff), int((a >> 16) & 0xff)};
+                const Rgb pb{int(b & 0xff), int((b >> 8) & 0xff), int((b >> 16) & 0xff)};
+                count += !Near(pa, pb);
+            }
         }
-    }
-    EXPECT_EQ(differing, 0);
+        return count;
+    };
+    EXPECT_EQ(differing(shown), 0) << "the window's pixels";
+    EXPECT_EQ(differing(*onScreen), 0) << "the X server's";
     // ...and that is the frame as it stands now.
     const Vec3 at = CameraOf("/WorldCamera").WorldToScreenPoint(red->worldPosition());
     EXPECT_TRUE(Near(PixelAt(shown, at.x, at.y), FromColor(red->sprite->color)));

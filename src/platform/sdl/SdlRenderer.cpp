@@ -141,8 +141,12 @@ void SdlRenderer::Draw(engine::Engine& engine) {
         }
         SDL_RenderSetClipRect(renderer_, nullptr);
         ++framesDrawnInPart_;
+        const int dx = placement_ ? placement_->x : 0, dy = placement_ ? placement_->y : 0;
+        for (const SDL_Rect& area : areas_)
+            presentAreas_.push_back({area.x + dx, area.y + dy, area.w, area.h});
     } else {
         Run(shown_);
+        presentWhole_ = true;
     }
     SDL_RenderSetViewport(renderer_, nullptr);
     presentPending_ = true;
@@ -431,7 +435,14 @@ void SdlRenderer::SetPlacement(const ScreenPlacement& placement, int width, int 
 
 void SdlRenderer::Present() {
     if (!presentPending_) return;
-    SDL_RenderPresent(renderer_);
+    // The software renderer's window shows its pixels anew only where they were drawn.
+    SDL_Window* window = software_ && !presentWhole_ ? SDL_RenderGetWindow(renderer_) : nullptr;
+    const bool inPart =
+        window && !presentAreas_.empty() && SDL_RenderFlush(renderer_) == 0 &&
+        SDL_UpdateWindowSurfaceRects(window, presentAreas_.data(), int(presentAreas_.size())) == 0;
+    if (!inPart) SDL_RenderPresent(renderer_);
+    presentAreas_.clear();
+    presentWhole_ = false;
     presentPending_ = false;
 }
 

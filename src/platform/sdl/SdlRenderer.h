@@ -143,6 +143,9 @@ private:
     Frame frame_;  // being written
     Frame shown_;  // last drawn into the window
     std::vector<SDL_Rect> areas_;
+    // What Present shows anew: the window's rectangles drawn since the last time, or all of it.
+    std::vector<SDL_Rect> presentAreas_;
+    bool presentWhole_ = false;
     bool hasFrame_ = false;
     bool presentPending_ = false;
     bool invalid_ = true;
