@@ -9,6 +9,7 @@
 
 #include "net/layer/MemoryNetwork.h"
 #include "net/layer/MessageHeader.h"
+#include "net/layer/MessageSpec.h"
 #include "net/layer/NetworkManager.h"
 #include "net/layer/NetworkObject.h"
 
@@ -16,9 +17,23 @@ namespace {
 
 using namespace netlayer;
 
+bool NotBoth(std::int32_t value, std::string text, bool flag) {
+    return !(flag && value < 0 && text.empty());
+}
+
+// Declared messages: whatever arrives, a handler sees only values inside the declaration.
+inline constexpr auto CmdDeclared = DeclareCommand("CmdDeclared", args::Int{"value", -5, 5});
+inline constexpr auto RpcDeclared = DeclareRemoteCall("RpcDeclared", args::Int{"value", -5, 5},
+                                                      args::Text{"text", 0, 16}, args::Bool{"flag"})
+                                        .Where(NotBoth);
+
 class FuzzObject final : public NetworkObject {
 public:
     FuzzObject() {
+        RegisterCommand(CmdDeclared, [this](std::int32_t v) { value = v; });
+        RegisterRemoteCall(RpcDeclared, [](std::int32_t v, const std::string& s, bool flag) {
+            if (v < -5 || v > 5 || s.size() > 16 || !NotBoth(v, s, flag)) std::abort();
+        });
         RegisterCommand("CmdSet", [this](NetReader& r) {
             std::int32_t v = 0;
             std::string s;

@@ -206,6 +206,17 @@ const std::vector<CommandLine::Section>& CommandLine::Options() {
              {"--screenshot", Text("FILE", &CommandLine::screenshot, "a file name"),
               "save a PNG picture of the window after the last frame"},
          }},
+        {"Replays",
+         {
+             {"--record", Text("FILE", &CommandLine::record, "a file name"),
+              "write the replay of this run's game to FILE (a run in the window records every game "
+              "in the replays folder beside the settings anyway; a headless one only with this)"},
+             {"--replay", Text("FILE", &CommandLine::replay, "a file name"),
+              "play the replay FILE in the window (Space pauses, 1 to 4 set the speed, Right "
+              "steps a paused replay, R starts it again, Escape leaves); with --headless, check it "
+              "at full speed and print what was played, failing when it does not play as "
+              "recorded"},
+         }},
         {"Network battle",
          {
              {"--host", Flag(&CommandLine::host),
@@ -314,11 +325,16 @@ CommandLine CommandLine::Parse(const std::vector<std::string_view>& arguments) {
     if (result.headless && !result.screenshot.empty()) {
         return fail("option --screenshot needs the window; it cannot be used with --headless");
     }
-    if (result.headless && result.frames == 0 && result.seconds == 0 && result.script.empty() &&
-        !result.untilOver) {
+    if (!result.replay.empty() && (result.startsNetwork() || result.record)) {
         return fail(
-            "option --headless needs --frames, --seconds or --script (or --until-over), to "
-            "know when to end");
+            "option --replay plays a recorded game; it cannot be used with --record, "
+            "--host, --join or --join-first");
+    }
+    if (result.headless && result.frames == 0 && result.seconds == 0 && result.script.empty() &&
+        !result.untilOver && result.replay.empty()) {
+        return fail(
+            "option --headless needs --frames, --seconds or --script (or --until-over or "
+            "--replay), to know when to end");
     }
     if (result.headless && result.capture) {
         return fail("option --capture needs the window; it cannot be used with --headless");

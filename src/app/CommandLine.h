@@ -59,6 +59,9 @@ public:
     bool untilOver = false;       // end the run once the match is over
     // The keys for this run instead of the stored choice: "classic", "modern" or "custom".
     std::optional<std::string> controls;
+    // --- replays ---
+    std::optional<std::filesystem::path> record;  // the replay file of this run's game
+    std::filesystem::path replay;                 // a replay to play (or check, headless)
     // --- the network battle ---
     std::optional<std::string> broadcast;  // where discovery announces (e.g. 127.255.255.255)
     std::optional<std::uint16_t> broadcastPort;

@@ -43,6 +43,9 @@
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/VirtualPad.h"
+#include "recording/ReplayLibrary.h"
+#include "recording/ReplayPlayer.h"
+#include "replay/ReplayFile.h"
 #include "scenes/NetworkBattleScene.h"
 #include "scenes/NetworkLobbyScene.h"
 #include "tools/CameraSnapshot.h"
@@ -171,6 +174,7 @@ public:
         RegisterScenes(engine);
         scene_ = line_.scene;
         ConfigureNetwork(engine);
+        ConfigureReplays(engine);
         if (!engine.HasScene(scene_)) {
             err_ << "tessilo: there is no scene \"" << scene_ << "\" (scenes:";
             const char* separator = " ";
@@ -240,6 +244,81 @@ private:
         }
         network_lobby::PendingRequest(engine) = std::move(request);
         scene_ = std::string(network_lobby::sceneName);
+    }
+
+    // A run in the window keeps every game's replay in the folder beside the settings; any run
+    // writes its game to the file that --record names.
+    void ConfigureReplays(engine::Engine& engine) {
+        ReplayLibrary& library = ReplayLibrary::share(engine);
+        library.log = &err_;
+        library.nextFile = line_.record;
+        if (!line_.headless) {
+            library.folder = ReplayLibrary::FolderBeside(line_.prefs ? *line_.prefs
+                                                                     : engine::DefaultStorePath());
+        }
+    }
+
+    // The replay named by --replay, read and started in place of the run's scene.
+    ReplayPlayer* StartReplay(engine::Engine& engine) {
+        std::string error;
+        std::optional<replay::Replay> replay = replay::ReplayFile::Load(line_.replay, error);
+        ReplayPlayer* player =
+            replay ? ReplayPlayer::Play(engine, std::move(*replay), error) : nullptr;
+        if (!player) err_ << "tessilo: " << line_.replay.string() << ": " << error << "\n";
+        return player;
+    }
+
+    // --replay with --headless: the replay played at full speed to its end, and what was played
+    // printed; 1 when it did not play as it was recorded.
+    int CheckReplay(engine::Engine& engine) {
+        if (!StartReplay(engine)) return 2;
+        const replay::Replay& replay = ReplayPlayer::Active(engine)->replay();
+        const std::int64_t recordedFrames = replay.end.frame;
+        nlohmann::json report;
+        report["file"] = line_.replay.string();
+        report["mode"] = replay.header.value("mode", "");
+        report["frames"] = recordedFrames;
+        report["operations"] = replay.operations.size();
+        report["checks"] = replay.checks.size() + 1;  // and the end's
+        ReplayPlayer* player = ReplayPlayer::Active(engine);
+        while (player && !player->finished() && !engine.quitRequested()) {
+            engine.Step();
+            if (ReplayPlayer* now = ReplayPlayer::Active(engine); now != player) player = now;
+        }
+        int status = 0;
+        if (!player) {
+            report["diverged"] = {{"section", "scene"}};
+            err_ << "tessilo: the replay's game ended before its last frame\n";
+            status = 1;
+        } else {
+            report["framesPlayed"] = player->framesPlayed();
+            report["checksPassed"] = player->checksPassed();
+            nlohmann::json sections = nlohmann::json::array();
+            for (const replay::BoardHashes& board : replay.end.boards)
+                sections.push_back(
+                    {{"rows", board.rows}, {"blocks", board.blocks}, {"counters", board.counters}});
+            report["stateHashes"] = std::move(sections);
+            if (const auto& diverged = player->diverged()) {
+                report["diverged"] = {{"frame", diverged->frame},
+                                      {"board", diverged->board},
+                                      {"section", diverged->section}};
+                err_ << "tessilo: the replay does not play as recorded: board " << diverged->board
+                     << " differs in its " << diverged->section << " at frame " << diverged->frame
+                     << "\n";
+                status = 1;
+            } else {
+                report["diverged"] = nullptr;
+            }
+        }
+        nlohmann::json summary = GameSummary::Of(engine, line_.seed);
+        // The boards as the game's own summary of the recorded run gave them.
+        nlohmann::json hashes = nlohmann::json::array();
+        for (const nlohmann::json& board : summary["boards"])
+            hashes.push_back(board["hash"]);
+        report["hashes"] = std::move(hashes);
+        summary["replay"] = std::move(report);
+        out_ << summary.dump(2) << "\n";
+        return status;
     }
 
     // What this device sent during the match (from the play scene's start to the match's end).
@@ -438,6 +517,7 @@ private:
 
     int RunHeadless(engine::Engine& engine) {
         engine.SetAudio(std::make_unique<engine::HeadlessAudio>());
+        if (!line_.replay.empty()) return CheckReplay(engine);
         engine.LoadSceneNow(scene_);
         PlaceComputerPlayers(engine, line_);
         std::int64_t overAt = -1;
@@ -501,9 +581,17 @@ private:
                 std::map<int, std::unique_ptr<platform::VirtualPad>>& pads;
                 ~UnplugPads() { pads.clear(); }
             } unplugPads{virtualPads_};
-            engine.LoadSceneNow(scene_);
-            PlaceComputerPlayers(engine, line_);
+            if (line_.replay.empty()) {
+                engine.LoadSceneNow(scene_);
+                PlaceComputerPlayers(engine, line_);
+            } else if (ReplayPlayer* player = StartReplay(engine)) {
+                player->onLeave = [&engine] { engine.Quit(); };
+            } else {
+                return 2;
+            }
             if (line_.capture) AttachCaptureTools(engine);
+            // A replay's keys decide how a frame steps the game.
+            window.SetStepper([&engine] { ReplayPlayer::StepFrame(engine); });
             bool quitAfterFrame = false;
             window.SetFrameCallback([&](platform::SdlWindow& w, std::int64_t frame) {
                 if (!Apply(engine, frame, &w)) quitAfterFrame = true;

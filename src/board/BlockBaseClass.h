@@ -1,8 +1,8 @@
 #pragma once
 
-#include "board/BlockShapes.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "rules/BlockShapes.h"
 
 class BoardController;
 
@@ -16,6 +16,8 @@ class Node;
 class BlockBaseClass : public engine::Component {
 public:
     ~BlockBaseClass() override = default;
+    // A falling block's routines (its slide, its docking) are steps of the board's game.
+    bool isSimulation() const override { return true; }
 
     virtual void SetBoard(BoardController* board) = 0;                     // 1
     virtual void SetIndexID(int indexID) = 0;                              // 2

@@ -5,38 +5,28 @@ BlockInfo::BlockInfo() {
 }
 
 void BlockInfo::SetRotation(int rotation) {
-    if (rotation < 0) rotation = 3;
-    if (rotation > 3) rotation = 0;
-    rotation_ = rotation;
+    BlockState::SetRotation(rotation);
     UpdateElementLocationInfo();
     UpdateElementMapInfo();
     UpdateElementMaskInfo();
 }
 
 void BlockInfo::UpdateElementLocationInfo() {
-    elementLocation = BlockShapes::FixedElementLocaion(type, rotation_);
+    elementLocation = BlockShapes::FixedElementLocaion(type, rotation());
 }
 
 void BlockInfo::UpdateElementMapInfo() {
-    elementMap = &BlockShapes::FixedElementMap(type, rotation_);
+    elementMap = &BlockShapes::FixedElementMap(type, rotation());
 }
 
 void BlockInfo::UpdateElementMaskInfo() {
-    elementMask = &BlockShapes::FixedElementMask(type, rotation_);
+    elementMask = &BlockShapes::FixedElementMask(type, rotation());
 }
 
-void BlockInfo::CopyState(const BlockInfo& info) {
+void BlockInfo::CopyState(const BlockState& info) {
     type = info.type;
     locationX = info.locationX;
     locationY = info.locationY;
     locationOffset = info.locationOffset;
-    SetRotation(info.rotation_);
-}
-
-int BlockInfo::GetElementBoardLocationX(int i) const {
-    return locationX + locationOffset + elementLocation[std::size_t(i)] % 4;
-}
-
-int BlockInfo::GetElementBoardLocationY(int i) const {
-    return locationY + elementLocation[std::size_t(i)] / 4;
+    SetRotation(info.rotation());
 }

@@ -1,5 +1,7 @@
 #include "board/BlockType.h"
 
+#include <optional>
+
 #include "board/BoardController.h"
 #include "board/SpecialElement.h"
 #include "engine/Engine.h"
@@ -50,7 +52,6 @@ void BlockType::InitialPosition() {
     node().localPosition = {float(current.locationX), float(current.locationY), 0};
 
     RemoveProjectedImages();
-    tmp = BlockInfo();
     projected = BlockInfo();
     projected.CopyState(current);
     if (board_ && board_->ProjectedObject()) {
@@ -117,29 +118,18 @@ bool BlockType::MoveRight() {
 
 bool BlockType::Move(int direction) {
     if (!board_) return false;
-    if (direction < 0 && current.locationX == 0) return false;
-    if (direction > 0 && current.locationX == 9) return false;
-    tmp.CopyState(current);
-    tmp.locationX = current.locationX + current.locationOffset + direction;
-    tmp.locationOffset = 0;
-    if (board_->boardIsMoving && tmp.locationY > 0) tmp.locationY -= 1;
-    if (CheckOverlap(tmp)) return false;
-    current.locationX = tmp.locationX;
-    current.locationOffset = 0;
+    const std::optional<BlockState> moved =
+        current.Moved(board_->boardElement, direction, board_->boardIsMoving);
+    if (!moved) return false;
+    current.locationX = moved->locationX;
+    current.locationOffset = moved->locationOffset;
     RelocatePosition(0);
     RelocateProjectedItem();
     return true;
 }
 
 bool BlockType::CanMoveDown() {
-    if (current.locationY <= 0 || !board_) return false;
-    tmp.CopyState(current);
-    tmp.locationY = current.locationY - 1;
-    if (CheckOverlap(tmp)) return false;
-    if (!board_->boardIsMoving) return true;
-    // The rows are about to rise by one: the block must still be free after that.
-    tmp.locationY = current.locationY - 2;
-    return !CheckOverlap(tmp);
+    return board_ && current.CanMoveDown(board_->boardElement, board_->boardIsMoving);
 }
 
 bool BlockType::MoveDown() {
@@ -184,30 +174,16 @@ void BlockType::Reset() {
     current.SetRotation(0);
 }
 
-bool BlockType::Collides(const BlockInfo& data, const BlockShapes::RowMasks& masks) const {
-    const int shift = data.locationX + data.locationOffset;
-    // A kick off the left wall can ask for a negative shift: that is inside the wall.
-    if (shift < 0) return true;
-    for (int r = 0; r < 4; ++r) {
-        const int mask = masks[std::size_t(r)];
-        if (mask == 0) continue;
-        const int row = data.locationY + r;
-        if (row < 0) return true;
-        // Beyond column 10 is wall; the guard keeps the shift defined.
-        if (shift > 27) return true;
-        const auto word =
-            static_cast<unsigned>(board_ ? board_->GetBoardData(row) : BoardController::emptyLine);
-        if ((static_cast<unsigned>(mask) << shift) & word) return true;
-    }
-    return false;
+const BoardGrid::Rows& BlockType::rows() const {
+    return board_ ? board_->boardElement : BoardGrid::EmptyRows();
 }
 
 bool BlockType::CheckOverlap(const BlockInfo& data) const {
-    return Collides(data, *data.elementMap);
+    return data.CheckOverlap(rows());
 }
 
 bool BlockType::CheckNotOverlapMask(const BlockInfo& data) const {
-    return !Collides(data, *data.elementMask);
+    return data.CheckNotOverlapMask(rows());
 }
 
 bool BlockType::RotateLeft() {
@@ -219,31 +195,14 @@ bool BlockType::RotateRight() {
 }
 
 bool BlockType::Rotate(int direction) {
-    if (current.type == 0) return true;  // a single cell looks the same every way
-    if (!board_) return false;
-    tmp.CopyState(current);
-    tmp.SetRotation(current.rotation() + direction);
-    if (board_->boardIsMoving && tmp.locationY > 0) tmp.locationY -= 1;
-
-    if (CheckNotOverlapMask(current)) {
-        const std::size_t offsets = current.type == 4 ? 4 : 3;
-        int firstFit = -1;
-        int firstClear = -1;
-        for (std::size_t k = 0; k < offsets; ++k) {
-            tmp.locationOffset = offsetSequence[k];
-            if (CheckOverlap(tmp)) continue;
-            if (firstFit < 0) firstFit = int(k);
-            if (firstClear < 0 && CheckNotOverlapMask(tmp)) firstClear = int(k);
-        }
-        if (firstFit < 0) return false;
-        tmp.locationOffset = offsetSequence[std::size_t(firstClear >= 0 ? firstClear : firstFit)];
-    } else {
-        // Wedged in: no room to swing sideways, so only a turn in place.
-        if (CheckOverlap(tmp)) return false;
-    }
-
-    current.locationOffset = tmp.locationOffset;
-    current.SetRotation(tmp.rotation());
+    // Off a board only the single cell turns, as it does everywhere: without moving.
+    if (!board_) return current.type == 0;
+    const std::optional<BlockState> turned =
+        current.Turned(board_->boardElement, direction, board_->boardIsMoving);
+    if (!turned) return false;
+    if (turned->rotation() == current.rotation()) return true;  // the single cell
+    current.locationOffset = turned->locationOffset;
+    current.SetRotation(turned->rotation());
     PlaceElements(current);
     RelocatePosition(0);
     RelocateProjectedItem();
@@ -251,14 +210,7 @@ bool BlockType::Rotate(int direction) {
 }
 
 int BlockType::FindDockingPosition(const BlockInfo& data) const {
-    if (data.locationY <= 0) return 0;
-    BlockInfo probe;
-    probe.CopyState(data);
-    for (int row = data.locationY - 1; row >= 0; --row) {
-        probe.locationY = row;
-        if (CheckOverlap(probe)) return row + 1;
-    }
-    return 0;
+    return data.FindDockingPosition(rows());
 }
 
 void BlockType::RelocatePosition(float needTime) {

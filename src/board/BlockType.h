@@ -8,6 +8,7 @@
 #include "board/BlockInfo.h"
 #include "engine/Routine.h"
 #include "engine/TweenManager.h"
+#include "rules/BoardGrid.h"
 
 namespace engine {
 class Engine;
@@ -19,7 +20,7 @@ class Engine;
 class BlockType final : public BlockBaseClass {
 public:
     // Kick offsets tried by a turn, in order; the last one only for the line of four.
-    static constexpr std::array<int, 4> offsetSequence{0, +1, -1, -2};
+    static constexpr std::array<int, 4> offsetSequence = BlockState::offsetSequence;
 
     // A new, empty block object named "Block" under `parent` (none: a root).
     static BlockType& Create(engine::Engine& engine, engine::Node* parent = nullptr);
@@ -72,15 +73,14 @@ public:
     int elementCount() const { return elementCount_; }
 
     BlockInfo current;    // the real state; its elements are the shown cells
-    BlockInfo tmp;        // scratch state for trial positions, never shown
     BlockInfo projected;  // the landing state; its elements are the projected cells
 
 private:
     bool Rotate(int direction);
     // One column aside (-1 left, +1 right), if the cells there are free.
     bool Move(int direction);
-    // Tests one set of row masks against the board at a state's place.
-    bool Collides(const BlockInfo& data, const BlockShapes::RowMasks& masks) const;
+    // The board's row words; off a board, empty rows.
+    const BoardGrid::Rows& rows() const;
     void PlaceElements(BlockInfo& info) const;
     void RemoveProjectedImages();
     engine::Routine DockingRoutine();

@@ -8,11 +8,11 @@
 #include "board/BoardSounds.h"
 #include "board/GameMessages.h"
 #include "board/GameStateManager.h"
-#include "board/ItemNumbers.h"
 #include "board/ScoreDisplay.h"
 #include "board/SpecialElement.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
+#include "rules/ItemNumbers.h"
 
 namespace {
 
@@ -25,7 +25,6 @@ const BlockInfo::Element kNoElement{};
 }  // namespace
 
 BoardController::BoardController() {
-    boardElement.fill(emptyLine);
     for (int i = 0; i < 20; ++i)
         BlockTexture[std::size_t(i)] = "block-" + std::to_string(i);
     BlockTexture[deadTexture] = "block-dead";
@@ -70,10 +69,7 @@ void BoardController::Start() {
 // --- queries ---
 
 int BoardController::GetBoardData(int row) const {
-    // Below the floor everything collides; above the top only the walls do.
-    if (row < 0) return fullLine;
-    if (row >= boardSizeY) return emptyLine;
-    return boardElement[std::size_t(row)];
+    return BoardGrid::Row(boardElement, row);
 }
 
 bool BoardController::isStopControl() const {
@@ -183,6 +179,13 @@ bool BoardController::Apply(const BoardOperation& operation) {
             acted = operation.argument > 0;
             AddLine(operation.argument);
             break;
+        case Kind::Think:
+            acted = true;
+            break;
+        case Kind::Pause:
+            acted = isPause != (operation.argument != 0);
+            isPause = operation.argument != 0;
+            break;
         case Kind::Attack:
             acted = operation.argument == item_numbers::holdAttack ||
                     operation.argument == item_numbers::marksAttack;
@@ -237,11 +240,7 @@ void BoardController::RemoteDocking() {
 // --- cells ---
 
 void BoardController::AddElementData(int data, int x, int y) {
-    if (!InBoard(x, y)) return;
-    const auto bit = 1u << unsigned(x);
-    auto word = static_cast<unsigned>(boardElement[std::size_t(y)]);
-    word = data != 0 ? (word | bit) : (word & ~bit);
-    boardElement[std::size_t(y)] = static_cast<int>(word);
+    BoardGrid::SetCell(boardElement, x, y, data != 0);
 }
 
 void BoardController::AddElementImage(engine::Node* image, int x, int y) {
@@ -373,6 +372,7 @@ void BoardController::Swap(BlockBaseClass* swaped) {
 }
 
 void BoardController::BlockDockingCompleted() {
+    if (onDocked) onDocked();
     PlaySound(board_sounds::dock);
     DockingCompletedProcess();
 }
@@ -398,7 +398,7 @@ engine::Routine BoardController::CheckBoardRule() {
     int lines = 0;
     int scoreHeight = 0;
     for (int row = boardSizeY - 1; row >= 0; --row) {
-        if (boardElement[std::size_t(row)] != fullLine) continue;
+        if (!BoardGrid::IsFull(boardElement, row)) continue;
         ++lines;
         scoreHeight = row;
         DestoryLine(row);
@@ -428,31 +428,27 @@ engine::Routine BoardController::CheckBoardRule() {
     }
 
     // Close the gaps: every empty row under a non-empty one takes the nearest row above it.
-    // A check that cleared nothing leaves rows emptied by items for the next clearing one.
+    // A check that cleared nothing leaves rows emptied by items for the next clearing one. The
+    // cells and line nodes follow their row words.
     int longestSlide = 0;
-    for (int i = 0; lines > 0 && i < boardSizeY - 1; ++i) {
-        if (boardElement[std::size_t(i)] != emptyLine) continue;
-        int j = 1;
-        while (i + j < boardSizeY && boardElement[std::size_t(i + j)] == emptyLine)
-            ++j;
-        if (i + j >= boardSizeY) break;  // nothing above: the rest is empty
-        const auto upper = std::size_t(i + j);
-        const auto lower = std::size_t(i);
-        boardElement[lower] = boardElement[upper];
-        boardElement[upper] = emptyLine;
+    for (const BoardGrid::RowMove& move : BoardGrid::CloseGaps(boardElement, lines)) {
+        const auto upper = std::size_t(move.from);
+        const auto lower = std::size_t(move.to);
+        const int distance = move.from - move.to;
         for (auto& column : elements_) {
             column[lower] = column[upper];
             column[upper] = BlockInfo::Element{};
         }
         std::swap(lines_[lower], lines_[upper]);
         if (engine::Node* moved = lines_[lower].get()) {
-            engine().tweens().MoveTo(*moved, {0, float(i), 0}, float(j) * 0.05f, {}, this);
+            engine().tweens().MoveTo(*moved, {0, float(move.to), 0}, float(distance) * 0.05f, {},
+                                     this);
         }
         if (engine::Node* emptied = lines_[upper].get()) {
             engine().tweens().StopAll(*emptied);
-            emptied->localPosition = {0, float(i + j), 0};
+            emptied->localPosition = {0, float(move.from), 0};
         }
-        longestSlide = std::max(longestSlide, j);
+        longestSlide = std::max(longestSlide, distance);
     }
     if (longestSlide > 0) co_await engine::Seconds(double(longestSlide) * 0.05 + 0.05);
 
@@ -465,7 +461,7 @@ engine::Routine BoardController::CheckBoardRule() {
 
 engine::Routine BoardController::DestoryLine(int row) {
     const auto r = std::size_t(row);
-    boardElement[r] = emptyLine;
+    BoardGrid::ClearRow(boardElement, row);
     if (lineDestroyEffect) lineDestroyEffect(*this, 0, row);
     co_await engine::Seconds(0.2);
     // The row may have moved meanwhile only if the gaps were closed early, which the row
@@ -482,11 +478,7 @@ engine::Routine BoardController::DestoryLine(int row) {
 }
 
 bool BoardController::CheckGameOver() {
-    bool over = false;
-    for (int row = deadLine; row < boardSizeY; ++row) {
-        if (boardElement[std::size_t(row)] != emptyLine) over = true;
-    }
-    if (!over) return false;
+    if (!BoardGrid::IsToppedOut(boardElement)) return false;
     if (!isGameOver) {
         isGameOver = true;
         GameOverProcess();
@@ -550,7 +542,7 @@ void BoardController::AddLine(int numberOfLine) {
 }
 
 int BoardController::GenerateRandomLine() {
-    return match->NextGarbagePattern() | emptyLine;
+    return BoardGrid::WithWalls(match->NextGarbagePattern());
 }
 
 std::array<engine::Ref<engine::Node>, BoardController::boardSizeX>
@@ -577,9 +569,9 @@ void BoardController::ShiftUp(int data,
         if (engine::Node* image = column[top].image.get()) engine().Destroy(*image);
         column[top] = BlockInfo::Element{};
     }
+    BoardGrid::ShiftUp(boardElement, data);
     engine::Ref<engine::Node> freed = lines_[top];
     for (std::size_t row = top; row >= 1; --row) {
-        boardElement[row] = boardElement[row - 1];
         for (auto& column : elements_)
             column[row] = column[row - 1];
         lines_[row] = lines_[row - 1];
@@ -588,7 +580,6 @@ void BoardController::ShiftUp(int data,
     lines_[0] = freed;
     engine::Node* line0 = freed.get();
     if (line0) line0->localPosition = {0, 0, 0};
-    boardElement[0] = data;
     for (int x = 1; x <= boardSizeX; ++x) {
         BlockInfo::Element& cell = elements_[std::size_t(x - 1)][0];
         cell = BlockInfo::Element{};

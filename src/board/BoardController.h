@@ -13,6 +13,7 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
+#include "rules/BoardGrid.h"
 
 namespace engine {
 class Engine;
@@ -31,11 +32,11 @@ class ScoreDisplay;
 // block, the gravity loop, the row check with its scoring, and the end of the game.
 class BoardController final : public engine::Component {
 public:
-    static constexpr int boardSizeX = 10;
-    static constexpr int boardSizeY = 25;
-    static constexpr int deadLine = 20;
-    static constexpr int fullLine = -1;
-    static constexpr int emptyLine = -2047;  // FFFFF801: only the wall bits
+    static constexpr int boardSizeX = BoardGrid::boardSizeX;
+    static constexpr int boardSizeY = BoardGrid::boardSizeY;
+    static constexpr int deadLine = BoardGrid::deadLine;
+    static constexpr int fullLine = BoardGrid::fullLine;
+    static constexpr int emptyLine = BoardGrid::emptyLine;
     static constexpr float speedStep = 0.033333335f;
     static constexpr int deadTexture = 20;
     static constexpr int numberOfBlockTexture = 21;
@@ -51,6 +52,9 @@ public:
     using SpecialBlockTemplate = std::function<BlockBaseClass*(BoardController&, int number)>;
 
     BoardController();
+
+    // The board's routines (its game loop, row checks, garbage pushes) are the game itself.
+    bool isSimulation() const override { return true; }
 
     // --- queries ---
     int GetBoardData(int row) const;
@@ -85,6 +89,8 @@ public:
     // and desync checks listen.
     std::function<void(const BoardOperation& operation, std::int64_t frame, bool acted)>
         onOperation;
+    // Told when a block has docked, before its rows are checked (a replay checks the state then).
+    std::function<void()> onDocked;
 
     // --- remote control: the same effects, applied on every device by the network ---
     void RemoteAutoMoveDown();
@@ -139,7 +145,7 @@ public:
     bool CheckGameOver();
 
     // --- state ---
-    std::array<int, boardSizeY> boardElement{};
+    BoardGrid::Rows boardElement = BoardGrid::EmptyRows();
     engine::Ref<BlockBaseClass> currentBlock;
     int specialBlockIndex = -1;
     bool isManualDown = false;

@@ -18,6 +18,11 @@ struct BoardOperation {
                        // refusal)
         AddLine,       // `argument` garbage rows
         Attack,        // an item attack received, `argument` its item number
+        // The computer player drew its way of ranking (`argument`) from the game's random
+        // source. It changes nothing here; a replay, which plays the computer's moves instead of
+        // its thinking, takes the same draw so that the game's later draws stay as they were.
+        Think,
+        Pause,  // `argument` 1: the board stops for the pause panel; 0: it goes on
     };
 
     Kind kind = Kind::MoveLeft;

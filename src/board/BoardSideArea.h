@@ -8,6 +8,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "rules/HoldSlots.h"
 
 class BlockBaseClass;
 class BlockSequence;
@@ -23,7 +24,7 @@ class Node;
 class BoardSideArea final : public engine::Component {
 public:
     static constexpr int previewCount = 4;
-    static constexpr int holdSlotCount = 2;
+    static constexpr int holdSlotCount = hold_slots::count;
     static constexpr float previewSpacing = 3.0f;
     static constexpr float previewScale = 0.5f;
     static constexpr float displayDepth = 0.51f;  // in front of the area's background

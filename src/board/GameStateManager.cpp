@@ -5,8 +5,8 @@
 #include "board/BoardController.h"
 #include "board/BoardSideScore.h"
 #include "board/GameMessages.h"
-#include "board/ItemNumbers.h"
 #include "engine/Engine.h"
+#include "rules/ItemNumbers.h"
 #include "settings/GameDetailConfig.h"
 
 namespace {

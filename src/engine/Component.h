@@ -30,6 +30,10 @@ public:
     // Stops every routine and delayed call this component started.
     void StopAllRoutines();
 
+    // Whether the component takes part in the game's simulation (a board and its blocks): its
+    // Start, Update and routine resumes count in the frame's step order (engine/StepOrder.h).
+    virtual bool isSimulation() const { return false; }
+
 protected:
     virtual void Awake() {}
     virtual void OnEnable() {}

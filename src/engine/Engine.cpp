@@ -37,6 +37,7 @@ Engine::Engine(Options options)
       localization_(*diagnostics_),
       audio_(std::make_unique<HeadlessAudio>()) {
     if (!gCurrent) gCurrent = this;
+    routines_.SetBeforeResume([this](const Component* owner) { CountStep(owner); });
 }
 
 Engine::~Engine() {
@@ -61,6 +62,12 @@ Engine* Engine::CurrentOrNull() {
 
 void Engine::SetStore(std::unique_ptr<KeyValueStore> store) {
     if (store) store_ = std::move(store);
+}
+
+std::unique_ptr<KeyValueStore> Engine::SwapStore(std::unique_ptr<KeyValueStore> store) {
+    if (!store) return nullptr;
+    std::swap(store, store_);
+    return store;
 }
 
 void Engine::SetAudio(std::unique_ptr<Audio> audio) {
@@ -88,6 +95,33 @@ const AudioClip* Engine::audioClip(std::string_view name) {
 
 // --- the frame loop ---
 
+void Engine::BeginPhase(StepPhase phase) {
+    phase_ = phase;
+    order_ = 0;
+}
+
+void Engine::CountStep(const Component* owner) {
+    if (!owner || !owner->isSimulation()) return;
+    for (StepObserver* observer : stepObservers_)
+        observer->BeforeStep(phase_, order_);
+    ++order_;
+}
+
+void Engine::EndPhase() {
+    for (StepObserver* observer : stepObservers_)
+        observer->PhaseEnded(phase_, order_);
+    phase_ = StepPhase::Other;
+    order_ = 0;
+}
+
+void Engine::AddStepObserver(StepObserver* observer) {
+    if (observer) stepObservers_.push_back(observer);
+}
+
+void Engine::RemoveStepObserver(StepObserver* observer) {
+    std::erase(stepObservers_, observer);
+}
+
 void Engine::Step() {
     gCurrent = this;
     ++frame_;
@@ -95,32 +129,46 @@ void Engine::Step() {
     inputQueue_.Latch(input_);
 
     // Start: also components made by another component's Start in this same pass.
+    BeginPhase(StepPhase::Start);
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (c && !c->started_ && !c->destroyRequested_ && !c->node_->destroyRequested() &&
             c->isActiveAndEnabled()) {
             c->started_ = true;
+            CountStep(c);
             c->Start();
         }
     }
+    EndPhase();
     // Update: components made during Update start next frame.
+    BeginPhase(StepPhase::Update);
     std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i].get();
         if (c && c->started_ && !c->destroyRequested_ && !c->node_->destroyRequested() &&
             c->isActiveAndEnabled()) {
+            CountStep(c);
             c->Update();
         }
     }
+    EndPhase();
     routines_.Reap();
+    BeginPhase(StepPhase::Routines);
     routines_.ResumeDue(frame_);
+    EndPhase();
     routines_.Reap();
     tweens_.Advance();
     if (renderer_) renderer_->Draw(*this);
+    BeginPhase(StepPhase::EndOfFrame);
     routines_.ResumeEndOfFrame();
+    EndPhase();
     routines_.Reap();
     RemoveDestroyed();
     if (!pendingScene_.empty()) ChangeScene();
+}
+
+void Engine::Redraw() {
+    if (renderer_) renderer_->Draw(*this);
 }
 
 void Engine::StepFrames(int frames) {

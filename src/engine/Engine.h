@@ -20,6 +20,7 @@
 #include "engine/Random.h"
 #include "engine/Renderer.h"
 #include "engine/RoutineScheduler.h"
+#include "engine/StepOrder.h"
 #include "engine/TweenManager.h"
 
 namespace engine {
@@ -67,6 +68,8 @@ public:
 
     // --- the frame loop ---
     void Step();
+    // Draws the scene as it stands without stepping it (a paused replay's screen).
+    void Redraw();
     void StepFrames(int frames);
     // Steps as many frames as `seconds` of game time take.
     void StepSeconds(double seconds);
@@ -100,12 +103,20 @@ public:
 
     // --- services ---
     RoutineScheduler& routines() { return routines_; }
+    // Where the frame being stepped stands (engine/StepOrder.h), and who is told of each
+    // simulation step (a recording, a playback; none by default).
+    StepPosition stepPosition() const { return {phase_, order_}; }
+    void AddStepObserver(StepObserver* observer);
+    void RemoveStepObserver(StepObserver* observer);
     TweenManager& tweens() { return tweens_; }
     Random& random() { return random_; }
     const InputState& input() const { return input_; }
     InputQueue& inputQueue() { return inputQueue_; }
     KeyValueStore& store() { return *store_; }
     void SetStore(std::unique_ptr<KeyValueStore> store);
+    // Puts `store` in the place of the store in use and answers that one (a replay plays on a
+    // store of its own and gives the player's back when it ends).
+    std::unique_ptr<KeyValueStore> SwapStore(std::unique_ptr<KeyValueStore> store);
     Localization& localization() { return localization_; }
     Audio& audio() { return *audio_; }
     void SetAudio(std::unique_ptr<Audio> audio);
@@ -170,6 +181,10 @@ private:
     };
 
     void RegisterComponent(Component* component);
+    // The frame's step order: a phase begins, a component's step comes, the phase ends.
+    void BeginPhase(StepPhase phase);
+    void CountStep(const Component* owner);
+    void EndPhase();
     void RemoveDestroyed();
     void DestroyNow(Node& node);
     void DestroyComponentNow(Component& component);
@@ -179,6 +194,9 @@ private:
     std::int64_t frame_ = 0;
     std::ostream* diagnostics_;
     RoutineScheduler routines_;
+    StepPhase phase_ = StepPhase::Other;
+    std::uint32_t order_ = 0;
+    std::vector<StepObserver*> stepObservers_;
     TweenManager tweens_;
     Random random_;
     InputState input_;

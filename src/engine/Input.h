@@ -88,6 +88,14 @@ public:
             if (held_[i] && (!padOnly || IsPadKey(Key(i)))) KeyUp(Key(i));
         }
     }
+    // Whether `key` went down since the last latch; the press is taken out of the frame's input
+    // (a replay's playback keys are the player's, not the game's).
+    bool TakeKeyDown(Key key) {
+        const auto it = std::find(next_.keysDown.begin(), next_.keysDown.end(), key);
+        if (it == next_.keysDown.end()) return false;
+        next_.keysDown.erase(it);
+        return true;
+    }
     void MouseDown(Vec2 position) {
         next_.mouseButtonDown = true;
         next_.mousePosition = position;

@@ -21,6 +21,13 @@ void Random::Seed(std::uint64_t seed) {
         s = SplitMix(seed);
 }
 
+void Random::SetState(const State& state) {
+    for (std::size_t i = 0; i < state.size(); ++i)
+        s_[i] = state[i];
+    // The all-zero state would draw zeros for ever.
+    if (state == State{}) Seed(0);
+}
+
 // xoshiro256**: small, fast and well distributed.
 std::uint64_t Random::Next() {
     std::uint64_t result = Rotl(s_[1] * 5, 7) * 9;

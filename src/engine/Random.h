@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace engine {
@@ -18,6 +19,11 @@ public:
     // Uniform in [0, 1).
     double Value();
     std::uint64_t Next();
+
+    // The whole state, to start a replay of a game where the game started.
+    using State = std::array<std::uint64_t, 4>;
+    State state() const { return {s_[0], s_[1], s_[2], s_[3]}; }
+    void SetState(const State& state);
 
 private:
     std::uint64_t s_[4] = {};

@@ -134,6 +134,7 @@ void RoutineScheduler::StopAll() {
 void RoutineScheduler::Resume(const Pending& p) {
     Entry* e = Find(p.id);
     if (!e || e->state != State::Waiting || e->waitSeq != p.seq || e->cancelled) return;
+    if (beforeResume_) beforeResume_(e->owner);
     e->state = State::Running;
     Routine::Handle h = e->handle;
     h.resume();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -47,6 +48,12 @@ public:
 
     std::size_t count() const { return entries_.size(); }
 
+    // Told of the owner of every routine just before it resumes (the engine counts the
+    // simulation's steps).
+    void SetBeforeResume(std::function<void(const Component* owner)> call) {
+        beforeResume_ = std::move(call);
+    }
+
 private:
     enum class State { Running, Waiting, Finished };
     struct Entry {
@@ -85,6 +92,7 @@ private:
     std::vector<Pending> endOfFrameDue_;
     std::vector<Routine::Handle> graveyard_;
     std::vector<Routine::Handle> dead_;
+    std::function<void(const Component* owner)> beforeResume_;
 };
 
 }  // namespace engine

@@ -32,18 +32,6 @@ engine::Seconds Until(const engine::Engine& engine, double deadline) {
 
 }  // namespace
 
-SpecialType::ItemMap SpecialType::FixedMap(int type) {
-    switch (type) {
-        case breakingGun:
-            return {2, 2, 0};
-        case drill:
-        case bomb:
-            return {6, 6, 0};
-        default:
-            return {2, 2, 2};
-    }
-}
-
 float SpecialType::TravelTime(int fromRow, int toRow) {
     // Whole fives first: short distances are instant.
     return float((fromRow - toRow) / 5) * 0.03f;
@@ -56,7 +44,7 @@ void SpecialType::SetParent(engine::Node* parent) {
 }
 
 BlockShapes::RowMasks SpecialType::map(int) const {
-    return {elementMap[0], elementMap[1], elementMap[2], 0};
+    return ItemShapes::RowMasks(elementMap);
 }
 
 void SpecialType::RemoveGameobject() {
@@ -92,25 +80,21 @@ bool SpecialType::MoveRight() {
 
 bool SpecialType::Move(int direction) {
     if (!board_) return false;
-    if (direction < 0 && current.locationX == 0) return false;
-    if (direction > 0 && current.locationX == 9) return false;
-    tmp = {current.locationX + direction, current.locationY};
     // While the stack rises the item will be one row lower relative to it.
-    if (tmp.locationY > 0 && board_->boardIsMoving) tmp.locationY -= 1;
-    if (CheckOverlap(tmp)) return false;
-    current.locationX = tmp.locationX;
+    if (!BoardGrid::CanSlide(board_->boardElement, ItemShapes::RowMasks(elementMap),
+                             current.locationX, current.locationX, current.locationY, direction,
+                             board_->boardIsMoving))
+        return false;
+    current.locationX += direction;
     RelocatePosition(0);
     RelocateProjectedItem();
     return true;
 }
 
 bool SpecialType::CanMoveDown() {
-    if (!board_ || current.locationY <= 0) return false;
-    tmp = {current.locationX, current.locationY - 1};
-    if (CheckOverlap(tmp)) return false;
-    if (!board_->boardIsMoving) return true;
-    tmp.locationY = current.locationY - 2;
-    return !CheckOverlap(tmp);
+    return board_ &&
+           BoardGrid::CanFall(board_->boardElement, ItemShapes::RowMasks(elementMap),
+                              current.locationX, current.locationY, board_->boardIsMoving);
 }
 
 bool SpecialType::MoveDown() {
@@ -140,26 +124,19 @@ void SpecialType::RelocateProjectedItem() {
 
 // --- the item's own operations ---
 
+const BoardGrid::Rows& SpecialType::rows() const {
+    return board_ ? board_->boardElement : BoardGrid::EmptyRows();
+}
+
 bool SpecialType::CheckOverlap(const Location& location) const {
-    for (int i = 0; i < 3; ++i) {
-        const int mask = elementMap[std::size_t(i)];
-        if (mask == 0) continue;
-        const int row = location.locationY + i;
-        // Below the floor is solid, and a shift off either side is inside a wall.
-        if (row < 0 || location.locationX < 0 || location.locationX > 28) return true;
-        const auto word =
-            static_cast<unsigned>(board_ ? board_->GetBoardData(row) : BoardController::emptyLine);
-        if ((static_cast<unsigned>(mask) << unsigned(location.locationX)) & word) return true;
-    }
-    return false;
+    // Below the floor is solid, and a shift off either side is inside a wall.
+    return BoardGrid::Collides(rows(), ItemShapes::RowMasks(elementMap), location.locationX,
+                               location.locationY);
 }
 
 int SpecialType::FindDockingPosition(const Location& location) const {
-    if (location.locationY <= 0) return 0;
-    for (int n = location.locationY; n >= 1; --n) {
-        if (CheckOverlap({location.locationX, n - 1})) return n;
-    }
-    return 0;
+    return BoardGrid::LandingRow(rows(), ItemShapes::RowMasks(elementMap), location.locationX,
+                                 location.locationY);
 }
 
 void SpecialType::RelocatePosition(float needTime) {
@@ -177,12 +154,13 @@ void SpecialType::BulletReached() {
     BulletAction* shot = bullet.get();
     engine::Node* shotNode = shot ? &shot->node() : nullptr;
     bullet.reset();
+    const ItemShapes::Cell target = ItemShapes::ShotCell(type_, fireToPlaceX, fireToPlaceY);
     if (type_ == breakingGun) {
         const float x = shotNode ? shotNode->localPosition.x : float(fireToPlaceX);
         const float y = fireToPlaceY == 0 ? -0.7f : float(fireToPlaceY) - 1.7f;
         CreateEffect(1, {x, y, 0});
         // The column's top cell; an empty column has none and nothing happens.
-        board_->DestoryElement(fireToPlaceX, fireToPlaceY - 1);
+        board_->DestoryElement(target.x, target.y);
         if (shotNode) engine().Destroy(*shotNode);
         PlaySound(soundBreak);
     } else if (type_ == fillingGun) {
@@ -191,7 +169,7 @@ void SpecialType::BulletReached() {
                                     : engine::Vec3{float(fireToPlaceX), float(fireToPlaceY), 0};
         CreateEffect(1, at);
         // The shot itself becomes the new cell.
-        if (shotNode) board_->AddElementToBoard(shotNode, fireToPlaceX, fireToPlaceY);
+        if (shotNode) board_->AddElementToBoard(shotNode, target.x, target.y);
         PlaySound(soundFill);
     }
     EndOfFireProcess();
@@ -204,7 +182,7 @@ engine::Routine SpecialType::FireProcess() {
     // Aim only at the stack as it stands once it has risen.
     while (board_->boardIsMoving)
         co_await engine::EndOfFrame();
-    fireToPlaceX = current.locationX + 1;
+    fireToPlaceX = ItemShapes::ShotColumn(current.locationX);
     fireToPlaceY = FindDockingPosition(current);
     const int fromRow = current.locationY;
     BulletAction& shot = CreateBullet({float(fireToPlaceX), float(fromRow), 0});
@@ -273,8 +251,8 @@ engine::Routine SpecialType::EndOfDocking() {
             PlaySound(soundBreak);
             ++halfSteps;
             co_await Until(engine(), start + 0.05 * halfSteps);
-            board_->DestoryElement(x + 1, y - 1);
-            board_->DestoryElement(x + 2, y - 1);
+            for (const ItemShapes::Cell& cell : ItemShapes::DrillCells(x, y))
+                board_->DestoryElement(cell.x, cell.y);
             current.locationY = y - 1;
             RelocatePosition(0);
             ++halfSteps;
@@ -283,19 +261,8 @@ engine::Routine SpecialType::EndOfDocking() {
     } else if (type_ == bomb) {
         const int y = current.locationY;
         CreateEffect(0, {float(x) + 1.5f, float(y) + 0.5f, 0});
-        // The 6 x 6 square around the item's 2 x 2 cells, less three cells at each corner.
-        for (int column = x; column <= x + 3; ++column) {
-            for (int row = y - 1; row <= y + 2; ++row)
-                board_->DestoryElement(column, row);
-        }
-        for (int row = y; row <= y + 1; ++row) {
-            board_->DestoryElement(x - 1, row);
-            board_->DestoryElement(x + 4, row);
-        }
-        for (int column = x + 1; column <= x + 2; ++column) {
-            board_->DestoryElement(column, y - 2);
-            board_->DestoryElement(column, y + 3);
-        }
+        for (const ItemShapes::Cell& cell : ItemShapes::BombCells(x, y))
+            board_->DestoryElement(cell.x, cell.y);
         PlaySound(soundBomb);
     } else {
         CreateEffect(0, {float(x) + 1.0f, float(current.locationY) - 0.5f, 0});

@@ -6,11 +6,13 @@
 
 #include "board/BlockBaseClass.h"
 #include "board/BoardSounds.h"
-#include "board/ItemNumbers.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
 #include "engine/TweenManager.h"
+#include "rules/BoardGrid.h"
+#include "rules/ItemNumbers.h"
+#include "rules/ItemShapes.h"
 
 class BulletAction;
 
@@ -44,7 +46,7 @@ public:
         constexpr bool operator==(const Location&) const = default;
     };
     // Three row masks, bottom row first; bit k of a mask shifted by locationX is board column k.
-    using ItemMap = std::array<int, 3>;
+    using ItemMap = ItemShapes::ItemMap;
 
     // A picture made under `parent`; the scene may replace the plain 1 x 1 sprites.
     using NodeTemplate = std::function<engine::Node&(engine::Engine&, engine::Node* parent)>;
@@ -56,7 +58,7 @@ public:
 
     explicit SpecialType(int type = fillingGun) : type_(type) {}
 
-    static ItemMap FixedMap(int type);
+    static ItemMap FixedMap(int type) { return ItemShapes::FixedMap(type); }
     // Travel time of shots and hard drops: 0.03 s for every whole five rows.
     static float TravelTime(int fromRow, int toRow);
 
@@ -121,6 +123,8 @@ protected:
 
 private:
     bool Move(int direction);
+    // The board's row words; off a board, empty rows.
+    const BoardGrid::Rows& rows() const;
     engine::Node& CreateEffect(int index, engine::Vec3 position);
     BulletAction& CreateBullet(engine::Vec3 position);
     void CreateProjectedImage();

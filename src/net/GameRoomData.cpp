@@ -2,17 +2,15 @@
 
 #include "engine/Engine.h"
 #include "engine/Node.h"
+#include "net/BattleMessages.h"
 #include "net/GameNetworkControl.h"
 #include "net/NetworkAddressControl.h"
 #include "net/NetworkMenuHooks.h"
 
 GameRoomData::GameRoomData() {
-    RegisterCommand("CmdUpdatePlayerName", [this](netlayer::NetReader& reader) {
-        std::string name;
-        if (!reader.ReadString(name) || !reader.AtEndWithoutFailure()) return false;
+    RegisterCommand(battle_messages::CmdUpdatePlayerName, [this](const std::string& name) {
         ChangePlayerNameLabel(name);
         SetDirtyBit(playerNameBit);
-        return true;
     });
 }
 
@@ -34,9 +32,7 @@ void GameRoomData::SetPlayerName(const std::string& name) {
 }
 
 void GameRoomData::CmdUpdatePlayerName(const std::string& nameOfPlayer) {
-    netlayer::NetWriter arguments;
-    arguments.WriteString(nameOfPlayer);
-    SendCommand("CmdUpdatePlayerName", arguments);
+    SendCommand(battle_messages::CmdUpdatePlayerName, nameOfPlayer);
 }
 
 void GameRoomData::SendIamReady() {

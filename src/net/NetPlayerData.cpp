@@ -3,13 +3,14 @@
 #include <ostream>
 
 #include "board/BoardController.h"
-#include "board/BoardSideArea.h"
 #include "board/GameStateManager.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "input/PlayerAction.h"
+#include "net/BattleMessages.h"
 #include "net/NetPlayerManager.h"
 #include "net/NetworkBoard.h"
+#include "rules/BoardGrid.h"
 
 namespace {
 
@@ -18,11 +19,6 @@ bool ReadInRange(netlayer::NetReader& reader, int& value, int low, int high) {
     if (!reader.ReadInt32(read) || read < low || read > high) return false;
     value = read;
     return true;
-}
-
-// A message without arguments carries none.
-bool NoArguments(netlayer::NetReader& reader) {
-    return reader.AtEndWithoutFailure();
 }
 
 }  // namespace
@@ -105,19 +101,16 @@ bool NetPlayerData::GuardStopsControl() const {
            (remoteBoard && remoteBoard->isStopControl());
 }
 
-void NetPlayerData::RegisterGuarded(const char* command, const char* remoteCall) {
-    std::string call = remoteCall;
-    RegisterCommand(command, [this, call](netlayer::NetReader& reader) {
-        if (!NoArguments(reader)) return false;
-        if (!GuardStopsControl()) SendRemoteCall(call);
-        return true;
+void NetPlayerData::RegisterGuarded(const netlayer::CommandSpec<>& command,
+                                    const netlayer::RemoteCallSpec<>& remoteCall) {
+    RegisterCommand(command, [this, remoteCall] {
+        if (!GuardStopsControl()) SendRemoteCall(remoteCall);
     });
 }
 
-void NetPlayerData::RegisterBoardCall(const char* remoteCall, BoardOperation::Kind kind) {
-    RegisterRemoteCall(remoteCall, [this, kind](netlayer::NetReader& reader) {
-        return NoArguments(reader) && ApplyToBoard({kind});
-    });
+void NetPlayerData::RegisterBoardCall(const netlayer::RemoteCallSpec<>& remoteCall,
+                                      BoardOperation::Kind kind) {
+    RegisterRemoteCall(remoteCall, [this, kind] { return ApplyToBoard({kind}); });
 }
 
 bool NetPlayerData::ApplyToBoard(BoardOperation operation) {
@@ -151,172 +144,125 @@ void NetPlayerData::Update() {
 }
 
 void NetPlayerData::RegisterMessages() {
-    using netlayer::NetReader;
-    using netlayer::NetWriter;
+    namespace msg = battle_messages;
+    using Kind = BoardOperation::Kind;
 
     // --- commands: the server part ---
-    RegisterCommand("CmdAllClientReady", [this](NetReader& reader) {
-        if (!NoArguments(reader)) return false;
-        SetAllClientReady(true);
-        return true;
-    });
-    RegisterCommand("CmdGenerateNewRandomLineData", [this](NetReader& reader) {
-        if (!NoArguments(reader)) return false;
+    RegisterCommand(msg::CmdAllClientReady, [this] { SetAllClientReady(true); });
+    RegisterCommand(msg::CmdGenerateNewRandomLineData, [this] {
         // Past the bound the request is refused: no match asks for that many rows.
         if (randomLine_.size() >= maxRandomLines) return false;
-        NetWriter arguments;
-        arguments.WriteInt32(NewRandomLine());
-        SendRemoteCall("RpcUpdateRandomLineData", arguments);
+        SendRemoteCall(msg::RpcUpdateRandomLineData, NewRandomLine());
         return true;
     });
-    RegisterCommand("CmdRequestNextBlockSequence", [this](NetReader& reader) {
-        int number = 0;
-        if (!ReadInRange(reader, number, 0, 1) || !NoArguments(reader)) return false;
+    RegisterCommand(msg::CmdRequestNextBlockSequence, [this](int number) {
         if (netManager) netManager->RequestNextBlockSequence(number);
-        return true;
     });
-    RegisterCommand("CmdSendAttackByType", [this](NetReader& reader) {
-        int type = 0;
-        if (!ReadInRange(reader, type, 4, 6) || !NoArguments(reader)) return false;
+    RegisterCommand(msg::CmdSendAttackByType, [this](int type) {
         if (netManager) netManager->SendAttackByType(type, playerIndex_);
-        return true;
     });
-    RegisterCommand("CmdSendAttackAddLine", [this](NetReader& reader) {
-        int lines = 0;
-        if (!ReadInRange(reader, lines, 1, maxAttackLines) || !NoArguments(reader)) return false;
+    RegisterCommand(msg::CmdSendAttackAddLine, [this](int lines) {
         if (netManager) netManager->SendAttackAddLine(lines, playerIndex_);
-        return true;
     });
-    RegisterGuarded("CmdRemoteAutoMoveDown", "RpcRemoteAutoMoveDown");
-    RegisterGuarded("CmdMoveLeft", "RpcMoveLeft");
-    RegisterGuarded("CmdMoveRight", "RpcMoveRight");
-    RegisterGuarded("CmdRotateLeft", "RpcRotateLeft");
-    RegisterGuarded("CmdRotateRight", "RpcRotateRight");
-    RegisterGuarded("CmdMoveDown", "RpcMoveDown");
-    RegisterGuarded("CmdDocking", "RpcDocking");
-    RegisterCommand("CmdSwapHoldItem", [this](NetReader& reader) {
-        int number = 0;
-        if (!ReadInRange(reader, number, 0, BoardSideArea::holdSlotCount - 1) ||
-            !NoArguments(reader))
-            return false;
-        if (GuardStopsControl()) return true;
-        NetWriter arguments;
-        arguments.WriteInt32(number);
-        SendRemoteCall("RpcSwapHoldItem", arguments);
-        return true;
+    RegisterGuarded(msg::CmdRemoteAutoMoveDown, msg::RpcRemoteAutoMoveDown);
+    RegisterGuarded(msg::CmdMoveLeft, msg::RpcMoveLeft);
+    RegisterGuarded(msg::CmdMoveRight, msg::RpcMoveRight);
+    RegisterGuarded(msg::CmdRotateLeft, msg::RpcRotateLeft);
+    RegisterGuarded(msg::CmdRotateRight, msg::RpcRotateRight);
+    RegisterGuarded(msg::CmdMoveDown, msg::RpcMoveDown);
+    RegisterGuarded(msg::CmdDocking, msg::RpcDocking);
+    RegisterCommand(msg::CmdSwapHoldItem, [this](int number) {
+        if (!GuardStopsControl()) SendRemoteCall(msg::RpcSwapHoldItem, number);
     });
 
     // --- remote calls: every device ---
-    RegisterRemoteCall("RpcUpdateRandomLineData", [this](NetReader& reader) {
-        int pattern = 0;
-        if (!ReadInRange(reader, pattern, minLinePattern, maxLinePattern) || (pattern & 1) ||
-            !NoArguments(reader))
-            return false;
+    RegisterRemoteCall(msg::RpcUpdateRandomLineData, [this](int pattern) {
         if (randomLine_.size() >= maxRandomLines) return false;
         randomLine_.push_back(pattern);
         return true;
     });
-    RegisterRemoteCall("RpcReceiveAttackByType", [this](NetReader& reader) {
-        int type = 0;
-        if (!ReadInRange(reader, type, 4, 6) || !NoArguments(reader)) return false;
-        return ApplyToBoard({BoardOperation::Kind::Attack, type});
+    RegisterRemoteCall(msg::RpcReceiveAttackByType, [this](int type) {
+        return ApplyToBoard({Kind::Attack, type});
     });
-    RegisterRemoteCall("RpcReceiveAttackAddLine", [this](NetReader& reader) {
-        int lines = 0;
-        if (!ReadInRange(reader, lines, 1, maxAttackLines) || !NoArguments(reader)) return false;
-        return ApplyToBoard({BoardOperation::Kind::AddLine, lines});
+    RegisterRemoteCall(msg::RpcReceiveAttackAddLine, [this](int lines) {
+        return ApplyToBoard({Kind::AddLine, lines});
     });
-    using Kind = BoardOperation::Kind;
-    RegisterBoardCall("RpcRemoteAutoMoveDown", Kind::AutoMoveDown);
-    RegisterBoardCall("RpcMoveLeft", Kind::MoveLeft);
-    RegisterBoardCall("RpcMoveRight", Kind::MoveRight);
-    RegisterBoardCall("RpcRotateLeft", Kind::RotateLeft);
-    RegisterBoardCall("RpcRotateRight", Kind::RotateRight);
-    RegisterBoardCall("RpcMoveDown", Kind::MoveDown);
-    RegisterBoardCall("RpcDocking", Kind::Docking);
-    RegisterRemoteCall("RpcSwapHoldItem", [this](NetReader& reader) {
-        int number = 0;
-        if (!ReadInRange(reader, number, 0, BoardSideArea::holdSlotCount - 1) ||
-            !NoArguments(reader))
-            return false;
-        return ApplyToBoard({BoardOperation::Kind::RemoteHold, number});
+    RegisterBoardCall(msg::RpcRemoteAutoMoveDown, Kind::AutoMoveDown);
+    RegisterBoardCall(msg::RpcMoveLeft, Kind::MoveLeft);
+    RegisterBoardCall(msg::RpcMoveRight, Kind::MoveRight);
+    RegisterBoardCall(msg::RpcRotateLeft, Kind::RotateLeft);
+    RegisterBoardCall(msg::RpcRotateRight, Kind::RotateRight);
+    RegisterBoardCall(msg::RpcMoveDown, Kind::MoveDown);
+    RegisterBoardCall(msg::RpcDocking, Kind::Docking);
+    RegisterRemoteCall(msg::RpcSwapHoldItem, [this](int number) {
+        return ApplyToBoard({Kind::RemoteHold, number});
     });
 }
 
 // --- commands: the owner's side ---
 
 void NetPlayerData::CmdAllClientReady() {
-    SendCommand("CmdAllClientReady");
+    SendCommand(battle_messages::CmdAllClientReady);
 }
 
 void NetPlayerData::CmdGenerateNewRandomLineData() {
-    SendCommand("CmdGenerateNewRandomLineData");
+    SendCommand(battle_messages::CmdGenerateNewRandomLineData);
 }
 
 void NetPlayerData::CmdRequestNextBlockSequence(int number) {
-    netlayer::NetWriter arguments;
-    arguments.WriteInt32(number);
-    SendCommand("CmdRequestNextBlockSequence", arguments);
+    SendCommand(battle_messages::CmdRequestNextBlockSequence, number);
 }
 
 void NetPlayerData::CmdSendAttackByType(int type) {
-    netlayer::NetWriter arguments;
-    arguments.WriteInt32(type);
-    SendCommand("CmdSendAttackByType", arguments);
+    SendCommand(battle_messages::CmdSendAttackByType, type);
 }
 
 void NetPlayerData::CmdSendAttackAddLine(int numberOfLine) {
-    netlayer::NetWriter arguments;
-    arguments.WriteInt32(numberOfLine);
-    SendCommand("CmdSendAttackAddLine", arguments);
+    SendCommand(battle_messages::CmdSendAttackAddLine, numberOfLine);
 }
 
 void NetPlayerData::CmdRemoteAutoMoveDown() {
-    SendControl("CmdRemoteAutoMoveDown");
+    SendControl(battle_messages::CmdRemoteAutoMoveDown);
 }
 
 void NetPlayerData::CmdMoveLeft() {
-    SendControl("CmdMoveLeft");
+    SendControl(battle_messages::CmdMoveLeft);
 }
 
 void NetPlayerData::CmdMoveRight() {
-    SendControl("CmdMoveRight");
+    SendControl(battle_messages::CmdMoveRight);
 }
 
 void NetPlayerData::CmdRotateLeft() {
-    SendControl("CmdRotateLeft");
+    SendControl(battle_messages::CmdRotateLeft);
 }
 
 void NetPlayerData::CmdRotateRight() {
-    SendControl("CmdRotateRight");
+    SendControl(battle_messages::CmdRotateRight);
 }
 
 void NetPlayerData::CmdMoveDown() {
-    SendControl("CmdMoveDown");
+    SendControl(battle_messages::CmdMoveDown);
 }
 
 void NetPlayerData::CmdDocking() {
-    SendControl("CmdDocking");
+    SendControl(battle_messages::CmdDocking);
 }
 
 void NetPlayerData::CmdSwapHoldItem(int number) {
-    netlayer::NetWriter arguments;
-    arguments.WriteInt32(number);
-    SendControl("CmdSwapHoldItem", arguments);
+    SendControl(battle_messages::CmdSwapHoldItem, number);
 }
 
-void NetPlayerData::SendControl(const char* command, const netlayer::NetWriter& arguments) {
-    // Once a board has topped out here the match has ended here, and the result is on screen:
-    // the own board stops, so both devices' copies of it come to rest alike.
+bool NetPlayerData::matchOverHere() const {
+    // Once a board has topped out here the match has ended here, and the result is on screen.
     const GameStateManager* state = mainBoard ? mainBoard->state : nullptr;
-    if (state && state->isGameover) return;
-    SendCommand(command, arguments);
+    return state && state->isGameover;
 }
 
 // --- garbage-row patterns ---
 
 int NetPlayerData::NewRandomLine() {
-    return engine().random().Range(1, 1023) * 2;
+    return BoardGrid::GarbageCells(engine().random().Range(1, BoardGrid::garbagePatternEnd));
 }
 
 bool NetPlayerData::HasRandomLineData() const {
@@ -333,11 +279,8 @@ int NetPlayerData::getRandomLineData() {
 
 void NetPlayerData::InitializeData() {
     if (!isServer()) return;
-    for (int i = 0; i < bufferSize; ++i) {
-        netlayer::NetWriter arguments;
-        arguments.WriteInt32(NewRandomLine());
-        SendRemoteCall("RpcUpdateRandomLineData", arguments);
-    }
+    for (int i = 0; i < bufferSize; ++i)
+        SendRemoteCall(battle_messages::RpcUpdateRandomLineData, NewRandomLine());
 }
 
 void NetPlayerData::PrintBuffer(std::ostream& out) const {

@@ -32,9 +32,6 @@ public:
     // A queue never holds more patterns than this: far more than a match uses, and a bound on
     // what a peer can make us keep.
     static constexpr std::size_t maxRandomLines = 20000;
-    static constexpr int minLinePattern = 2;
-    static constexpr int maxLinePattern = 2044;
-    static constexpr int maxAttackLines = 24;
     // Operations waiting for their board to settle; a board busy for longer than this many is
     // not a match of ours, and the message is refused.
     static constexpr std::size_t maxPendingOperations = 4096;
@@ -111,17 +108,24 @@ protected:
 private:
     void RegisterMessages();
     // A command that drives the board: the guard on the server's copy, then its remote call.
-    void RegisterGuarded(const char* command, const char* remoteCall);
+    void RegisterGuarded(const netlayer::CommandSpec<>& command,
+                         const netlayer::RemoteCallSpec<>& remoteCall);
     // A remote call without arguments that applies one operation to the board.
-    void RegisterBoardCall(const char* remoteCall, BoardOperation::Kind kind);
+    void RegisterBoardCall(const netlayer::RemoteCallSpec<>& remoteCall, BoardOperation::Kind kind);
     // Applies a remote call's operation to the bound board once it is settled, in arrival
     // order: the board's own timed work then stands at the same point on every device when the
     // operation meets it. False when too many already wait.
     bool ApplyToBoard(BoardOperation operation);
     void RunPendingOperations();
     bool GuardStopsControl() const;
-    // The own board's moves and falls, unless the match has ended on this device.
-    void SendControl(const char* command, const netlayer::NetWriter& arguments = {});
+    // The own board's moves and falls go out unless the match has ended on this device: the own
+    // board stops then, so both devices' copies of it come to rest alike.
+    template <typename... Args>
+    void SendControl(const netlayer::CommandSpec<Args...>& command,
+                     const typename Args::Value&... values) {
+        if (!matchOverHere()) SendCommand(command, values...);
+    }
+    bool matchOverHere() const;
     void Bind(BoardController& board, bool local);
     void Unbind();
     void Logout();

@@ -3,68 +3,37 @@
 #include <algorithm>
 #include <ostream>
 
-#include "board/BlockShapes.h"
 #include "board/BoardController.h"
 #include "board/BoardSideArea.h"
 #include "board/GameStateManager.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
+#include "net/BattleMessages.h"
 #include "net/GameNetworkControl.h"
 #include "net/NetPlayerData.h"
 #include "net/NetworkBoard.h"
 #include "settings/GameDetailConfig.h"
-
-namespace {
-
-bool ReadInRange(netlayer::NetReader& reader, int& value, int low, int high) {
-    std::int32_t read = 0;
-    if (!reader.ReadInt32(read) || read < low || read > high) return false;
-    value = read;
-    return true;
-}
-
-}  // namespace
 
 NetPlayerManager* NetPlayerManager::share(engine::Engine& engine) {
     return engine.GetShared<NetPlayerManager>();
 }
 
 NetPlayerManager::NetPlayerManager() {
-    using netlayer::NetReader;
-    RegisterRemoteCall("RpcShowStartMessage", [this](NetReader& reader) {
-        if (!reader.AtEndWithoutFailure()) return false;
+    namespace msg = battle_messages;
+    RegisterRemoteCall(msg::RpcShowStartMessage, [this] {
         if (message) message("k_startBattle", messageTime);
-        return true;
     });
-    RegisterRemoteCall("RpcSequenceInitialCompleted", [this](NetReader& reader) {
-        if (!reader.AtEndWithoutFailure()) return false;
-        allPlayersInitialized_ = true;
-        return true;
-    });
-    RegisterRemoteCall("RpcUseServerState", [this](NetReader& reader) {
-        int speed = 0;
-        bool attack = false;
-        if (!ReadInRange(reader, speed, 0, GameDetailConfig::maxGameSpeed) ||
-            !reader.ReadBool(attack) || !reader.AtEndWithoutFailure())
-            return false;
+    RegisterRemoteCall(msg::RpcSequenceInitialCompleted, [this] { allPlayersInitialized_ = true; });
+    RegisterRemoteCall(msg::RpcUseServerState, [this](int speed, bool attack) {
         if (state) state->ConfigState(speed, attack);
-        return true;
     });
-    RegisterRemoteCall("RpcUpdateNextBlockSequence", [this](NetReader& reader) {
-        int index = 0;
-        BlockSequenceDetail detail;
-        if (!ReadInRange(reader, index, 0, 1) ||
-            !ReadInRange(reader, detail.type, 0, BlockShapes::numberOfType - 1) ||
-            !ReadInRange(reader, detail.specialType, -1, 6) ||
-            !ReadInRange(reader, detail.specialLocation, 0,
-                         BlockShapes::numberOfElement(detail.type) - 1) ||
-            !reader.AtEndWithoutFailure())
-            return false;
-        std::vector<BlockSequenceDetail>& list = List(index);
-        if (list.size() >= maxSequenceLength) return false;
-        list.push_back(detail);
-        return true;
-    });
+    RegisterRemoteCall(msg::RpcUpdateNextBlockSequence,
+                       [this](int index, int type, int specialType, int specialLocation) {
+                           std::vector<BlockSequenceDetail>& list = List(index);
+                           if (list.size() >= maxSequenceLength) return false;
+                           list.push_back({type, specialType, specialLocation});
+                           return true;
+                       });
 }
 
 NetPlayerManager::~NetPlayerManager() = default;
@@ -147,18 +116,14 @@ void NetPlayerManager::SendAttackByType(int type, int fromPlayerIndex) {
     if (!serverRuns() || playersRoom_.size() != 2) return;
     NetPlayerData* target =
         fromPlayerIndex == playersRoom_[0]->playerIndex() ? playersRoom_[1] : playersRoom_[0];
-    netlayer::NetWriter arguments;
-    arguments.WriteInt32(type);
-    target->SendRemoteCall("RpcReceiveAttackByType", arguments);
+    target->SendRemoteCall(battle_messages::RpcReceiveAttackByType, type);
 }
 
 void NetPlayerManager::SendAttackAddLine(int numberOfLine, int fromPlayerIndex) {
     if (!serverRuns() || playersRoom_.size() != 2) return;
     NetPlayerData* target =
         fromPlayerIndex == playersRoom_[0]->playerIndex() ? playersRoom_[1] : playersRoom_[0];
-    netlayer::NetWriter arguments;
-    arguments.WriteInt32(numberOfLine);
-    target->SendRemoteCall("RpcReceiveAttackAddLine", arguments);
+    target->SendRemoteCall(battle_messages::RpcReceiveAttackAddLine, numberOfLine);
 }
 
 // --- blocks ---
@@ -192,12 +157,8 @@ BlockSequenceDetail NetPlayerManager::GetBlockSequence(int index, BoardControlle
 }
 
 void NetPlayerManager::RaiseDetail(int index, const BlockSequenceDetail& detail) {
-    netlayer::NetWriter arguments;
-    arguments.WriteInt32(index);
-    arguments.WriteInt32(detail.type);
-    arguments.WriteInt32(detail.specialType);
-    arguments.WriteInt32(detail.specialLocation);
-    SendRemoteCall("RpcUpdateNextBlockSequence", arguments);
+    SendRemoteCall(battle_messages::RpcUpdateNextBlockSequence, index, detail.type,
+                   detail.specialType, detail.specialLocation);
 }
 
 void NetPlayerManager::RequestNextBlockSequence(int index) {
@@ -217,17 +178,14 @@ void NetPlayerManager::GenerateInitialSequence() {
     for (NetPlayerData* player : playersRoom_)
         player->InitializeData();
     GameDetailConfig& config = GameDetailConfig::share(engine());
-    netlayer::NetWriter serverState;
-    serverState.WriteInt32(config.GameSpeed());
-    serverState.WriteBool(config.isAttackOn());
-    SendRemoteCall("RpcUseServerState", serverState);
+    SendRemoteCall(battle_messages::RpcUseServerState, config.GameSpeed(), config.isAttackOn());
     SetUseDifferentBlockSequence(config.useDifferentBlockSequence());
     for (int i = 0; i < bufferSize; ++i) {
         if (!sequenceGenerator) break;
         RaiseDetail(0, sequenceGenerator->GenerateSequence());
         if (useDifferentBlockSequence_) RaiseDetail(1, sequenceGenerator->GenerateSequence());
     }
-    SendRemoteCall("RpcSequenceInitialCompleted");
+    SendRemoteCall(battle_messages::RpcSequenceInitialCompleted);
 }
 
 bool NetPlayerManager::OnSerialize(netlayer::NetWriter& writer, bool initialState) {
@@ -289,6 +247,6 @@ engine::Routine NetPlayerManager::ServerWaitingPlayerLogin() {
         if (timer >= timeOutConstant) break;
     }
     co_await engine::Seconds(startDelay);
-    SendRemoteCall("RpcShowStartMessage");
+    SendRemoteCall(battle_messages::RpcShowStartMessage);
     GenerateInitialSequence();
 }

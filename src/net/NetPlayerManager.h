@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "board/BlockSequence.h"
-#include "board/BlockSequenceDetail.h"
 #include "engine/Component.h"
 #include "engine/Routine.h"
 #include "net/layer/NetworkObject.h"
+#include "rules/BlockSequenceDetail.h"
 
 class BoardController;
 class GameStateManager;

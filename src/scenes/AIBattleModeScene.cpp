@@ -10,6 +10,7 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
+#include "recording/ReplayRecorder.h"
 #include "scenes/ClassicModeScene.h"
 #include "scenes/InterfaceLayout.h"
 #include "scenes/OpponentViewFit.h"
@@ -18,6 +19,8 @@
 namespace ai_battle_mode {
 
 void Build(engine::Engine& engine) {
+    // Before anything of the scene draws from the random source.
+    ReplayRecorder::Begin(engine, "AIBattleMode");
     classic_mode::PrepareArtwork(engine);
     engine::Camera& camera = classic_mode::BuildBoardCamera(engine);
 

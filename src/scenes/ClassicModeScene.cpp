@@ -22,11 +22,10 @@
 #include "input/PlayerAction.h"
 #include "items/ItemEffect.h"
 #include "items/SpecialBlockFactory.h"
+#include "recording/ReplayRecorder.h"
 #include "scenes/Artwork.h"
 #include "scenes/InterfaceLayout.h"
-#include "scenes/PadRemovedPause.h"
 #include "scenes/Palette.h"
-#include "scenes/PauseKey.h"
 #include "scenes/SceneNodes.h"
 #include "scenes/ScreenButton.h"
 #include "scenes/SoundBank.h"
@@ -39,6 +38,8 @@
 #include "ui/KeepGameboardPosition.h"
 #include "ui/MenuEffect.h"
 #include "ui/MenuFocus.h"
+#include "ui/PadRemovedPause.h"
+#include "ui/PauseKey.h"
 #include "ui/ScreenAnchor.h"
 
 namespace classic_mode {
@@ -435,6 +436,8 @@ InterfaceParts BuildInterface(engine::Engine& engine, engine::Camera& camera,
 }
 
 void Build(engine::Engine& engine) {
+    // Before anything of the scene draws from the random source.
+    ReplayRecorder::Begin(engine, "ClassicMode");
     PrepareArtwork(engine);
     engine::Camera& camera = BuildBoardCamera(engine);
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/Engine.h"
+#include "engine/KeyValueStore.h"
 
 GameDetailConfig& GameDetailConfig::share() {
     return share(engine::Engine::Current());
@@ -17,27 +18,14 @@ void GameDetailConfig::Destory() {
     engine::Engine::Current().SetShared<GameDetailConfig>(nullptr);
 }
 
-engine::KeyValueStore& GameDetailConfig::store() const {
-    return engine_.store();
+int GameDetailConfig::EngineStore::GetInt(std::string_view key) const {
+    return engine_.store().GetInt(key);
 }
 
-bool GameDetailConfig::LoadBool(std::string_view key) const {
-    return store().GetInt(key) == 0;
+void GameDetailConfig::EngineStore::SetInt(std::string_view key, int value) {
+    engine_.store().SetInt(key, value);
 }
 
-void GameDetailConfig::SaveBool(std::string_view key, bool value) {
-    if (LoadBool(key) == value) return;
-    store().SetInt(key, value ? 0 : 1);
-    store().Save();
-}
-
-int GameDetailConfig::LoadInt(std::string_view key, int maximum) const {
-    const int value = store().GetInt(key);
-    return value < 0 || value > maximum ? 0 : value;
-}
-
-void GameDetailConfig::SaveInt(std::string_view key, int value, int maximum) {
-    // Negative values are stored as given; they read back as 0.
-    store().SetInt(key, value > maximum ? 0 : value);
-    store().Save();
+void GameDetailConfig::EngineStore::Save() {
+    engine_.store().Save();
 }

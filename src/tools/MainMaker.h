@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "board/BlockShapes.h"
 #include "engine/Component.h"
+#include "rules/BlockShapes.h"
 
 class TypeMaker;
 

@@ -1,28 +1,9 @@
 #include "ui/GameoverMenu.h"
 
-#include <algorithm>
-
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "settings/GameDetailConfig.h"
 #include "ui/InGameGUIControl.h"
-
-std::string GameoverMenu::RecordKey(bool isSingleMode, int aiLevel, bool isAttackOn,
-                                    bool useDifferentBlockSequence, bool useComplexBlockType,
-                                    int gameSpeed, int specialItemRate) {
-    std::string recordKey;
-    if (isSingleMode) {
-        recordKey = "Single-";
-    } else {
-        recordKey = "AI-L" + std::to_string(aiLevel);
-        recordKey += isAttackOn ? "-AttOn" : "-AttOff";
-        recordKey += useDifferentBlockSequence ? "-UseDiff-" : "-UseSame-";
-    }
-    recordKey += useComplexBlockType ? "UseComplex-" : "UseSimple-";
-    recordKey += "S" + std::to_string(gameSpeed);
-    recordKey += "I" + std::to_string(specialItemRate);
-    return recordKey;
-}
 
 std::string GameoverMenu::RecordText(int value) {
     return value == 0 ? "----" : std::to_string(value);
@@ -38,14 +19,16 @@ void GameoverMenu::SetShown(engine::Node* node, bool shown) {
     if (node) node->SetActive(shown);
 }
 
+GameRecords GameoverMenu::records() {
+    return GameRecords(GameDetailConfig::share(engine()).store());
+}
+
 int GameoverMenu::LoadRecord(const std::string& recordKey) {
-    return std::max(0, engine().store().GetInt(recordKey));
+    return records().LoadRecord(recordKey);
 }
 
 void GameoverMenu::SaveRecord(const std::string& recordKey, int data) {
-    engine::KeyValueStore& store = engine().store();
-    store.SetInt(recordKey, data);
-    store.Save();
+    records().SaveRecord(recordKey, data);
 }
 
 void GameoverMenu::SingleGameover() {
@@ -56,22 +39,21 @@ void GameoverMenu::SingleGameover() {
 }
 
 void GameoverMenu::CreateKey() {
-    const GameDetailConfig& config = GameDetailConfig::share(engine());
-    key = RecordKey(isSingleMode, config.AILevel(), config.isAttackOn(),
-                    config.useDifferentBlockSequence(), config.useComplexBlockType(),
-                    config.GameSpeed(), config.SpecialItemRate());
+    key = GameRecords::RecordKey(isSingleMode, GameDetailConfig::share(engine()).options());
 }
 
 void GameoverMenu::UpdatedBattleState(bool isWin) {
-    int wins = LoadRecord(key + "-Win");
-    int losses = LoadRecord(key + "-Lose");
+    const std::string winKey = key + std::string(GameRecords::win);
+    const std::string loseKey = key + std::string(GameRecords::lose);
+    int wins = LoadRecord(winKey);
+    int losses = LoadRecord(loseKey);
     if (isWin) {
         ++wins;
-        SaveRecord(key + "-Win", wins);
+        SaveRecord(winKey, wins);
         SetLabel(title, "You Win");
     } else {
         ++losses;
-        SaveRecord(key + "-Lose", losses);
+        SaveRecord(loseKey, losses);
         SetLabel(title, "You Lose");
     }
     SetLabel(winState, RecordText(wins));
@@ -79,21 +61,22 @@ void GameoverMenu::UpdatedBattleState(bool isWin) {
 }
 
 void GameoverMenu::AddPlayedTime() {
-    const int played = LoadRecord(key + "-Played") + 1;
-    SaveRecord(key + "-Played", played);
+    const int played = records().CountOne(key, GameRecords::played);
     SetLabel(playedTimesLabel, std::to_string(played));
 }
 
 void GameoverMenu::UpdateRecord(int score, int line) {
-    const int best = LoadRecord(key + "-Score");
-    const int bestLines = LoadRecord(key + "-Line");
+    const std::string scoreKey = key + std::string(GameRecords::score);
+    const std::string lineKey = key + std::string(GameRecords::line);
+    const int best = LoadRecord(scoreKey);
+    const int bestLines = LoadRecord(lineKey);
     // The best labels show the records as they stood before this game.
     SetLabel(bestScore, RecordText(best));
     SetLabel(bestLine, RecordText(bestLines));
     SetLabel(currentScore, RecordText(score));
     SetLabel(currentLine, RecordText(line));
-    if (score > best) SaveRecord(key + "-Score", score);
-    if (line > bestLines) SaveRecord(key + "-Line", line);
+    if (score > best) SaveRecord(scoreKey, score);
+    if (line > bestLines) SaveRecord(lineKey, line);
 }
 
 void GameoverMenu::Show() {

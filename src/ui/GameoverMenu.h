@@ -5,6 +5,7 @@
 #include "board/GameStateManager.h"
 #include "engine/Component.h"
 #include "engine/Routine.h"
+#include "rules/GameRecords.h"
 
 class InGameGUIControl;
 
@@ -42,7 +43,10 @@ public:
     // The record key of the current settings, for a single game or a battle.
     static std::string RecordKey(bool isSingleMode, int aiLevel, bool isAttackOn,
                                  bool useDifferentBlockSequence, bool useComplexBlockType,
-                                 int gameSpeed, int specialItemRate);
+                                 int gameSpeed, int specialItemRate) {
+        return GameRecords::RecordKey(isSingleMode, aiLevel, isAttackOn, useDifferentBlockSequence,
+                                      useComplexBlockType, gameSpeed, specialItemRate);
+    }
     // A number as a record label shows it: "----" stands for nothing yet.
     static std::string RecordText(int value);
 
@@ -59,6 +63,8 @@ public:
     void SaveRecord(const std::string& recordKey, int data);
 
 private:
+    // The records in the engine's store.
+    GameRecords records();
     engine::Routine Reveal();
     static void SetLabel(engine::Node* label, const std::string& text);
     static void SetShown(engine::Node* node, bool shown);

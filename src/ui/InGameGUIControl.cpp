@@ -85,8 +85,10 @@ bool InGameGUIControl::PausesBoards() const {
 void InGameGUIControl::SetBoardsPaused(bool paused) {
     // A network battle runs on while a player looks at the panel.
     if (!PausesBoards()) return;
-    if (board1) board1->isPause = paused;
-    if (board2) board2->isPause = paused;
+    // Through the boards' one place for operations, so that a replay pauses them alike.
+    for (BoardController* board : {board1, board2}) {
+        if (board) board->Apply({BoardOperation::Kind::Pause, paused ? 1 : 0});
+    }
 }
 
 void InGameGUIControl::SetViewButtonsActive(bool active) {

@@ -207,6 +207,8 @@ const std::map<std::string, Sample> samples = {
     {"--write-icon", {"a.png"}},
     {"--icon-size", {"48", {"--write-icon", "a.png"}}},
     {"--data-folder", {""}},
+    {"--record", {"game.tsreplay"}},
+    {"--replay", {"game.tsreplay"}},
 };
 
 std::vector<const CommandLine::Option*> TableOptions() {

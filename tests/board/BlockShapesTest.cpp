@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "board/BlockInfo.h"
-#include "board/BlockShapes.h"
+#include "rules/BlockShapes.h"
 
 namespace {
 

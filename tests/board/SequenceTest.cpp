@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "board/BlockSequence.h"
-#include "board/BlockShapes.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "engine/Random.h"
+#include "rules/BlockShapes.h"
 #include "settings/GameDetailConfig.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "board/BlockShapes.h"
 #include "effects/FallingEffect.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Node.h"
+#include "rules/BlockShapes.h"
 
 namespace {
 

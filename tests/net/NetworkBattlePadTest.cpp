@@ -3,9 +3,9 @@
 
 #include "NetworkScreensFixture.h"
 #include "board/BoardController.h"
-#include "scenes/PadRemovedPause.h"
 #include "ui/InGameGUIControl.h"
 #include "ui/MenuEffect.h"
+#include "ui/PadRemovedPause.h"
 
 namespace {
 

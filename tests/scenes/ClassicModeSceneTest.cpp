@@ -19,7 +19,6 @@
 #include "input/HumanTouchControl.h"
 #include "input/PlayerAction.h"
 #include "scenes/InterfaceLayout.h"
-#include "scenes/PauseKey.h"
 #include "scenes/ScreenButton.h"
 #include "scenes/support/ClassicSceneFixture.h"
 #include "ui/ChangeBoardView.h"
@@ -29,6 +28,7 @@
 #include "ui/InterfaceRoot.h"
 #include "ui/KeepGameboardPosition.h"
 #include "ui/MenuEffect.h"
+#include "ui/PauseKey.h"
 #include "ui/ScreenAnchor.h"
 
 namespace {

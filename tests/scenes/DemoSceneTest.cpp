@@ -11,12 +11,12 @@
 #include "input/HumanTouchControl.h"
 #include "input/PlayerAction.h"
 #include "scenes/DemoRestart.h"
-#include "scenes/PauseKey.h"
 #include "scenes/support/GameSceneFixture.h"
 #include "ui/GameMessageLabel.h"
 #include "ui/GameoverMenu.h"
 #include "ui/InGameGUIControl.h"
 #include "ui/KeepGameboardPosition.h"
+#include "ui/PauseKey.h"
 
 namespace {
 

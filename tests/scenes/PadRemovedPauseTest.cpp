@@ -1,6 +1,6 @@
 // The game pad in the game scenes, headless: its Start pauses like P, and the playing pad coming
 // unplugged pauses a single game or a computer battle as the back key does.
-#include "scenes/PadRemovedPause.h"
+#include "ui/PadRemovedPause.h"
 
 #include <gtest/gtest.h>
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "board/BlockShapes.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
+#include "rules/BlockShapes.h"
 #include "support/ShapeMakerFixture.h"
 #include "tools/BackgroundBrick.h"
 #include "tools/ElementLabel.h"

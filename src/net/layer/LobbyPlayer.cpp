@@ -1,11 +1,13 @@
 #include "net/layer/LobbyPlayer.h"
 
+#include "net/layer/LayerMessages.h"
+
 namespace netlayer {
 
 bool LobbyPlayer::SendReady(bool ready) {
     NetWriter payload;
-    payload.WriteBool(ready);
-    return SendLayerMessage(MessageKind::LobbyReady, payload);
+    layer_messages::lobbyReady.Write(payload, ready);
+    return SendLayerMessage(layer_messages::lobbyReady.kind, payload);
 }
 
 void LobbyPlayer::SetSlot(int slot) {

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "net/layer/LayerMessages.h"
 #include "net/layer/NetworkObject.h"
 #include "net/layer/NetworkServer.h"
 
@@ -205,10 +206,9 @@ void NetworkClient::HandleMessage(std::span<const std::uint8_t> message) {
             return;
         }
         case MessageKind::Notice: {
-            std::string text;
-            if (!reader.ReadString(text) || !reader.AtEndWithoutFailure())
-                return Offence("malformed notice");
-            if (onNotice) onNotice(header.messageId, text);
+            auto text = layer_messages::notice.Read(reader);
+            if (!text) return Offence("malformed notice");
+            if (onNotice) onNotice(header.messageId, std::get<0>(*text));
             return;
         }
         case MessageKind::SceneChange:

@@ -1,7 +1,9 @@
 #include "net/layer/NetworkLobby.h"
 
+#include <optional>
 #include <ostream>
 
+#include "net/layer/LayerMessages.h"
 #include "net/layer/MessageId.h"
 
 namespace netlayer {
@@ -78,19 +80,14 @@ void NetworkLobby::OnServerConnect(ConnectionId connection) {
     while (slot < slots_ && RecordIn(slot))
         ++slot;
     if (slot == slots_) {
-        NetWriter notice;
-        MessageHeader{MessageKind::Notice, MessageIdOf(kRoomFullNotice), kNoNetId}.Write(notice);
-        notice.WriteString(kRoomFullNotice);
-        server->SendTo(connection, notice.bytes());
+        server->SendTo(connection, layer_messages::NoticeMessage(kRoomFullNotice).bytes());
         server->Disconnect(connection);
         return;
     }
     if (!serverScene_.empty()) {
         // A late joiner loads the scene the others are in before it is shown anything.
-        NetWriter message;
-        MessageHeader{MessageKind::SceneChange, 0, kNoNetId}.Write(message);
-        message.WriteString(serverScene_);
-        server->SendTo(connection, message.bytes());
+        if (auto message = layer_messages::LobbyMessage(layer_messages::sceneChange, serverScene_))
+            server->SendTo(connection, message->bytes());
     }
     LobbyPlayer* record =
         onServerCreateLobbyPlayer ? onServerCreateLobbyPlayer(connection) : nullptr;
@@ -113,8 +110,9 @@ bool NetworkLobby::OnServerMessage(ConnectionId from, const MessageHeader& heade
                                    NetReader& reader) {
     NetworkServer* server = manager_.server();
     if (header.kind == MessageKind::LobbyReady) {
-        bool ready = false;
-        if (!reader.ReadBool(ready) || !reader.AtEndWithoutFailure()) return false;
+        auto values = layer_messages::lobbyReady.Read(reader);
+        if (!values) return false;
+        const auto [ready] = *values;
         auto* record = dynamic_cast<LobbyPlayer*>(server->Find(header.netId));
         if (!record) return true;  // left meanwhile
         if (record->ownerConnection() != from) {
@@ -128,8 +126,9 @@ bool NetworkLobby::OnServerMessage(ConnectionId from, const MessageHeader& heade
         return true;
     }
     if (header.kind == MessageKind::SceneLoaded) {
-        std::string scene;
-        if (!reader.ReadString(scene) || !reader.AtEndWithoutFailure()) return false;
+        auto values = layer_messages::sceneLoaded.Read(reader);
+        if (!values) return false;
+        const auto& [scene] = *values;
         // A report of a scene ordered before the last order is stale.
         if (scene != serverScene_ || loaded_.contains(from)) return true;
         loaded_.insert(from);
@@ -161,22 +160,25 @@ void NetworkLobby::ServerChangeScene(const std::string& scene) {
                        << " ordered where no server runs\n";
         return;
     }
+    const auto message = layer_messages::LobbyMessage(layer_messages::sceneChange, scene);
+    if (!message) {
+        manager_.log() << "netlayer: scene change to a scene without a name; not ordered\n";
+        return;
+    }
     serverScene_ = scene;
     loaded_.clear();
     server->SetAllNotReady();
     server->SetNewConnectionsReady(false);
-    NetWriter message;
-    MessageHeader{MessageKind::SceneChange, 0, kNoNetId}.Write(message);
-    message.WriteString(scene);
     for (ConnectionId connection : server->connections())
-        server->SendTo(connection, message.bytes());
+        server->SendTo(connection, message->bytes());
     if (loadScene) loadScene(scene);
 }
 
 bool NetworkLobby::OnClientMessage(const MessageHeader& header, NetReader& reader) {
     if (header.kind != MessageKind::SceneChange) return false;
-    std::string scene;
-    if (!reader.ReadString(scene) || !reader.AtEndWithoutFailure() || scene.empty()) return false;
+    auto values = layer_messages::sceneChange.Read(reader);
+    if (!values) return false;
+    const std::string& scene = std::get<0>(*values);
     orderedScene_ = scene;
     NetworkClient* client = manager_.client();
     // The host's server has changed this device's scene already.
@@ -189,11 +191,9 @@ void NetworkLobby::Service() {
     NetworkClient* client = manager_.client();
     if (orderedScene_.empty() || !client || !client->isConnected()) return;
     if (currentScene && currentScene() != orderedScene_) return;
-    NetWriter message;
-    MessageHeader{MessageKind::SceneLoaded, 0, kNoNetId}.Write(message);
-    message.WriteString(orderedScene_);
+    const auto message = layer_messages::LobbyMessage(layer_messages::sceneLoaded, orderedScene_);
     orderedScene_.clear();
-    client->SendToServer(message.bytes());
+    if (message) client->SendToServer(message->bytes());
 }
 
 }  // namespace netlayer

@@ -61,6 +61,12 @@ bool NetworkObject::Dispatch(const std::map<std::uint32_t, Handler>& table, std:
     return handler(reader) && reader.AtEndWithoutFailure();
 }
 
+bool NetworkObject::RefuseToSend(std::string_view what, std::string_view name) const {
+    log() << "netlayer: " << what << " " << name
+          << " raised with arguments its declaration refuses; not sent\n";
+    return false;
+}
+
 bool NetworkObject::SendCommand(std::string_view name, const NetWriter& arguments) {
     if (!client_) {
         log() << "netlayer: command " << name << " raised where no client runs; not sent\n";

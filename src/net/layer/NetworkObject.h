@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "net/layer/MessageHeader.h"
+#include "net/layer/MessageSpec.h"
 #include "net/layer/NetLimits.h"
 #include "net/layer/NetReader.h"
 #include "net/layer/NetWriter.h"
@@ -55,8 +56,35 @@ public:
     void ClearAllDirtyBits();
 
     // --- messages ---
-    // Registers the handler of a command or remote call, by its name. Register the same names
+    // Registers the handler of a declared command or remote call: `handle` gets the decoded,
+    // checked arguments (see MessageSpec and DecodingHandler). Register the same declarations
     // on every device.
+    template <typename... Args, typename Handle>
+    void RegisterCommand(const CommandSpec<Args...>& spec, Handle handle) {
+        RegisterCommand(spec.name(), DecodingHandler(spec, std::move(handle)));
+    }
+    template <typename... Args, typename Handle>
+    void RegisterRemoteCall(const RemoteCallSpec<Args...>& spec, Handle handle) {
+        RegisterRemoteCall(spec.name(), DecodingHandler(spec, std::move(handle)));
+    }
+    // Sends a declared command or remote call with its arguments. Arguments its declaration
+    // refuses are logged and not sent.
+    template <typename... Args>
+    bool SendCommand(const CommandSpec<Args...>& spec, const typename Args::Value&... values) {
+        NetWriter arguments;
+        if (!spec.Write(arguments, values...)) return RefuseToSend("command", spec.name());
+        return SendCommand(spec.name(), arguments);
+    }
+    template <typename... Args>
+    bool SendRemoteCall(const RemoteCallSpec<Args...>& spec,
+                        const typename Args::Value&... values) {
+        NetWriter arguments;
+        if (!spec.Write(arguments, values...)) return RefuseToSend("remote call", spec.name());
+        return SendRemoteCall(spec.name(), arguments);
+    }
+
+    // The same by name, with a handler that reads the arguments itself and arguments written
+    // by the caller.
     void RegisterCommand(std::string_view name, Handler handler);
     void RegisterRemoteCall(std::string_view name, Handler handler);
     // Sends a command to the server; only the owning client may. On the host the server part
@@ -94,6 +122,7 @@ private:
                   NetReader& reader);
     void Register(std::map<std::uint32_t, Handler>& table, std::string_view what,
                   std::string_view name, Handler handler);
+    bool RefuseToSend(std::string_view what, std::string_view name) const;
 
     NetId netId_ = kNoNetId;
     std::string typeName_;

@@ -2,7 +2,6 @@
 
 #include <iostream>
 
-#include "net/layer/MessageId.h"
 #include "net/layer/NetworkClient.h"
 #include "net/layer/NetworkObject.h"
 
@@ -145,10 +144,7 @@ void NetworkServer::Service() {
         if (event.type == TransportEvent::Type::Connected) {
             if (connections_.size() >= settings_.maxConnections) {
                 NetworkClient* client = localClient_;
-                NetWriter notice;
-                MessageHeader{MessageKind::Notice, MessageIdOf(kRoomFullNotice), kNoNetId}.Write(
-                    notice);
-                notice.WriteString(kRoomFullNotice);
+                const NetWriter notice = layer_messages::NoticeMessage(kRoomFullNotice);
                 if (client) {
                     client->DeliverLocal({TransportEvent::Type::Received,
                                           1,
@@ -181,11 +177,8 @@ void NetworkServer::OnTransportEvent(TransportEvent& event) {
             if (connections_.size() >= settings_.maxConnections) {
                 // Told why before it is closed, so that the player sees a full room rather than
                 // a lost connection.
-                NetWriter notice;
-                MessageHeader{MessageKind::Notice, MessageIdOf(kRoomFullNotice), kNoNetId}.Write(
-                    notice);
-                notice.WriteString(kRoomFullNotice);
-                transport_->Send(transportId, notice.bytes());
+                transport_->Send(transportId,
+                                 layer_messages::NoticeMessage(kRoomFullNotice).bytes());
                 transport_->Disconnect(transportId);
                 refused_.insert(transportId);
                 log() << "netlayer: a client was refused: " << kRoomFullNotice << '\n';

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "net/layer/LayerMessages.h"
 #include "net/layer/MessageHeader.h"
 #include "net/layer/NetLimits.h"
 #include "net/layer/Transport.h"
@@ -19,9 +20,6 @@ namespace netlayer {
 
 class NetworkClient;
 class NetworkObject;
-
-// Text and id of the notice that refuses a connection to a full room.
-inline constexpr std::string_view kRoomFullNotice = "room full";
 
 // The server: connections with ids (the host's own client is one of them), a room limit, the
 // networked objects and who has seen them, and the checks on what clients send.

@@ -63,7 +63,7 @@ std::string SdlWindow::SoftwareRasteriser(SDL_Renderer* renderer) {
 }
 
 SdlWindow::SdlWindow(engine::Engine& engine, Options options)
-    : engine_(engine), options_(std::move(options)) {
+    : engine_(engine), options_(std::move(options)), frame_(engine.frame()) {
     // Android's back key arrives as a key (Escape) instead of closing the activity.
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -255,9 +255,14 @@ bool SdlWindow::RunFrame() {
     SyncScreen();
     PollEvents();
     SyncScreen();
-    if (callback_) callback_(*this, engine_.frame() + 1);
+    ++frame_;
+    if (callback_) callback_(*this, frame_);
     if (stopped()) return false;
-    engine_.Step();
+    if (stepper_) {
+        stepper_();
+    } else {
+        engine_.Step();
+    }
     for (const std::filesystem::path& path : screenshots_) {
         if (!renderer_->SaveScreenshot(path)) ++failedScreenshots_;
     }

@@ -53,8 +53,10 @@ public:
         std::vector<std::filesystem::path> padMappings = GamePads::MappingFiles();
     };
 
-    // Called before each frame is stepped, with the number the frame will have. It may push
-    // input into the engine's queue, ask for a screenshot of that frame or stop the loop.
+    // Called before each frame is stepped, with the number the frame will have: the window's
+    // frames counted from the engine's frame when the window was made, so a stepper that steps
+    // the engine more or less than once a frame does not shift what a script does when. It may
+    // push input into the engine's queue, ask for a screenshot of that frame or stop the loop.
     using FrameCallback = std::function<void(SdlWindow& window, std::int64_t frame)>;
 
     // Throws std::runtime_error when SDL, the window or its renderer cannot be made.
@@ -74,6 +76,9 @@ public:
     bool stopped() const;
 
     void SetFrameCallback(FrameCallback callback) { callback_ = std::move(callback); }
+    // What a frame of the window does to the engine instead of one Step (a replay at another
+    // speed steps it several times, or, paused, only draws it again).
+    void SetStepper(std::function<void()> stepper) { stepper_ = std::move(stepper); }
     // Writes a PNG of the coming frame once it is drawn (asked from the frame callback), or of
     // the next frame drawn: the whole window as shown, bars and all.
     void RequestScreenshot(std::filesystem::path path);
@@ -127,6 +132,8 @@ private:
     InputTranslator input_;
     std::unique_ptr<GamePads> pads_;
     FrameCallback callback_;
+    std::int64_t frame_ = 0;  // the number of the last frame run
+    std::function<void()> stepper_;
     ScreenPlacement placement_;
     int windowedWidth_ = 0;  // the window's size before it went full screen
     int windowedHeight_ = 0;

@@ -33,6 +33,8 @@ struct GameSceneOptions {
     int itemRate = 0;
     // Runs on the store after the options, before the scene is built.
     std::function<void(engine::KeyValueStore&)> prepareStore;
+    // Runs on the engine last, before the scene is built.
+    std::function<void(engine::Engine&)> prepareEngine;
 };
 
 class GameScene : public HeadlessScene {
@@ -51,6 +53,7 @@ public:
         config.SetSpecialItemRate(options.itemRate);
         if (options.prepareStore) options.prepareStore(engine().store());
         DeviceCallManager::share(engine());  // the back key
+        if (options.prepareEngine) options.prepareEngine(engine());
         classic_mode::Register(engine());
         ai_battle_mode::Register(engine());
         demo::Register(engine());

@@ -1,4 +1,4 @@
-#include "scenes/PauseKey.h"
+#include "ui/PauseKey.h"
 
 #include "engine/Engine.h"
 #include "engine/Node.h"

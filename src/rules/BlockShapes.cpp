@@ -1,4 +1,4 @@
-#include "board/BlockShapes.h"
+#include "rules/BlockShapes.h"
 
 namespace {
 

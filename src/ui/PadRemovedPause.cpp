@@ -1,4 +1,4 @@
-#include "scenes/PadRemovedPause.h"
+#include "ui/PadRemovedPause.h"
 
 #include "engine/Engine.h"
 #include "engine/Node.h"

@@ -1,0 +1,80 @@
+#include "recording/ReplayLibrary.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <memory>
+#include <system_error>
+
+#include "engine/Engine.h"
+#include "replay/ReplayFile.h"
+
+namespace {
+
+// Local time as it shows in a file name: 2026-12-24_21-30-05.
+std::string TimeStamp() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d_%H-%M-%S", &local);
+    return text;
+}
+
+std::vector<std::filesystem::path> ReplayFiles(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (entry.is_regular_file(ec) && entry.path().extension() == ReplayLibrary::extension)
+            files.push_back(entry.path());
+    }
+    // Their names begin with the time: in name order, oldest first.
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+}  // namespace
+
+ReplayLibrary& ReplayLibrary::share(engine::Engine& engine) {
+    return engine.Shared<ReplayLibrary>([] { return std::make_unique<ReplayLibrary>(); });
+}
+
+std::filesystem::path ReplayLibrary::FolderBeside(const std::filesystem::path& store) {
+    return store.parent_path() / "replays";
+}
+
+std::optional<std::filesystem::path> ReplayLibrary::NextFile(std::string_view mode) {
+    if (nextFile) {
+        std::optional<std::filesystem::path> file = std::move(nextFile);
+        nextFile.reset();
+        return file;
+    }
+    if (folder.empty()) return std::nullopt;
+    const std::string stem = TimeStamp() + "_" + std::string(mode);
+    std::filesystem::path file = folder / (stem + std::string(extension));
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(file, ec); ++n)
+        file = folder / (stem + "-" + std::to_string(n) + std::string(extension));
+    return file;
+}
+
+void ReplayLibrary::Prune() const {
+    if (folder.empty()) return;
+    const std::vector<std::filesystem::path> files = ReplayFiles(folder);
+    std::error_code ec;
+    for (std::size_t i = 0; i + keptReplays < files.size(); ++i)
+        std::filesystem::remove(files[i], ec);
+}
+
+std::vector<ReplayLibrary::Entry> ReplayLibrary::List() const {
+    std::vector<Entry> entries;
+    std::vector<std::filesystem::path> files = ReplayFiles(folder);
+    std::reverse(files.begin(), files.end());
+    for (const std::filesystem::path& file : files) {
+        std::string error;
+        if (auto read = replay::ReplayFile::Load(file, error)) {
+            entries.push_back({file, std::move(read->header)});
+        }
+    }
+    return entries;
+}

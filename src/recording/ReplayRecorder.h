@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <string_view>
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/StepOrder.h"
+#include "replay/ReplayFile.h"
+
+class BoardController;
+struct BoardOperation;
+
+// Records the game of its scene: the header (game, mode, date, the random source's state and the
+// options the game was played with), every operation of its boards where it was applied, a state
+// check every 30 frames and at the end of every frame in which a block docked, and the final
+// state. The replay is written when the scene ends, however it ends (the game over, leaving it,
+// the window closed, the connection lost).
+class ReplayRecorder final : public engine::Component, public engine::StepObserver {
+public:
+    static constexpr std::int64_t checkEveryFrames = 30;
+
+    // Begins recording the scene that is being built; the builder calls it before it makes
+    // anything, so that the random source is taken as the scene found it. Nothing when the
+    // engine's replay library does not record; when a replay plays, the random source is set to
+    // the replay's start here instead.
+    static ReplayRecorder* Begin(engine::Engine& engine, std::string_view mode);
+
+    std::filesystem::path file;  // where the replay goes
+    const replay::Replay& replay() const { return replay_; }
+    // Writes the replay, once.
+    void Finish();
+
+protected:
+    void Start() override;
+    void OnDestroy() override;
+    void PhaseEnded(engine::StepPhase phase, std::uint32_t steps) override;
+
+private:
+    void Record(std::uint8_t board, const BoardOperation& operation);
+    replay::Check StateNow() const;
+
+    replay::Replay replay_;
+    std::array<engine::Ref<BoardController>, 2> boards_;
+    std::int64_t baseFrame_ = 0;  // frames are counted from the scene's start
+    bool docked_ = false;
+    bool finished_ = false;
+};

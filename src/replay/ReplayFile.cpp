@@ -1,0 +1,293 @@
+#include "replay/ReplayFile.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <system_error>
+
+namespace replay {
+
+namespace {
+
+constexpr std::uint8_t kOperationTag = 1;
+constexpr std::uint8_t kCheckTag = 2;
+constexpr std::uint8_t kEndTag = 3;
+constexpr std::uint8_t kLastPhase = std::uint8_t(Phase::Other);
+
+class Writer {
+public:
+    void Byte(std::uint8_t b) { bytes.push_back(b); }
+    void Varint(std::uint64_t v) {
+        while (v >= 0x80) {
+            Byte(std::uint8_t(v | 0x80));
+            v >>= 7;
+        }
+        Byte(std::uint8_t(v));
+    }
+    void Zigzag(std::int64_t v) { Varint((std::uint64_t(v) << 1) ^ std::uint64_t(v >> 63)); }
+    void U32(std::uint32_t v) {
+        for (int shift = 0; shift < 32; shift += 8)
+            Byte(std::uint8_t(v >> shift));
+    }
+    void Hashes(const std::vector<BoardHashes>& boards) {
+        Byte(std::uint8_t(boards.size()));
+        for (const BoardHashes& h : boards) {
+            U32(h.rows);
+            U32(h.blocks);
+            U32(h.counters);
+        }
+    }
+
+    std::vector<std::uint8_t> bytes;
+};
+
+class Reader {
+public:
+    explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+    bool Byte(std::uint8_t& b) {
+        if (at_ >= bytes_.size()) return false;
+        b = bytes_[at_++];
+        return true;
+    }
+    bool Varint(std::uint64_t& v) {
+        v = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            std::uint8_t b = 0;
+            if (!Byte(b)) return false;
+            v |= std::uint64_t(b & 0x7F) << shift;
+            if ((b & 0x80) == 0) return true;
+        }
+        return false;  // longer than any 64-bit number
+    }
+    bool Zigzag(std::int64_t& v) {
+        std::uint64_t raw = 0;
+        if (!Varint(raw)) return false;
+        v = std::int64_t(raw >> 1) ^ -std::int64_t(raw & 1);
+        return true;
+    }
+    bool U32(std::uint32_t& v) {
+        v = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            std::uint8_t b = 0;
+            if (!Byte(b)) return false;
+            v |= std::uint32_t(b) << shift;
+        }
+        return true;
+    }
+    bool Hashes(std::vector<BoardHashes>& boards) {
+        std::uint8_t count = 0;
+        if (!Byte(count) || count > maxBoards) return false;
+        boards.resize(count);
+        for (BoardHashes& h : boards) {
+            if (!U32(h.rows) || !U32(h.blocks) || !U32(h.counters)) return false;
+        }
+        return true;
+    }
+    bool Take(std::size_t n, std::span<const std::uint8_t>& out) {
+        if (n > bytes_.size() - at_) return false;
+        out = bytes_.subspan(at_, n);
+        at_ += n;
+        return true;
+    }
+    std::size_t at() const { return at_; }
+    bool atEnd() const { return at_ == bytes_.size(); }
+
+private:
+    std::span<const std::uint8_t> bytes_;
+    std::size_t at_ = 0;
+};
+
+// The frame of the next record: a step forward from the one before, within the bounds a game can
+// reach (a day of frames is far beyond any game).
+bool NextFrame(Reader& in, std::int64_t& frame) {
+    constexpr std::uint64_t maxStep = 30ull * 86400;
+    std::uint64_t step = 0;
+    if (!in.Varint(step) || step > maxStep) return false;
+    frame += std::int64_t(step);
+    return true;
+}
+
+}  // namespace
+
+std::uint32_t ReplayFile::Crc32(std::span<const std::uint8_t> bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::uint8_t b : bytes) {
+        crc ^= b;
+        for (int i = 0; i < 8; ++i)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::vector<std::uint8_t> ReplayFile::Write(const Replay& replay) {
+    Writer out;
+    for (char c : magic)
+        out.Byte(std::uint8_t(c));
+    out.Byte(std::uint8_t(formatVersion));
+    out.Byte(std::uint8_t(formatVersion >> 8));
+    const std::string header = replay.header.dump();
+    out.Varint(header.size());
+    out.bytes.insert(out.bytes.end(), header.begin(), header.end());
+
+    // Operations and checks in frame order; a frame's check comes after its operations.
+    std::int64_t frame = 0;
+    auto op = replay.operations.begin();
+    auto check = replay.checks.begin();
+    while (op != replay.operations.end() || check != replay.checks.end()) {
+        const bool takeOperation = op != replay.operations.end() &&
+                                   (check == replay.checks.end() || op->frame <= check->frame);
+        if (takeOperation) {
+            out.Byte(kOperationTag);
+            out.Varint(std::uint64_t(std::max<std::int64_t>(0, op->frame - frame)));
+            frame = std::max(frame, op->frame);
+            out.Byte(op->board);
+            out.Byte(op->kind);
+            out.Zigzag(op->argument);
+            out.Byte(std::uint8_t(op->phase));
+            out.Varint(op->order);
+            ++op;
+        } else {
+            out.Byte(kCheckTag);
+            out.Varint(std::uint64_t(std::max<std::int64_t>(0, check->frame - frame)));
+            frame = std::max(frame, check->frame);
+            out.Hashes(check->boards);
+            ++check;
+        }
+    }
+    out.Byte(kEndTag);
+    out.Varint(std::uint64_t(std::max<std::int64_t>(0, replay.end.frame - frame)));
+    out.Hashes(replay.end.boards);
+    out.U32(Crc32(out.bytes));
+    return out.bytes;
+}
+
+std::optional<Replay> ReplayFile::Read(std::span<const std::uint8_t> bytes, std::string& error) {
+    auto fail = [&error](std::string why) -> std::optional<Replay> {
+        error = std::move(why);
+        return std::nullopt;
+    };
+    if (bytes.size() < magic.size() + 2 ||
+        !std::equal(magic.begin(), magic.end(), bytes.begin(),
+                    [](char c, std::uint8_t b) { return std::uint8_t(c) == b; })) {
+        return fail("this is not a Tessilo replay");
+    }
+    const std::uint16_t version = std::uint16_t(bytes[4] | (bytes[5] << 8));
+    if (version > formatVersion) {
+        return fail("this replay is of format " + std::to_string(version) +
+                    ", newer than this version of Tessilo reads (" + std::to_string(formatVersion) +
+                    ")");
+    }
+    if (version == 0) return fail("this replay is damaged (format 0)");
+    // The CRC first: a damaged file is refused before anything of it is believed.
+    if (bytes.size() < 4 + 6) return fail("this replay is cut short");
+    {
+        Reader crc(bytes.subspan(bytes.size() - 4));
+        std::uint32_t stored = 0;
+        crc.U32(stored);
+        if (stored != Crc32(bytes.first(bytes.size() - 4))) {
+            return fail("this replay is damaged or cut short (its check sum does not match)");
+        }
+    }
+
+    Reader in(bytes.first(bytes.size() - 4));
+    std::span<const std::uint8_t> skip;
+    in.Take(6, skip);
+    Replay replay;
+    std::uint64_t headerBytes = 0;
+    std::span<const std::uint8_t> header;
+    if (!in.Varint(headerBytes) || headerBytes > maxHeaderBytes ||
+        !in.Take(std::size_t(headerBytes), header)) {
+        return fail("this replay's header is damaged");
+    }
+    replay.header = nlohmann::json::parse(header.begin(), header.end(), nullptr, false);
+    if (replay.header.is_discarded() || !replay.header.is_object()) {
+        return fail("this replay's header is damaged");
+    }
+
+    std::int64_t frame = 0;
+    std::size_t records = 0;
+    while (true) {
+        std::uint8_t tag = 0;
+        if (!in.Byte(tag)) return fail("this replay is cut short (no end record)");
+        if (++records > maxRecords) return fail("this replay has more records than a game makes");
+        if (!NextFrame(in, frame)) return fail("this replay is damaged (a frame out of range)");
+        if (tag == kOperationTag) {
+            Operation op;
+            op.frame = frame;
+            std::int64_t argument = 0;
+            std::uint8_t phase = 0;
+            std::uint64_t order = 0;
+            if (!in.Byte(op.board) || op.board >= maxBoards || !in.Byte(op.kind) ||
+                op.kind > maxKind || !in.Zigzag(argument) ||
+                argument < std::numeric_limits<std::int32_t>::min() ||
+                argument > std::numeric_limits<std::int32_t>::max() || !in.Byte(phase) ||
+                phase > kLastPhase || !in.Varint(order) ||
+                order > std::numeric_limits<std::uint32_t>::max()) {
+                return fail("this replay is damaged (an operation out of range)");
+            }
+            op.argument = std::int32_t(argument);
+            op.phase = Phase(phase);
+            op.order = std::uint32_t(order);
+            replay.operations.push_back(op);
+        } else if (tag == kCheckTag) {
+            Check check;
+            check.frame = frame;
+            if (!in.Hashes(check.boards)) return fail("this replay is damaged (a state check)");
+            replay.checks.push_back(std::move(check));
+        } else if (tag == kEndTag) {
+            replay.end.frame = frame;
+            if (!in.Hashes(replay.end.boards)) return fail("this replay is damaged (its end)");
+            if (!in.atEnd()) return fail("this replay is damaged (bytes after its end)");
+            return replay;
+        } else {
+            return fail("this replay is damaged (an unknown record)");
+        }
+    }
+}
+
+bool ReplayFile::Save(const std::filesystem::path& file, const Replay& replay, std::string& error) {
+    const std::vector<std::uint8_t> bytes = Write(replay);
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    std::filesystem::path part = file;
+    part += ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        if (!out.flush()) {
+            error = "cannot write " + part.string();
+            return false;
+        }
+    }
+    std::filesystem::rename(part, file, ec);
+    if (ec) {
+        error = "cannot write " + file.string() + ": " + ec.message();
+        std::filesystem::remove(part, ec);
+        return false;
+    }
+    return true;
+}
+
+std::optional<Replay> ReplayFile::Load(const std::filesystem::path& file, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + file.string();
+        return std::nullopt;
+    }
+    // A replay is a few kilobytes a game; a file far larger is not one of ours.
+    constexpr std::uintmax_t maxFileBytes = 256u << 20;
+    std::error_code ec;
+    if (std::filesystem::file_size(file, ec) > maxFileBytes) {
+        error = file.string() + " is too large to be a replay";
+        return std::nullopt;
+    }
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    std::optional<Replay> replay = Read(bytes, error);
+    if (!replay) error = file.string() + ": " + error;
+    return replay;
+}
+
+}  // namespace replay
