@@ -41,6 +41,7 @@
 #include "platform/sdl/FramePacer.h"
 #include "platform/sdl/OpenUrl.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/VirtualPad.h"
 #include "recording/ReplayLibrary.h"
@@ -628,7 +629,10 @@ private:
                 out_ << "timing: " << cpu.size() << " frames at " << engine.screen().width << " x "
                      << engine.screen().height << " (" << window.rendererName()
                      << "), CPU per frame: median " << Percentile(cpu, 0.5) * 1000 << " ms, 99th "
-                     << "percentile " << Percentile(cpu, 0.99) * 1000 << " ms\n";
+                     << "percentile " << Percentile(cpu, 0.99) * 1000 << " ms; frames drawn "
+                     << window.renderer().framesDrawn() << " (of them in part "
+                     << window.renderer().framesDrawnInPart() << "), unchanged "
+                     << window.renderer().framesUnchanged() << "\n";
             }
             return status;
         } catch (const std::exception& e) {

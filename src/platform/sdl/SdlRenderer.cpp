@@ -102,6 +102,7 @@ void SdlRenderer::Draw(engine::Engine& engine) {
     texts_.BeginFrame();
     if (software_) scaled_.BeginFrame();
     Write(engine, frame_);
+    if (software_) KeepScaledCopies(frame_);
     const bool picturesChanged =
         textures_.uploads() != lastUploads_ || texts_.renders() != lastRenders_;
     lastUploads_ = textures_.uploads();
@@ -137,7 +138,7 @@ void SdlRenderer::Draw(engine::Engine& engine) {
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
             SDL_RenderFillRect(renderer_, &area);
-            Run(shown_);
+            Run(shown_, &area);
         }
         SDL_RenderSetClipRect(renderer_, nullptr);
         ++framesDrawnInPart_;
@@ -263,8 +264,33 @@ bool SdlRenderer::WriteCopy(SDL_Texture* texture, const DrawList::AxisRect& r, S
     return true;
 }
 
-void SdlRenderer::Run(const Frame& frame) {
+namespace {
+
+// Whether what covers `r` may draw a pixel of `area`: a pixel of slack for SDL's rounding.
+bool Meets(const SDL_FRect& r, const SDL_Rect& area) {
+    return r.x - 1 < float(area.x + area.w) && r.x + r.w + 1 > float(area.x) &&
+           r.y - 1 < float(area.y + area.h) && r.y + r.h + 1 > float(area.y);
+}
+
+}  // namespace
+
+void SdlRenderer::KeepScaledCopies(const Frame& frame) {
+    // Every picture of the frame that is drawn scaled keeps its copy while it is on the screen,
+    // whether or not this frame draws it (it may be drawn only where something moved).
     for (const Command& c : frame.commands) {
+        if (c.kind != Command::Kind::Copy || c.flip != SDL_FLIP_NONE) continue;
+        const int width = int(c.target.w), height = int(c.target.h);
+        if (width != c.source.w || height != c.source.h) {
+            scaled_.Get(c.texture, c.source.x, c.source.y, c.source.w, c.source.h, width, height);
+        }
+    }
+}
+
+void SdlRenderer::Run(const Frame& frame, const SDL_Rect* area) {
+    for (const Command& c : frame.commands) {
+        // Drawing only inside `area`: what lies wholly outside it is not handed to SDL at all,
+        // whose software renderer sets up every copy and triangle before it clips.
+        if (area && c.kind != Command::Kind::Geometry && !Meets(c.target, *area)) continue;
         switch (c.kind) {
             case Command::Kind::Fill:
                 SDL_SetRenderDrawBlendMode(renderer_, c.blend);
@@ -303,9 +329,36 @@ void SdlRenderer::Run(const Frame& frame) {
                     SDL_SetTextureColorMod(c.texture, 255, 255, 255);
                     SDL_SetTextureAlphaMod(c.texture, 255);
                 }
-                SDL_RenderGeometry(renderer_, c.texture, frame.vertices.data() + c.firstVertex,
-                                   c.vertexCount, frame.indices.data() + c.firstIndex,
-                                   c.indexCount);
+                if (!area) {
+                    SDL_RenderGeometry(renderer_, c.texture, frame.vertices.data() + c.firstVertex,
+                                       c.vertexCount, frame.indices.data() + c.firstIndex,
+                                       c.indexCount);
+                    break;
+                }
+                // The batch's items that reach into the area, in runs of neighbours: an item of
+                // n corners has n - 2 triangles, its indices follow those of the item before.
+                {
+                    int index = c.firstIndex, runStart = -1;
+                    auto drawRun = [&](int end) {
+                        if (runStart >= 0 && end > runStart) {
+                            SDL_RenderGeometry(renderer_, c.texture,
+                                               frame.vertices.data() + c.firstVertex, c.vertexCount,
+                                               frame.indices.data() + runStart, end - runStart);
+                        }
+                        runStart = -1;
+                    };
+                    for (int k = 0; k < c.pieceCount; ++k) {
+                        const Piece& piece = frame.pieces[std::size_t(c.firstPiece + k)];
+                        const int count = 3 * std::max(0, piece.vertexCount - 2);
+                        if (Meets(PieceBounds(frame, piece), *area)) {
+                            if (runStart < 0) runStart = index;
+                        } else {
+                            drawRun(index);
+                        }
+                        index += count;
+                    }
+                    drawRun(index);
+                }
                 break;
         }
     }

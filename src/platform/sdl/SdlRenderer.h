@@ -117,8 +117,10 @@ private:
     bool WriteCopy(SDL_Texture* texture, const DrawList::AxisRect& rect, SDL_Color color,
                    Frame& frame);
     // Draws the frame's commands on the renderer's current target, with scaled copies where
-    // there are some.
-    void Run(const Frame& frame);
+    // there are some; with `area`, only what reaches into it (the clip rectangle set to it).
+    void Run(const Frame& frame, const SDL_Rect* area = nullptr);
+    // Marks the scaled copies that `frame` shows as in use (the software renderer's).
+    void KeepScaledCopies(const Frame& frame);
     // The parts of the window where `next` draws other pixels than `last`, as rectangles in
     // whole pixels; false when that is most of the screen or cannot be told.
     static bool ChangedAreas(const Frame& last, const Frame& next, std::vector<SDL_Rect>& areas);
