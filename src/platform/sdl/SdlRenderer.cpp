@@ -10,6 +10,7 @@
 
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "platform/sdl/SoftwareTriangles.h"
 
 namespace platform {
 
@@ -131,6 +132,10 @@ void SdlRenderer::Draw(engine::Engine& engine) {
         const SDL_Rect to{placement_->x, placement_->y, placement_->width, placement_->height};
         SDL_RenderSetViewport(renderer_, &to);
     }
+    if (software_ && ownTriangles_) {
+        SDL_Surface* surface = SDL_GetWindowSurface(SDL_RenderGetWindow(renderer_));
+        windowSurface_ = SoftwareTriangles::CanDraw(surface) ? surface : nullptr;
+    }
     if (inPart) {
         for (const SDL_Rect& area : areas_) {
             // From black, as the whole frame starts.
@@ -149,6 +154,7 @@ void SdlRenderer::Draw(engine::Engine& engine) {
         Run(shown_);
         presentWhole_ = true;
     }
+    windowSurface_ = nullptr;
     SDL_RenderSetViewport(renderer_, nullptr);
     presentPending_ = true;
     ++framesDrawn_;
@@ -330,9 +336,7 @@ void SdlRenderer::Run(const Frame& frame, const SDL_Rect* area) {
                     SDL_SetTextureAlphaMod(c.texture, 255);
                 }
                 if (!area) {
-                    SDL_RenderGeometry(renderer_, c.texture, frame.vertices.data() + c.firstVertex,
-                                       c.vertexCount, frame.indices.data() + c.firstIndex,
-                                       c.indexCount);
+                    DrawTriangles(frame, c, c.firstIndex, c.indexCount, nullptr);
                     break;
                 }
                 // The batch's items that reach into the area, in runs of neighbours: an item of
@@ -340,11 +344,8 @@ void SdlRenderer::Run(const Frame& frame, const SDL_Rect* area) {
                 {
                     int index = c.firstIndex, runStart = -1;
                     auto drawRun = [&](int end) {
-                        if (runStart >= 0 && end > runStart) {
-                            SDL_RenderGeometry(renderer_, c.texture,
-                                               frame.vertices.data() + c.firstVertex, c.vertexCount,
-                                               frame.indices.data() + runStart, end - runStart);
-                        }
+                        if (runStart >= 0 && end > runStart)
+                            DrawTriangles(frame, c, runStart, end - runStart, area);
                         runStart = -1;
                     };
                     for (int k = 0; k < c.pieceCount; ++k) {
@@ -362,6 +363,27 @@ void SdlRenderer::Run(const Frame& frame, const SDL_Rect* area) {
                 break;
         }
     }
+}
+
+void SdlRenderer::DrawTriangles(const Frame& frame, const Command& c, int firstIndex, int count,
+                                const SDL_Rect* area) {
+    const SDL_Vertex* vertices = frame.vertices.data() + c.firstVertex;
+    const int* indices = frame.indices.data() + firstIndex;
+    const engine::Image* image = c.texture ? textures_.ImageOf(c.texture) : nullptr;
+    if (windowSurface_ && (!c.texture || image)) {
+        // Straight into the window's pixels, after what SDL still has queued for them.
+        SDL_RenderFlush(renderer_);
+        const int dx = placement_ ? placement_->x : 0, dy = placement_ ? placement_->y : 0;
+        SDL_Rect clip{0, 0, frame.width, frame.height};
+        if (area) SDL_IntersectRect(area, &clip, &clip);
+        clip.x += dx;
+        clip.y += dy;
+        if (SoftwareTriangles::Draw(windowSurface_, clip, float(dx), float(dy), image, vertices,
+                                    indices, count)) {
+            return;
+        }
+    }
+    SDL_RenderGeometry(renderer_, c.texture, vertices, c.vertexCount, indices, count);
 }
 
 SDL_FRect SdlRenderer::PieceBounds(const Frame& frame, const Piece& piece) {
@@ -538,6 +560,28 @@ bool SdlRenderer::EnsureReadTarget(int width, int height) {
 }
 
 std::optional<engine::Image> SdlRenderer::ReadPixels() {
+    if (!hasFrame_ || shown_.width <= 0 || shown_.height <= 0) return std::nullopt;
+    // The software renderer's window holds the frame last drawn, pixel for pixel (a window
+    // still to be drawn again holds what it did before, and is drawn once more below).
+    if (software_ && !invalid_) {
+        const int dx = placement_ ? placement_->x : 0, dy = placement_ ? placement_->y : 0;
+        int width = 0, height = 0;
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderSetViewport(renderer_, nullptr);
+        if (SDL_GetRendererOutputSize(renderer_, &width, &height) == 0 && dx >= 0 && dy >= 0 &&
+            dx + shown_.width <= width && dy + shown_.height <= height) {
+            engine::Image image(shown_.width, shown_.height);
+            const SDL_Rect part{dx, dy, shown_.width, shown_.height};
+            if (SDL_RenderReadPixels(renderer_, &part, SDL_PIXELFORMAT_ABGR8888,
+                                     image.pixels.data(), image.width * 4) == 0) {
+                return image;
+            }
+        }
+    }
+    return DrawAnew();
+}
+
+std::optional<engine::Image> SdlRenderer::DrawAnew() {
     if (!hasFrame_ || shown_.width <= 0 || shown_.height <= 0) return std::nullopt;
     if (!EnsureReadTarget(shown_.width, shown_.height)) return std::nullopt;
     // The frame shown, drawn once more into a picture of its own.

@@ -54,8 +54,11 @@ public:
     void Present();
     // The window must be drawn again at the next frame (it was uncovered, or changed).
     void Invalidate() { invalid_ = true; }
-    // The last frame drawn (empty before the first).
+    // The last frame drawn (empty before the first): the software renderer's window as it is,
+    // else the frame drawn anew.
     std::optional<engine::Image> ReadPixels();
+    // The last frame drawn once more, whole, into a picture of its own (with SDL's triangles).
+    std::optional<engine::Image> DrawAnew();
     // The window's picture as Present shows it: the frame in its placement between the bars.
     std::optional<engine::Image> ReadPresented();
     // Writes the window's picture as PNG; says why not on the diagnostics stream.
@@ -80,6 +83,9 @@ public:
     // Rectangles along the screen's axes are copied (the default); off, everything goes through
     // SDL_RenderGeometry (to compare the two).
     void SetCopyRectangles(bool copy) { copyRectangles_ = copy; }
+    // The software renderer's triangles are drawn by the game into the window's pixels (the
+    // default); off, by SDL (to compare the two).
+    void SetOwnTriangles(bool own) { ownTriangles_ = own; }
 
 private:
     // One step of a frame, as the frame is written down and compared with the last one.
@@ -119,6 +125,10 @@ private:
     // Draws the frame's commands on the renderer's current target, with scaled copies where
     // there are some; with `area`, only what reaches into it (the clip rectangle set to it).
     void Run(const Frame& frame, const SDL_Rect* area = nullptr);
+    // Draws `count` indices of a Geometry command from `firstIndex` on, inside `area` when
+    // given: into the window's pixels without SDL where they can be (windowSurface_ set).
+    void DrawTriangles(const Frame& frame, const Command& c, int firstIndex, int count,
+                       const SDL_Rect* area);
     // Marks the scaled copies that `frame` shows as in use (the software renderer's).
     void KeepScaledCopies(const Frame& frame);
     // The parts of the window where `next` draws other pixels than `last`, as rectangles in
@@ -134,6 +144,9 @@ private:
     TextCache texts_;
     ScaledCopies scaled_;
     bool software_ = false;  // SDL's software renderer, which scales pictures every time
+    // The software renderer's window pixels while a frame is drawn into them, for the triangles
+    // drawn without SDL; null otherwise.
+    SDL_Surface* windowSurface_ = nullptr;
     // What the draw list asks for, set up once: no function object is made per frame.
     const engine::TextureLibrary* library_ = nullptr;
     DrawList::TextureSource textureSource_;
@@ -162,6 +175,7 @@ private:
     std::int64_t framesDrawnInPart_ = 0;
     std::int64_t framesUnchanged_ = 0;
     bool copyRectangles_ = true;
+    bool ownTriangles_ = true;
     std::optional<ScreenPlacement> placement_;
     int outputWidth_ = 0;
     int outputHeight_ = 0;

@@ -59,6 +59,7 @@ void TextureCache::Clear() {
 
 void TextureCache::Forget(SDL_Texture* texture) {
     opaque_.erase(texture);
+    images_.erase(texture);
     if (onForget) onForget(texture);
 }
 
@@ -116,6 +117,7 @@ SDL_Texture* TextureCache::Get(const engine::TextureLibrary& library, const std:
     const bool opaque = std::all_of(image->pixels.begin(), image->pixels.end(),
                                     [](std::uint32_t p) { return (p >> 24) == 0xff; });
     if (opaque) opaque_.insert(entry.texture);
+    images_[entry.texture] = image;
     ++uploads_;
     return entry.texture;
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/Image.h"
@@ -29,6 +30,12 @@ public:
     // Every pixel of the texture's picture is fully opaque: drawn untinted by alpha, it needs no
     // blending.
     bool IsOpaque(SDL_Texture* texture) const { return opaque_.count(texture) > 0; }
+    // The library's picture that the texture was last made from, for drawing it without SDL;
+    // nullptr for a texture of another cache. Valid while the texture is in this frame's use.
+    const engine::Image* ImageOf(SDL_Texture* texture) const {
+        auto it = images_.find(texture);
+        return it == images_.end() ? nullptr : it->second;
+    }
 
     int uploads() const { return uploads_; }
 
@@ -50,6 +57,7 @@ private:
     std::map<std::string, Entry, std::less<>> entries_;
     std::set<std::string, std::less<>> reported_;
     std::unordered_set<SDL_Texture*> opaque_;
+    std::unordered_map<SDL_Texture*, const engine::Image*> images_;
     int uploads_ = 0;
     bool software_ = false;  // SDL's software renderer, whose sampling needs help
 };
