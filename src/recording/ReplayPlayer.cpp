@@ -46,8 +46,9 @@ ReplayPlayer* ReplayPlayer::Play(engine::Engine& engine, replay::Replay replay,
     const int rules = header.value("rulesVersion", 0);
     if (rules != replay::rulesVersion) {
         error = "this replay was recorded by Tessilo " + header.value("gameVersion", "?") +
-                ", whose rules differ from this version's (" TESSILO_VERSION
-                "): it would not play the same game";
+                " (rules " + std::to_string(rules) +
+                "), whose rules differ from this version's (Tessilo " TESSILO_VERSION ", rules " +
+                std::to_string(replay::rulesVersion) + "): it would not play the same game";
         return nullptr;
     }
     const std::string mode = header.value("mode", "");

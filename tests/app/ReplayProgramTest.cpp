@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/PngFile.h"
+#include "app/support/EnglishStore.h"
 #include "app/support/GameProcess.h"
 #include "platform/TestDisplay.h"
 #include "replay/ReplayFile.h"
@@ -24,6 +25,19 @@ using app_test::WriteScript;
 
 nlohmann::json Summary(const GameRun& run) {
     return run.out.empty() ? nlohmann::json() : nlohmann::json::parse(run.out, nullptr, false);
+}
+
+// The pixels of the replay's status line, in its pale yellow near the top of the window.
+int YellowNearTheTop(const engine::Image& image) {
+    int yellow = 0;
+    for (int y = 0; y < image.height / 10; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint32_t v = image.at(x, y);
+            const int r = int(v & 0xff), g = int((v >> 8) & 0xff), b = int((v >> 16) & 0xff);
+            if (r > 230 && g > 210 && b > 120 && b < 190) ++yellow;
+        }
+    }
+    return yellow;
 }
 
 class ReplayProgram : public ::testing::Test {
@@ -135,22 +149,44 @@ TEST_F(ReplayProgram, InTheWindowItPausesGoesOnAndLeaves) {
     const engine::Image &paused1 = *shot1, &paused2 = *shot2, &going = *shot3;
     EXPECT_EQ(paused1.pixels, paused2.pixels) << "a paused replay stands still";
     EXPECT_NE(paused2.pixels, going.pixels) << "going on, the boards move";
-    // The status line in its pale yellow near the top of the window.
-    int yellow = 0;
-    for (int y = 0; y < paused1.height / 10; ++y) {
-        for (int x = 0; x < paused1.width; ++x) {
-            const std::uint32_t v = paused1.at(x, y);
-            const int r = int(v & 0xff), g = int((v >> 8) & 0xff), b = int((v >> 16) & 0xff);
-            if (r > 230 && g > 210 && b > 120 && b < 190) ++yellow;
-        }
-    }
-    EXPECT_GT(yellow, 50);
+    EXPECT_GT(YellowNearTheTop(paused1), 50);
     // ... which says "paused" while paused, and the speed when going.
     auto statusLine = [](const engine::Image& image) {
         return std::vector<std::uint32_t>(image.pixels.begin(),
                                           image.pixels.begin() + image.width * 30);
     };
     EXPECT_NE(statusLine(paused1), statusLine(going));
+}
+
+// The main menu's Replays panel in the window, by keys alone: the replays kept beside the settings
+// are listed, and the chosen one plays with its status line at the top.
+TEST_F(ReplayProgram, InTheWindowTheReplaysPanelPlaysTheChosenReplay) {
+    REQUIRE_TEST_DISPLAY();
+    const std::filesystem::path prefs = app_test::EnglishStore(dir_);
+    std::filesystem::create_directories(dir_ / "replays");
+    std::filesystem::copy_file(file_,
+                               dir_ / "replays" / "2026-12-01_10-00-00_AIBattleMode.tsreplay");
+    std::vector<std::string> lines;
+    for (int i = 0; i < 7; ++i)  // the focus shows on the first row, then walks to Replays
+        lines.push_back(std::to_string(30 + i) + " key Down");
+    for (const char* line : {"40 key Return", "70 screenshot PANEL", "71 key Return",
+                             "120 screenshot PLAYING", "121 quit"})
+        lines.emplace_back(line);
+    for (std::string& line : lines) {
+        for (const char* shot : {"PANEL", "PLAYING"})
+            if (const auto at = line.find(shot); at != std::string::npos)
+                line.replace(at, std::string(shot).size(),
+                             (dir_ / (std::string(shot) + ".png")).string());
+    }
+    const GameRun run =
+        RunGame({"--prefs", prefs.string(), "--script", WriteScript(dir_, lines).string()}, dir_);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("\"scene\": \"AIBattleMode\""), std::string::npos) << run.out;
+    const std::optional<engine::Image> panel = ReadPng(dir_ / "PANEL.png"),
+                                       playing = ReadPng(dir_ / "PLAYING.png");
+    ASSERT_TRUE(panel && playing);
+    EXPECT_EQ(YellowNearTheTop(*panel), 0) << "the panel, before the replay plays";
+    EXPECT_GT(YellowNearTheTop(*playing), 50);
 }
 
 }  // namespace

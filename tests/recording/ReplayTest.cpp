@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,10 @@
 #include "engine/KeyValueStore.h"
 #include "recording/ReplayLibrary.h"
 #include "recording/ReplayPlayer.h"
+#include "recording/ReplaysMenu.h"
 #include "replay/ReplayFile.h"
 #include "scenes/support/GameSceneFixture.h"
+#include "ui/support/MainMenuFixture.h"
 
 namespace {
 
@@ -356,6 +359,95 @@ TEST_F(Playback, KeptReplaysOfEarlierBuildsPlayExactlyOrAreRefused) {
         EXPECT_FALSE(player->diverged());
         EXPECT_EQ(Hashes(scene.engine()), end.boards);
     }
+}
+
+// The main menu's Replays panel, by keys: the folder's replays newest first with their game and
+// scores (a file that is not a replay left out), one this version cannot play refused in the
+// panel, a playable one played to the end and left for the main menu.
+TEST_F(Playback, TheReplaysPanelListsTheRecentGamesAndPlaysTheOneChosen) {
+    TempFolder library;
+    auto named = [&](const char* stem) {
+        return library.path() / (std::string(stem) + ".tsreplay");
+    };
+    const Recorded single =
+        Record({"ClassicMode", 5, 500, 0}, named("2026-12-01_10-00-00_ClassicMode"));
+    const Recorded battle =
+        Record({"AIBattleMode", 6, 900, 0}, named("2026-12-01_10-05-00_AIBattleMode"));
+    replay::Replay newer = single.replay;
+    newer.header["rulesVersion"] = replay::rulesVersion + 1;
+    std::string error;
+    ASSERT_TRUE(replay::ReplayFile::Save(named("2026-12-01_10-07-00_ClassicMode"), newer, error))
+        << error;
+    std::ofstream(named("2026-12-01_10-09-00_ClassicMode")) << "not a replay";
+
+    main_menu_test::MainMenuScene menu(0);
+    engine::Engine& engine = menu.engine();
+    classic_mode::Register(engine);
+    ai_battle_mode::Register(engine);
+    ReplayLibrary::share(engine).folder = library.path();
+    auto press = [&](engine::Key key, int times = 1) {
+        for (int i = 0; i < times; ++i) {
+            engine.inputQueue().PressKey(key);
+            engine.Step();
+        }
+    };
+    auto caption = [&](int entry) {
+        engine::Node& button = menu.node("UI Root/ReplaysMenu/Replay" + std::to_string(entry));
+        return button.activeSelf() ? button.Find("Text")->text->text : std::string("(hidden)");
+    };
+    auto note = [&] { return menu.node("UI Root/ReplaysMenu/Note").text->text; };
+
+    press(engine::Key::Down, 7);  // the focus shows on the first row, then walks to Replays
+    press(engine::Key::Return);
+    menu.Settle();
+    ASSERT_TRUE(menu.node("UI Root/ReplaysMenu").activeSelf());
+    EXPECT_FALSE(menu.node("UI Root/MainMenu").activeSelf());
+    EXPECT_NE(caption(1).find("Single Game"), std::string::npos) << caption(1);  // the newer rules
+    EXPECT_NE(caption(2).find("Vs Computer"), std::string::npos) << caption(2);
+    EXPECT_NE(caption(3).find("Single Game"), std::string::npos) << caption(3);
+    EXPECT_EQ(caption(4), "(hidden)");
+    EXPECT_EQ(caption(5), "(hidden)");
+    const nlohmann::json& scores = battle.replay.header["boards"];
+    ASSERT_EQ(scores.size(), 2u);
+    EXPECT_NE(caption(2).find(std::to_string(scores[0]["score"].get<int>()) + " : " +
+                              std::to_string(scores[1]["score"].get<int>())),
+              std::string::npos)
+        << caption(2);
+    // When it was played, on the player's clock, over the game and its score.
+    EXPECT_TRUE(
+        std::regex_match(caption(3), std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d\nSingle Game · \d+)")))
+        << caption(3);
+    EXPECT_EQ(note(), "");
+
+    // The newer game's replay, where the focus starts: refused in the panel, the menu as it was.
+    press(engine::Key::Return);
+    engine.Step();
+    EXPECT_EQ(note(), engine.localization().Get("k_replayUnplayable"));
+    EXPECT_EQ(engine.sceneName(), "MainMenu");
+    EXPECT_EQ(ReplayPlayer::Active(engine), nullptr);
+
+    // The battle plays in its own scene to the boards it ended with, then Escape leaves.
+    press(engine::Key::Down);
+    press(engine::Key::Return);
+    EXPECT_EQ(engine.sceneName(), "AIBattleMode");
+    ReplayPlayer* player = PlayToTheEnd(engine);
+    ASSERT_TRUE(player && player->finished());
+    EXPECT_FALSE(player->diverged());
+    EXPECT_EQ(Hashes(engine), battle.end);
+    engine.inputQueue().PressKey(engine::Key::Escape);
+    ReplayPlayer::StepFrame(engine);
+    engine.Step();
+    EXPECT_EQ(engine.sceneName(), "MainMenu");
+    EXPECT_EQ(ReplayPlayer::Active(engine), nullptr);
+
+    // No replays: the panel says so and shows no entry.
+    ReplayLibrary::share(engine).folder = folder_.path() / "none";
+    menu.Settle();
+    press(engine::Key::Down, 7);
+    press(engine::Key::Return);
+    menu.Settle();
+    EXPECT_EQ(note(), engine.localization().Get("k_replaysNone"));
+    EXPECT_EQ(caption(1), "(hidden)");
 }
 
 TEST(ReplayLibraryTest, NamesFilesByTimeAndModeKeepsTheNewestAndListsThem) {
