@@ -36,6 +36,7 @@
 #include "engine/Node.h"
 #include "input/ControlSettings.h"
 #include "net/GameNetworkControl.h"
+#include "net/NetPlayerManager.h"
 #include "net/NetworkAddressControl.h"
 #ifndef __EMSCRIPTEN__
 #include "net/layer/EnetTransport.h"
@@ -296,10 +297,9 @@ private:
         ReplayLibrary& library = ReplayLibrary::share(engine);
         library.log = &err_;
         library.nextFile = line_.record;
-        if (!line_.headless) {
-            library.folder = ReplayLibrary::FolderBeside(line_.prefs ? *line_.prefs
-                                                                     : engine::DefaultStorePath());
-        }
+        const std::filesystem::path store = line_.prefs ? *line_.prefs : engine::DefaultStorePath();
+        library.dataFolder = store.parent_path();
+        if (!line_.headless) library.folder = ReplayLibrary::FolderBeside(store);
     }
 
     // The replay named by --replay, read and started in place of the run's scene.
@@ -411,6 +411,13 @@ private:
             network["matchWirePacketsSent"] = wirePackets;
             network["wireBytesPerSecond"] = wall > 0 ? double(wireBytes) / wall : 0.0;
             network["wirePacketsPerSecond"] = wall > 0 ? double(wirePackets) / wall : 0.0;
+        }
+        // The check that the devices' copies of the boards agree: the reports this device sent,
+        // the ones its server compared, and whether the match was found out of sync.
+        if (NetPlayerManager* match = NetPlayerManager::share(engine)) {
+            network["syncReportsSent"] = match->syncReportsSent;
+            network["syncChecks"] = match->syncChecks;
+            network["outOfSync"] = match->outOfSync().has_value();
         }
         // The network menus as they stand: the screens up and the game room's names.
         if (engine::Node* menus = engine.Find("/UI Root/NetworkUI")) {
