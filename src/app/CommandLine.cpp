@@ -566,6 +566,9 @@ std::string CommandLine::HelpText() {
     const std::pair<std::string, std::string_view> environment[] = {
         {"  TESSILO_RENDERER=software",
          "draw with SDL's software renderer (for example under Xvfb)"},
+        {"  TESSILO_RENDERER=accelerated",
+         "keep OpenGL even where it draws in software (llvmpipe and the like), which is "
+         "otherwise left for SDL's software renderer"},
         {"  TESSILO_BROADCAST_ADDRESS", "as --broadcast"},
     };
     column = 0;

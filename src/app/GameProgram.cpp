@@ -44,6 +44,7 @@
 #include "platform/sdl/FramePacer.h"
 #include "platform/sdl/OpenUrl.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/VirtualPad.h"
 #include "recording/ReplayLibrary.h"
@@ -255,11 +256,16 @@ private:
         if (discovery.broadcastAddress.starts_with("127.")) settings.bindAddress = "127.0.0.1";
 #ifndef __EMSCRIPTEN__
         sent_ = std::make_shared<TransportMeter::Counts>();
-        settings.transport = [counts = sent_, log = &err_](
+        // As many packets a second of game time to a peer as in real time: a faster game
+        // (--net-speed) sends as often in its own time.
+        const auto interval = std::uint32_t(
+            double(netlayer::EnetTransport::Settings{}.packetIntervalMs) / line_.networkSpeed);
+        settings.transport = [counts = sent_, log = &err_, interval](
                                  bool server, const std::string& address,
                                  std::uint16_t port) -> std::unique_ptr<netlayer::Transport> {
             netlayer::EnetTransport::Settings enet;
             enet.log = log;
+            enet.packetIntervalMs = interval;
             std::unique_ptr<netlayer::Transport> link =
                 server ? std::unique_ptr<netlayer::Transport>(
                              netlayer::EnetTransport::Listen(address, port, enet))
@@ -365,13 +371,13 @@ private:
         const bool inPlay = engine.sceneName() == network_battle::sceneName;
         if (inPlay && playStartFrame_ < 0) {
             playStartFrame_ = engine.frame();
-            playStartBytes_ = sent_->bytes;
-            playStartMessages_ = sent_->messages;
+            playStart_ = *sent_;
+            playStartWall_ = std::chrono::steady_clock::now();
         }
         if (inPlay && overFrame_ < 0 && MatchOver(engine)) {
             overFrame_ = engine.frame();
-            overBytes_ = sent_->bytes;
-            overMessages_ = sent_->messages;
+            over_ = *sent_;
+            overWall_ = std::chrono::steady_clock::now();
         }
     }
 
@@ -380,17 +386,31 @@ private:
         nlohmann::json network;
         network["bytesSent"] = sent_->bytes;
         network["messagesSent"] = sent_->messages;
+        network["wireBytesSent"] = sent_->wireBytes;
+        network["wirePacketsSent"] = sent_->wirePackets;
         if (playStartFrame_ >= 0) {
             const std::int64_t end = overFrame_ >= 0 ? overFrame_ : engine.frame();
-            const std::uint64_t bytes =
-                (overFrame_ >= 0 ? overBytes_ : sent_->bytes) - playStartBytes_;
-            const std::uint64_t messages =
-                (overFrame_ >= 0 ? overMessages_ : sent_->messages) - playStartMessages_;
+            const TransportMeter::Counts& last = overFrame_ >= 0 ? over_ : *sent_;
+            const std::uint64_t bytes = last.bytes - playStart_.bytes;
+            const std::uint64_t messages = last.messages - playStart_.messages;
             const double seconds = double(end - playStartFrame_) * engine::Engine::kFrameDuration;
             network["matchSeconds"] = seconds;
             network["matchBytesSent"] = bytes;
             network["matchMessagesSent"] = messages;
             network["matchBytesPerSecond"] = seconds > 0 ? double(bytes) / seconds : 0.0;
+            // The wire keeps to real time (ENet's clock), whatever the speed of the game.
+            const double wall =
+                std::chrono::duration<double>(
+                    (overFrame_ >= 0 ? overWall_ : std::chrono::steady_clock::now()) -
+                    playStartWall_)
+                    .count();
+            const std::uint64_t wireBytes = last.wireBytes - playStart_.wireBytes;
+            const std::uint64_t wirePackets = last.wirePackets - playStart_.wirePackets;
+            network["matchWallSeconds"] = wall;
+            network["matchWireBytesSent"] = wireBytes;
+            network["matchWirePacketsSent"] = wirePackets;
+            network["wireBytesPerSecond"] = wall > 0 ? double(wireBytes) / wall : 0.0;
+            network["wirePacketsPerSecond"] = wall > 0 ? double(wirePackets) / wall : 0.0;
         }
         // The check that the devices' copies of the boards agree: the reports this device sent,
         // the ones its server compared, and whether the match was found out of sync.
@@ -681,7 +701,10 @@ private:
             out_ << "timing: " << run.cpu.size() << " frames at " << engine.screen().width << " x "
                  << engine.screen().height << " (" << run.window.rendererName()
                  << "), CPU per frame: median " << Percentile(run.cpu, 0.5) * 1000
-                 << " ms, 99th percentile " << Percentile(run.cpu, 0.99) * 1000 << " ms\n";
+                 << " ms, 99th percentile " << Percentile(run.cpu, 0.99) * 1000
+                 << " ms; frames drawn " << run.window.renderer().framesDrawn()
+                 << " (of them in part " << run.window.renderer().framesDrawnInPart()
+                 << "), unchanged " << run.window.renderer().framesUnchanged() << "\n";
         }
         window_.reset();
         return status;
@@ -721,11 +744,11 @@ private:
     std::string scene_;
     std::shared_ptr<TransportMeter::Counts> sent_;  // set when this run uses the network
     std::int64_t playStartFrame_ = -1;
-    std::uint64_t playStartBytes_ = 0;
-    std::uint64_t playStartMessages_ = 0;
+    TransportMeter::Counts playStart_;
+    std::chrono::steady_clock::time_point playStartWall_;
     std::int64_t overFrame_ = -1;
-    std::uint64_t overBytes_ = 0;
-    std::uint64_t overMessages_ = 0;
+    TransportMeter::Counts over_;
+    std::chrono::steady_clock::time_point overWall_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<WindowRun> window_;  // declared after the engine: goes first
     bool failed_ = false;

@@ -22,4 +22,12 @@ void TransportMeter::Disconnect(netlayer::ConnectionId connection) {
 
 void TransportMeter::Service(std::vector<netlayer::TransportEvent>& events) {
     inner_->Service(events);
+    CountWire();
+}
+
+void TransportMeter::CountWire() {
+    const WireCounts now = inner_->wireSent();
+    counts_->wirePackets += now.packets - counted_.packets;
+    counts_->wireBytes += now.bytes - counted_.bytes;
+    counted_ = now;
 }

@@ -74,6 +74,25 @@ void Engine::SetAudio(std::unique_ptr<Audio> audio) {
     if (audio) audio_ = std::move(audio);
 }
 
+void Engine::AddAudioClipMaker(std::string name, std::function<AudioClip()> make) {
+    audioClips_.erase(name);
+    audioClipMakers_[std::move(name)] = std::move(make);
+}
+
+bool Engine::HasAudioClip(std::string_view name) const {
+    return audioClips_.find(name) != audioClips_.end() ||
+           audioClipMakers_.find(name) != audioClipMakers_.end();
+}
+
+const AudioClip* Engine::audioClip(std::string_view name) {
+    if (auto it = audioClips_.find(name); it != audioClips_.end()) return &it->second;
+    auto maker = audioClipMakers_.find(name);
+    if (maker == audioClipMakers_.end()) return nullptr;
+    std::function<AudioClip()> make = std::move(maker->second);
+    audioClipMakers_.erase(maker);
+    return &(audioClips_[std::string(name)] = make());
+}
+
 // --- the frame loop ---
 
 void Engine::BeginPhase(StepPhase phase) {
@@ -217,20 +236,29 @@ void Engine::DestroyComponentNow(Component& c) {
 }
 
 void Engine::DestroyNow(Node& node) {
+    // The list is kept between calls, so that removing nodes allocates nothing once it has
+    // grown; a call from within (an OnDestroy that removes at once) makes a list of its own.
     std::vector<Component*> doomed;
+    doomed.swap(doomedScratch_);
+    doomed.clear();
     CollectComponents(node, doomed);
     for (Component* c : doomed)
         DestroyComponentNow(*c);
     // Frames go before the objects their locals may point at.
     routines_.Reap();
     std::unique_ptr<Node> owned = node.Detach();
+    doomed.clear();
+    if (doomed.capacity() > doomedScratch_.capacity()) doomedScratch_.swap(doomed);
 }
 
 void Engine::RemoveDestroyed() {
-    // OnDestroy may ask for more destruction; keep going until nothing is left.
+    // OnDestroy may ask for more destruction; keep going until nothing is left. The lists trade
+    // places with spare ones instead of being given away, so they keep what they have grown to.
     while (!destroyNodes_.empty() || !destroyComponents_.empty()) {
-        std::vector<Ref<Component>> components = std::move(destroyComponents_);
-        destroyComponents_.clear();
+        std::vector<Ref<Component>> components;
+        components.swap(spareComponents_);
+        components.clear();
+        components.swap(destroyComponents_);
         for (auto& ref : components) {
             Component* c = ref.get();
             if (!c) continue;
@@ -239,11 +267,17 @@ void Engine::RemoveDestroyed() {
             auto& list = c->node_->components_;
             std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }
-        std::vector<Ref<Node>> nodes = std::move(destroyNodes_);
-        destroyNodes_.clear();
+        components.clear();
+        if (components.capacity() > spareComponents_.capacity()) spareComponents_.swap(components);
+        std::vector<Ref<Node>> nodes;
+        nodes.swap(spareNodes_);
+        nodes.clear();
+        nodes.swap(destroyNodes_);
         for (auto& ref : nodes) {
             if (Node* n = ref.get()) DestroyNow(*n);
         }
+        nodes.clear();
+        if (nodes.capacity() > spareNodes_.capacity()) spareNodes_.swap(nodes);
     }
     std::erase_if(components_, [](const Ref<Component>& r) { return !r; });
 }
@@ -328,10 +362,22 @@ void Engine::UnregisterCamera(Camera* camera) {
 }
 
 std::vector<Camera*> Engine::cameras() const {
-    std::vector<Camera*> result = cameras_;
-    std::stable_sort(result.begin(), result.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::vector<Camera*> result;
+    cameras(result);
     return result;
+}
+
+void Engine::cameras(std::vector<Camera*>& out) const {
+    // By depth, cameras of one depth in the order they came: an insertion sort, as there are
+    // only a few, which needs no memory of its own.
+    out.assign(cameras_.begin(), cameras_.end());
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        Camera* camera = out[i];
+        std::size_t j = i;
+        for (; j > 0 && out[j - 1]->depth > camera->depth; --j)
+            out[j] = out[j - 1];
+        out[j] = camera;
+    }
 }
 
 // --- scenes ---

@@ -84,6 +84,9 @@ public:
     // As Find, and says on the diagnostics stream which path is missing.
     Node* Require(std::string_view path);
     std::vector<Node*> roots() const;
+    // The same one by one, without making a list.
+    std::size_t rootCount() const { return roots_.size(); }
+    Node* root(std::size_t i) const { return i < roots_.size() ? roots_[i].get() : nullptr; }
     // Keeps a root node (and what is under it) through scene changes.
     void DontDestroyOnLoad(Node& node);
 
@@ -124,10 +127,18 @@ public:
     void SetRenderer(Renderer* renderer) { renderer_ = renderer; }
     TextureLibrary& textures() { return textures_; }
     std::map<std::string, AudioClip, std::less<>>& audioClips() { return audioClips_; }
+    // A clip made the first time it is asked for (sounds synthesised in code): a run that plays
+    // nothing (headless) makes none.
+    void AddAudioClipMaker(std::string name, std::function<AudioClip()> make);
+    bool HasAudioClip(std::string_view name) const;
+    // The clip of `name`, made now when it is made on first use; nullptr when there is none.
+    const AudioClip* audioClip(std::string_view name);
     Screen& screen() { return screen_; }
     std::ostream& diagnostics() { return *diagnostics_; }
     // Cameras in drawing order (depth, then creation).
     std::vector<Camera*> cameras() const;
+    // The same into `out`, which keeps its memory from one frame to the next.
+    void cameras(std::vector<Camera*>& out) const;
     void RegisterCamera(Camera* camera);
     void UnregisterCamera(Camera* camera);
 
@@ -199,6 +210,7 @@ private:
     Renderer* renderer_ = nullptr;
     TextureLibrary textures_;
     std::map<std::string, AudioClip, std::less<>> audioClips_;
+    std::map<std::string, std::function<AudioClip()>, std::less<>> audioClipMakers_;
     Screen screen_;
 
     std::vector<std::unique_ptr<Node>> roots_;
@@ -206,6 +218,9 @@ private:
     std::uint64_t nextComponentOrder_ = 1;
     std::vector<Ref<Node>> destroyNodes_;
     std::vector<Ref<Component>> destroyComponents_;
+    std::vector<Ref<Node>> spareNodes_;
+    std::vector<Ref<Component>> spareComponents_;
+    std::vector<Component*> doomedScratch_;
     std::vector<Camera*> cameras_;
     std::map<std::string, SceneBuilder, std::less<>> scenes_;
     std::vector<std::string> sceneOrder_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -31,18 +32,39 @@ constexpr std::uint32_t PackRGBA(Color c) {
     return ch(c.r) | ch(c.g) << 8 | ch(c.b) << 16 | ch(c.a) << 24;
 }
 
-// The pictures that sprites name. The game makes them in code when it starts; the platform
-// uploads each once and again when its version changes.
+// The pictures that sprites name. The game makes them in code; the platform uploads each once
+// and again when its version changes. A picture may be given as the way to make it, which runs
+// the first time the picture is asked for: a run that draws nothing (headless) makes none.
 class TextureLibrary final {
 public:
     void Add(std::string name, Image image) {
         auto& entry = images_[std::move(name)];
         entry.image = std::move(image);
+        entry.make = nullptr;
+        ++entry.version;
+    }
+    void AddMade(std::string name, std::function<Image()> make) {
+        auto& entry = images_[std::move(name)];
+        entry.image = Image();
+        entry.make = std::move(make);
         ++entry.version;
     }
     const Image* Get(std::string_view name) const {
         auto it = images_.find(name);
-        return it == images_.end() ? nullptr : &it->second.image;
+        if (it == images_.end()) return nullptr;
+        Entry& entry = it->second;
+        if (entry.make) {
+            entry.image = entry.make();
+            entry.make = nullptr;
+        }
+        return &entry.image;
+    }
+    // Pictures made so far (those given as made on first use count once they are).
+    std::size_t made() const {
+        std::size_t count = 0;
+        for (const auto& [name, entry] : images_)
+            count += entry.make ? 0 : 1;
+        return count;
     }
     int version(std::string_view name) const {
         auto it = images_.find(name);
@@ -53,9 +75,10 @@ public:
 private:
     struct Entry {
         Image image;
+        std::function<Image()> make;  // set until the picture is first asked for
         int version = 0;
     };
-    std::map<std::string, Entry, std::less<>> images_;
+    mutable std::map<std::string, Entry, std::less<>> images_;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,6 +86,7 @@ public:
 
 private:
     friend class Engine;
+    friend class TweenManager;
     void Attach(std::unique_ptr<Component> component);
     // Runs Awake / OnEnable or OnDisable on this subtree after its effective activity changed.
     void PropagateActivation(bool nowActive);
@@ -97,6 +100,9 @@ private:
     bool active_ = true;
     bool destroyRequested_ = false;
     bool persistent_ = false;  // survives scene changes (roots only)
+    // The id of this node's running tween of each kind (0: none), so that a new one replaces
+    // it without a search.
+    std::array<std::uint64_t, 3> tweens_{};
 };
 
 }  // namespace engine

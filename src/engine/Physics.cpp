@@ -72,8 +72,8 @@ void Visit(Node& node, const Ray& ray, float radius, float maxDistance, std::uin
 std::optional<RaycastHit> SphereCast(Engine& engine, const Ray& ray, float radius,
                                      float maxDistance, std::uint32_t layerMask) {
     std::optional<RaycastHit> best;
-    for (Node* root : engine.roots())
-        Visit(*root, ray, radius, maxDistance, layerMask, best);
+    for (std::size_t i = 0; i < engine.rootCount(); ++i)
+        Visit(*engine.root(i), ray, radius, maxDistance, layerMask, best);
     return best;
 }
 

@@ -4,6 +4,16 @@
 
 namespace engine {
 
+namespace {
+// Orders the heap of timed waits so that the earliest frame, then the earliest wait, is on top.
+struct LaterWait {
+    template <class T>
+    bool operator()(const T& a, const T& b) const {
+        return a.frame != b.frame ? a.frame > b.frame : a.seq > b.seq;
+    }
+};
+}  // namespace
+
 RoutineScheduler::~RoutineScheduler() {
     StopAll();
 }
@@ -37,7 +47,9 @@ bool RoutineScheduler::BeginWait(std::uint64_t id, std::uint64_t& seq) {
 
 void RoutineScheduler::WaitFrames(std::uint64_t id, std::int64_t resumeFrame) {
     std::uint64_t seq = 0;
-    if (BeginWait(id, seq)) timed_.emplace(std::pair{resumeFrame, seq}, id);
+    if (!BeginWait(id, seq)) return;
+    timed_.push_back({resumeFrame, seq, id});
+    std::push_heap(timed_.begin(), timed_.end(), LaterWait{});
 }
 
 void RoutineScheduler::WaitNextFrame(std::uint64_t id, std::int64_t resumeFrame) {
@@ -129,30 +141,44 @@ void RoutineScheduler::Resume(const Pending& p) {
 }
 
 void RoutineScheduler::ResumeDue(std::int64_t frame) {
+    // Taken out first: a resumed routine may wait again, even in this frame's list.
     std::vector<Pending> due;
-    for (auto it = timed_.begin(); it != timed_.end() && it->first.first <= frame;) {
-        due.push_back({it->first.second, it->second});
-        it = timed_.erase(it);
+    due.swap(due_);
+    due.clear();
+    while (!timed_.empty() && timed_.front().frame <= frame) {
+        due.push_back({timed_.front().seq, timed_.front().id});
+        std::pop_heap(timed_.begin(), timed_.end(), LaterWait{});
+        timed_.pop_back();
     }
     std::sort(due.begin(), due.end(),
               [](const Pending& a, const Pending& b) { return a.seq < b.seq; });
     for (const Pending& p : due)
         Resume(p);
+    due.clear();
+    if (due.capacity() > due_.capacity()) due_.swap(due);
 }
 
 void RoutineScheduler::ResumeEndOfFrame() {
-    std::vector<Pending> due = std::move(endOfFrame_);
-    endOfFrame_.clear();
+    std::vector<Pending> due;
+    due.swap(endOfFrameDue_);
+    due.clear();
+    due.swap(endOfFrame_);
     for (const Pending& p : due)
         Resume(p);
+    due.clear();
+    if (due.capacity() > endOfFrameDue_.capacity()) endOfFrameDue_.swap(due);
 }
 
 void RoutineScheduler::Reap() {
     while (!graveyard_.empty()) {
-        std::vector<Routine::Handle> dead = std::move(graveyard_);
-        graveyard_.clear();
+        std::vector<Routine::Handle> dead;
+        dead.swap(dead_);
+        dead.clear();
+        dead.swap(graveyard_);
         for (Routine::Handle h : dead)
             h.destroy();
+        dead.clear();
+        if (dead.capacity() > dead_.capacity()) dead_.swap(dead);
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -80,9 +79,19 @@ private:
     std::unordered_map<std::uint64_t, Entry> entries_;
     std::uint64_t nextId_ = 1;
     std::uint64_t nextSeq_ = 1;
-    std::map<std::pair<std::int64_t, std::uint64_t>, std::uint64_t> timed_;  // (frame, seq) -> id
+    struct Timed {
+        std::int64_t frame;
+        std::uint64_t seq;
+        std::uint64_t id;
+    };
+    // A heap of the timed waits, the earliest (frame, seq) on top. The vectors are kept from frame
+    // to frame, so that waiting and resuming allocate nothing once they have grown.
+    std::vector<Timed> timed_;
+    std::vector<Pending> due_;
     std::vector<Pending> endOfFrame_;
+    std::vector<Pending> endOfFrameDue_;
     std::vector<Routine::Handle> graveyard_;
+    std::vector<Routine::Handle> dead_;
     std::function<void(const Component* owner)> beforeResume_;
 };
 

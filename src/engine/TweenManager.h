@@ -31,11 +31,14 @@ public:
                 const Object* owner = nullptr);
 
     void Stop(Id id);
-    void StopAll(const Node& node);
-    void StopAll() { tweens_.clear(); }
+    void StopAll(Node& node);
+    void StopAll();
     bool IsRunning(Id id) const;
-    std::size_t count() const { return tweens_.size(); }
+    std::size_t count() const { return running_; }
 
+    // One frame of every running tween. Its cost grows with the number running and nothing
+    // else: a start or a stop finds its tween without a scan, and finished ones are dropped in
+    // one pass.
     void Advance();
 
 private:
@@ -50,11 +53,19 @@ private:
         std::function<void()> onComplete;
         bool hasOwner = false;
         std::weak_ptr<const void> owner;
+        bool stopped = false;  // replaced or stopped: dropped at the next Advance
     };
     Id Start(TweenKind kind, Node& node, Vec3 target, float seconds,
              std::function<void()> onComplete, const Object* owner);
+    // The tween of `id`, by binary search: the list keeps the order of the starts, and so of
+    // the ids.
+    Tween* Find(Id id);
+    const Tween* Find(Id id) const;
+    void Halt(Tween& tween);
 
     std::vector<Tween> tweens_;
+    std::vector<std::function<void()>> completions_;  // kept for the next frame's calls
+    std::size_t running_ = 0;
     Id nextId_ = 1;
 };
 

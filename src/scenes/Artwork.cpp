@@ -277,20 +277,29 @@ engine::Image Artwork::Icon(std::string_view name) {
 void Artwork::Fill(engine::TextureLibrary& textures) {
     for (int i = 0; i <= blockPictures; ++i) {
         const std::string name = i < blockPictures ? "block-" + std::to_string(i) : "block-dead";
-        textures.Add(name, Cell(CellColor(i)));
-        textures.Add("projected-" + name, ProjectedCell(CellColor(i)));
+        textures.AddMade(name, [i] { return Cell(CellColor(i)); });
+        textures.AddMade("projected-" + name, [i] { return ProjectedCell(CellColor(i)); });
     }
     for (int i = 0; i < itemPictures; ++i) {
-        textures.Add("item-" + std::to_string(i), ItemBadge(i));
-        if (i < 4) textures.Add("item-projected-" + std::to_string(i), ProjectedCell(ItemColor(i)));
+        textures.AddMade("item-" + std::to_string(i), [i] { return ItemBadge(i); });
+        if (i < 4) {
+            textures.AddMade("item-projected-" + std::to_string(i),
+                             [i] { return ProjectedCell(ItemColor(i)); });
+        }
     }
-    textures.Add("item-effect-0", Disc(32, {1, 1, 1, 0.9f}, {1, 0.95f, 0.7f, 0}, 15));
-    textures.Add("item-effect-1", Disc(32, {1, 0.85f, 0.4f, 0.95f}, {1, 0.4f, 0.1f, 0}, 15));
-    textures.Add("bullet", Disc(16, {1, 1, 0.85f, 1}, {1, 0.75f, 0.2f, 0.6f}, 7));
+    textures.AddMade("item-effect-0", [] {
+        return Disc(32, {1, 1, 1, 0.9f}, {1, 0.95f, 0.7f, 0}, 15);
+    });
+    textures.AddMade("item-effect-1", [] {
+        return Disc(32, {1, 0.85f, 0.4f, 0.95f}, {1, 0.4f, 0.1f, 0}, 15);
+    });
+    textures.AddMade("bullet", [] {
+        return Disc(16, {1, 1, 0.85f, 1}, {1, 0.75f, 0.2f, 0.6f}, 7);
+    });
 
     // The row flash: a band of light, brighter in the middle, with soft ripples along it
     // that the effect sweeps sideways.
-    {
+    textures.AddMade("line-destroy", [] {
         Image flash(128, 16, 0);
         for (int y = 0; y < flash.height; ++y) {
             const float v = 1.0f - std::fabs((float(y) + 0.5f) / 8.0f - 1.0f);
@@ -300,10 +309,10 @@ void Artwork::Fill(engine::TextureLibrary& textures) {
                     {1.0f, 0.97f, 0.8f, std::clamp(v * 1.4f, 0.0f, 1.0f) * ripple});
             }
         }
-        textures.Add("line-destroy", std::move(flash));
-    }
+        return flash;
+    });
     // The dead line: slanted red and dark stripes, like a barrier tape.
-    {
+    textures.AddMade("dead-line", [] {
         Image band(128, 8, 0);
         for (int y = 0; y < band.height; ++y) {
             for (int x = 0; x < band.width; ++x) {
@@ -312,10 +321,10 @@ void Artwork::Fill(engine::TextureLibrary& textures) {
                                                      : Color{0.25f, 0.07f, 0.1f, 0.6f});
             }
         }
-        textures.Add("dead-line", std::move(band));
-    }
+        return band;
+    });
     // The board: a dark well with a faint grid, one square per cell.
-    {
+    textures.AddMade("board-back", [] {
         constexpr int cell = 16;
         Image back(10 * cell, 25 * cell, 0);
         for (int y = 0; y < back.height; ++y) {
@@ -327,28 +336,33 @@ void Artwork::Fill(engine::TextureLibrary& textures) {
                                           : Color{shade, shade + 0.01f, shade + 0.05f, 1});
             }
         }
-        textures.Add("board-back", std::move(back));
-    }
+        return back;
+    });
     // Panels are drawn at the shape they are shown in, so their corners stay round.
     for (const PanelShape& p : panelShapes) {
         const bool interfacePanel = std::string_view(p.name).starts_with("panel");
         const int w = int(p.width * (interfacePanel ? 0.5f : 20.0f));
         const int h = int(p.height * (interfacePanel ? 0.5f : 20.0f));
         if (interfacePanel) {
-            textures.Add(p.name, RoundedPanel(w, h, 16, {0.12f, 0.14f, 0.24f, p.opacity},
-                                              {0.08f, 0.09f, 0.17f, p.opacity},
-                                              {0.55f, 0.65f, 0.92f, 1}, 3));
+            textures.AddMade(p.name, [w, h, p] {
+                return RoundedPanel(w, h, 16, {0.12f, 0.14f, 0.24f, p.opacity},
+                                    {0.08f, 0.09f, 0.17f, p.opacity}, {0.55f, 0.65f, 0.92f, 1}, 3);
+            });
         } else {
-            textures.Add(p.name, RoundedPanel(w, h, 12, {0.10f, 0.11f, 0.18f, p.opacity},
-                                              {0.08f, 0.09f, 0.15f, p.opacity},
-                                              {0.30f, 0.35f, 0.52f, 1}, 2));
+            textures.AddMade(p.name, [w, h, p] {
+                return RoundedPanel(w, h, 12, {0.10f, 0.11f, 0.18f, p.opacity},
+                                    {0.08f, 0.09f, 0.15f, p.opacity}, {0.30f, 0.35f, 0.52f, 1}, 2);
+            });
         }
     }
-    textures.Add("hold-slot",
-                 RoundedPanel(56, 56, 10, {1, 1, 1, 0.10f}, {1, 1, 1, 0.05f}, {1, 1, 1, 1}, 4));
-    textures.Add("button", RoundedPanel(190, 44, 14, {0.36f, 0.50f, 0.86f, 1},
-                                        {0.22f, 0.32f, 0.62f, 1}, {0.75f, 0.83f, 1, 1}, 2));
-    {
+    textures.AddMade("hold-slot", [] {
+        return RoundedPanel(56, 56, 10, {1, 1, 1, 0.10f}, {1, 1, 1, 0.05f}, {1, 1, 1, 1}, 4);
+    });
+    textures.AddMade("button", [] {
+        return RoundedPanel(190, 44, 14, {0.36f, 0.50f, 0.86f, 1}, {0.22f, 0.32f, 0.62f, 1},
+                            {0.75f, 0.83f, 1, 1}, 2);
+    });
+    textures.AddMade("button-round", [] {
         Image round = Disc(64, {0.36f, 0.47f, 0.80f, 0.78f}, {0.20f, 0.28f, 0.55f, 0.78f}, 31);
         for (int y = 0; y < 64; ++y) {
             for (int x = 0; x < 64; ++x) {
@@ -357,13 +371,14 @@ void Artwork::Fill(engine::TextureLibrary& textures) {
                       std::clamp(1.5f - std::fabs(d - 30.0f), 0.0f, 1.0f));
             }
         }
-        textures.Add("button-round", std::move(round));
-    }
+        return round;
+    });
     // The menus' keyboard focus (a ring drawn white, tinted where it is shown) and the mouse's
     // hover (a white face laid faintly over the button), for long and round buttons.
-    textures.Add("focus-ring",
-                 RoundedPanel(220, 56, 20, {1, 1, 1, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, 5));
-    {
+    textures.AddMade("focus-ring", [] {
+        return RoundedPanel(220, 56, 20, {1, 1, 1, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, 5);
+    });
+    textures.AddMade("focus-ring-round", [] {
         Image ring(64, 64, 0);
         for (int y = 0; y < 64; ++y) {
             for (int x = 0; x < 64; ++x) {
@@ -372,12 +387,13 @@ void Artwork::Fill(engine::TextureLibrary& textures) {
                       std::clamp(2.5f - std::fabs(d - 29.0f), 0.0f, 1.0f));
             }
         }
-        textures.Add("focus-ring-round", std::move(ring));
-    }
-    textures.Add("button-hover",
-                 RoundedPanel(190, 44, 14, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, 2));
-    textures.Add("button-round-hover", Disc(64, {1, 1, 1, 1}, {1, 1, 1, 1}, 31));
+        return ring;
+    });
+    textures.AddMade("button-hover", [] {
+        return RoundedPanel(190, 44, 14, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, 2);
+    });
+    textures.AddMade("button-round-hover", [] { return Disc(64, {1, 1, 1, 1}, {1, 1, 1, 1}, 31); });
     for (std::string_view name : iconNames) {
-        textures.Add("icon-" + std::string(name), Icon(name));
+        textures.AddMade("icon-" + std::string(name), [name] { return Icon(name); });
     }
 }

@@ -150,11 +150,10 @@ Node& Puff(engine::Engine& engine, Node* parent, const std::string& texture, Vec
 }  // namespace
 
 void PrepareArtwork(engine::Engine& engine) {
-    // The look and the sounds are made once per engine; a new game finds them there.
+    // The look and the sounds are given once per engine, each made when first drawn or played;
+    // a new game finds them there.
     if (!engine.textures().Has("block-0")) Artwork::Fill(engine.textures());
-    if (engine.audioClips().find("music") == engine.audioClips().end()) {
-        SoundBank::Fill(engine.audioClips());
-    }
+    if (!engine.HasAudioClip("music")) SoundBank::AddTo(engine);
 }
 
 engine::Camera& BuildBoardCamera(engine::Engine& engine) {

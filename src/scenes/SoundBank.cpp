@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "effects/SoundModule.h"
+#include "engine/Engine.h"
 
 namespace {
 
@@ -175,4 +176,10 @@ void SoundBank::Fill(std::map<std::string, engine::AudioClip, std::less<>>& clip
         clips[SoundModule::ClipName(i)] = Sound(i);
     }
     clips["music"] = Music();
+}
+
+void SoundBank::AddTo(engine::Engine& engine) {
+    for (int i = 0; i < soundCount; ++i)
+        engine.AddAudioClipMaker(SoundModule::ClipName(i), [i] { return Sound(i); });
+    engine.AddAudioClipMaker("music", [] { return Music(); });
 }

@@ -53,6 +53,15 @@ void Collect(const Node& node, std::vector<Node*>& buttons) {
     }
 }
 
+bool HasButton(const Node& node) {
+    for (std::size_t i = 0; i < node.childCount(); ++i) {
+        const Node* child = node.child(i);
+        if (!child->activeSelf() || child->destroyRequested()) continue;
+        if (IsButton(*child) || HasButton(*child)) return true;
+    }
+    return false;
+}
+
 Node& Marker(engine::Engine& engine, Node& parent, std::string name, engine::Color color,
              int order) {
     Node& marker = engine.CreateNode(std::move(name), &parent);
@@ -84,23 +93,36 @@ bool MenuFocus::hasKeys() const {
 int MenuFocus::ShowingPanel() const {
     for (std::size_t i = 0; i < panels.size(); ++i) {
         const Node* panel = panels[i].node;
-        if (panel && IsGrown(*panel) && !Buttons(*panel).empty()) return int(i);
+        if (panel && IsGrown(*panel) && HasButton(*panel)) return int(i);
     }
     return -1;
 }
 
 std::vector<engine::Node*> MenuFocus::Buttons(const engine::Node& panel) {
     std::vector<Node*> buttons;
+    CollectButtons(panel, buttons);
+    return buttons;
+}
+
+void MenuFocus::CollectButtons(const engine::Node& panel, std::vector<engine::Node*>& buttons) {
+    buttons.clear();
     Collect(panel, buttons);
     // Rows from the top (whole interface units, so that a row's buttons share one), then left
-    // to right.
-    std::stable_sort(buttons.begin(), buttons.end(), [](const Node* a, const Node* b) {
+    // to right; an insertion sort keeps ties in tree order without memory of its own, and a
+    // panel has only a few buttons.
+    auto before = [](const Node* a, const Node* b) {
         const engine::Vec3 pa = a->worldPosition(), pb = b->worldPosition();
         const long ra = std::lround(pa.y), rb = std::lround(pb.y);
         if (ra != rb) return ra > rb;
         return pa.x < pb.x;
-    });
-    return buttons;
+    };
+    for (std::size_t i = 1; i < buttons.size(); ++i) {
+        Node* button = buttons[i];
+        std::size_t j = i;
+        for (; j > 0 && before(button, buttons[j - 1]); --j)
+            buttons[j] = buttons[j - 1];
+        buttons[j] = button;
+    }
 }
 
 void MenuFocus::Update() {
@@ -111,8 +133,9 @@ void MenuFocus::Update() {
     if (moved || input.mouseButtonDown || !input.touchesBegan.empty()) shown_ = false;
 
     const int showing = ShowingPanel();
-    const std::vector<Node*> buttons =
-        showing >= 0 ? Buttons(*panels[std::size_t(showing)].node) : std::vector<Node*>{};
+    std::vector<Node*>& buttons = buttons_;
+    buttons.clear();
+    if (showing >= 0) CollectButtons(*panels[std::size_t(showing)].node, buttons);
     const bool stillThere =
         focused_ && std::find(buttons.begin(), buttons.end(), focused_.get()) != buttons.end();
     // A panel that pops up starts on its first button.

@@ -52,6 +52,8 @@ public:
     // The active buttons (nodes with a collider and a ScreenTouchable) under a panel, in
     // screen order.
     static std::vector<engine::Node*> Buttons(const engine::Node& panel);
+    // The same into `buttons`, which keeps its memory.
+    static void CollectButtons(const engine::Node& panel, std::vector<engine::Node*>& buttons);
 
     engine::Node* focused() const { return focused_.get(); }
     bool isFocusShown() const { return shown_ && focused_; }
@@ -78,6 +80,7 @@ private:
     static void Press(engine::Node& button);
 
     int current_ = -1;
+    std::vector<engine::Node*> buttons_;  // the showing panel's, kept from frame to frame
     engine::Ref<engine::Node> focused_;
     engine::Ref<engine::Node> hovered_;
     bool shown_ = false;

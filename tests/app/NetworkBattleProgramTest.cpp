@@ -152,7 +152,11 @@ TEST(NetworkBattleProgram, TwoHeadlessComputerPlayersFindEachOtherPlayToTheEndAn
     std::cout << "[ measure  ] level 5 match of " << h["network"]["matchSeconds"]
               << " s: host sent " << h["network"]["matchBytesPerSecond"] << " B/s, joiner sent "
               << j["network"]["matchBytesPerSecond"] << " B/s (message bytes, the joiner's "
-              << j["network"]["syncReportsSent"] << " board reports included)\n";
+              << j["network"]["syncReportsSent"] << " board reports included); on the wire host "
+              << h["network"]["wireBytesPerSecond"] << " B/s in "
+              << h["network"]["wirePacketsPerSecond"] << " packets/s, joiner "
+              << j["network"]["wireBytesPerSecond"] << " B/s in "
+              << j["network"]["wirePacketsPerSecond"] << " packets/s (real time)\n";
 }
 
 // A click at an interface point of the lobby scene on the 720 x 960 window, whose interface

@@ -178,8 +178,10 @@ TEST_F(ReplayProgram, InTheWindowTheReplaysPanelPlaysTheChosenReplay) {
                 line.replace(at, std::string(shot).size(),
                              (dir_ / (std::string(shot) + ".png")).string());
     }
-    const GameRun run =
-        RunGame({"--prefs", prefs.string(), "--script", WriteScript(dir_, lines).string()}, dir_);
+    // Seeded, so that the menu's falling shapes (a yellow one among them) fall alike every run.
+    const GameRun run = RunGame(
+        {"--prefs", prefs.string(), "--seed", "1", "--script", WriteScript(dir_, lines).string()},
+        dir_);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("\"scene\": \"AIBattleMode\""), std::string::npos) << run.out;
     const std::optional<engine::Image> panel = ReadPng(dir_ / "PANEL.png"),

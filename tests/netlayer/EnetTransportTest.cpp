@@ -173,3 +173,107 @@ TEST(EnetTransport, RefusesBadAddresses) {
 
 }  // namespace
 }  // namespace netlayer
+
+namespace netlayer {
+namespace {
+
+// Raw links, frame by frame: `frames` frames of a few numbered messages each way.
+struct RawPair {
+    std::ostringstream log;
+    std::unique_ptr<EnetTransport> server;
+    std::unique_ptr<EnetTransport> client;
+    ConnectionId serverSide = kNoConnection;
+    bool clientConnected = false;
+    std::vector<TransportEvent> serverEvents, clientEvents;
+
+    explicit RawPair(EnetTransport::Settings settings) {
+        settings.log = &log;
+        const std::uint16_t port = testing::FreeLoopbackPort();
+        server = EnetTransport::Listen("127.0.0.1", port, settings);
+        client = EnetTransport::Connect("127.0.0.1", port, settings);
+    }
+    void Service() {
+        serverEvents.clear();
+        clientEvents.clear();
+        server->Service(serverEvents);
+        client->Service(clientEvents);
+        for (const TransportEvent& e : serverEvents) {
+            if (e.type == TransportEvent::Type::Connected) serverSide = e.connection;
+        }
+        for (const TransportEvent& e : clientEvents)
+            clientConnected |= e.type == TransportEvent::Type::Connected;
+    }
+};
+
+// A message numbered in its last four bytes; most begin with the same seven bytes, as the
+// game's messages of one kind to one object do, the others with bytes of their own.
+std::vector<std::uint8_t> Numbered(std::uint32_t n, std::size_t size) {
+    std::vector<std::uint8_t> bytes(size, std::uint8_t(n % 3 == 0 ? n * 7 : 0xA5 + n % 2));
+    for (std::size_t i = 0; i < 4 && i < size; ++i)
+        bytes[size - 1 - i] = std::uint8_t(n >> (8 * i));
+    return bytes;
+}
+
+std::uint32_t NumberOf(const std::vector<std::uint8_t>& bytes) {
+    std::uint32_t n = 0;
+    for (std::size_t i = 0; i < 4 && i < bytes.size(); ++i)
+        n |= std::uint32_t(bytes[bytes.size() - 1 - i]) << (8 * i);
+    return n;
+}
+
+TEST(EnetTransport, EveryMessageOfManyFramesArrivesOnceAndInOrderInFewPackets) {
+    EnetTransport::Settings settings;
+    settings.packetIntervalMs = 20;
+    RawPair pair(settings);
+    ASSERT_NE(pair.server, nullptr);
+    ASSERT_NE(pair.client, nullptr);
+    for (int i = 0; i < 3000 && (pair.serverSide == kNoConnection || !pair.clientConnected); ++i) {
+        pair.Service();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_NE(pair.serverSide, kNoConnection);
+    ASSERT_TRUE(pair.clientConnected);
+    const Transport::WireCounts before = pair.client->wireSent();
+    const auto start = std::chrono::steady_clock::now();
+    // Messages of the game's sizes, a few a frame, some frames none, and one of 10 KiB, which
+    // ENet cuts into pieces; each arrives whole, whether its beginning went as one byte or not.
+    std::uint32_t sent = 0, toServer = 0, toClient = 0;
+    std::vector<std::uint32_t> atServer, atClient;
+    std::vector<std::size_t> serverSizes;
+    for (int frame = 0; frame < 4000 && (atServer.size() < 1500 || atClient.size() < 1500);
+         ++frame) {
+        for (int k = 0; k < frame % 4 && sent < 1500; ++k, ++sent) {
+            const std::size_t size = sent == 700 ? 10240 : 4 + (sent * 37) % 30;
+            ASSERT_TRUE(pair.client->Send(1, Numbered(++toServer, size)));
+            ASSERT_TRUE(pair.server->Send(pair.serverSide, Numbered(++toClient, 4 + sent % 20)));
+        }
+        pair.Service();
+        for (const TransportEvent& e : pair.serverEvents) {
+            if (e.type != TransportEvent::Type::Received) continue;
+            atServer.push_back(NumberOf(e.data));
+            serverSizes.push_back(e.data.size());
+            EXPECT_EQ(e.data, Numbered(atServer.back(), e.data.size()));
+        }
+        for (const TransportEvent& e : pair.clientEvents) {
+            if (e.type == TransportEvent::Type::Received) atClient.push_back(NumberOf(e.data));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(atServer.size(), 1500u);
+    ASSERT_EQ(atClient.size(), 1500u);
+    for (std::uint32_t i = 0; i < 1500; ++i) {
+        ASSERT_EQ(atServer[i], i + 1) << i;
+        ASSERT_EQ(atClient[i], i + 1) << i;
+        ASSERT_EQ(serverSizes[i], i == 700 ? 10240u : 4 + (i * 37) % 30) << i;
+    }
+    // At most one packet per interval from the client, but for the pieces of the big one and
+    // what ENet sends of its own.
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const std::uint64_t packets = pair.client->wireSent().packets - before.packets;
+    EXPECT_LE(double(packets), seconds * 1000.0 / settings.packetIntervalMs + 20) << seconds;
+    EXPECT_EQ(pair.log.str(), "");
+}
+
+}  // namespace
+}  // namespace netlayer

@@ -17,6 +17,7 @@
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "platform/TestDisplay.h"
+#include "platform/XWindowPixels.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/VirtualPad.h"
 #include "platform/sdl/WindowTestScene.h"
@@ -240,6 +241,74 @@ TEST_F(WindowTest, ScreenshotIsThePngOfTheFrame) {
     }
     EXPECT_FALSE(window.SaveScreenshot(dir / "no-such-folder" / "x.png"));
     std::filesystem::remove_all(dir);
+}
+
+// A frame that differs from the last in a few places is drawn only there, and only those
+// places are shown anew; the window, and the screen of the X server, then show what the whole
+// frame shows, and a frame that does not differ is not drawn at all. The turned quads are drawn
+// by SDL, compared with the frame drawn anew by SDL, and by the game's own triangles, compared
+// with the window drawn whole again.
+TEST_F(WindowTest, AFrameDrawnOnlyWhereItChangedShowsTheWholeFrame) {
+    SdlWindow& window = Open(true);
+    engine_->LoadSceneNow(platform::kWindowTestScene);
+    engine::Node* red = engine_->Find("/World/Red");
+    engine::Node* title = engine_->Find("/Interface/Title");
+    ASSERT_TRUE(red && title);
+    platform::SdlRenderer& renderer = window.renderer();
+    SDL_Renderer* sdl = SDL_GetRenderer(window.window());
+    ASSERT_NE(sdl, nullptr);
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own ? "the game's triangles" : "SDL's triangles");
+        renderer.SetOwnTriangles(own);
+        renderer.Invalidate();
+        Frames(2);
+        const std::int64_t inPart = renderer.framesDrawnInPart();
+        const std::int64_t unchanged = renderer.framesUnchanged();
+        Frames(1);
+        EXPECT_EQ(renderer.framesUnchanged(), unchanged + 1) << "nothing moved";
+        for (int i = 0; i < 6; ++i) {
+            red->localPosition.x += own ? -0.3f : 0.3f;
+            title->localPosition.y -= 7;
+            Frames(1);
+        }
+        EXPECT_EQ(renderer.framesDrawnInPart(), inPart + 6);
+        engine::Image shown(engine_->screen().width, engine_->screen().height);
+        ASSERT_EQ(SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ABGR8888, shown.pixels.data(),
+                                       shown.width * 4),
+                  0)
+            << SDL_GetError();
+        const std::optional<engine::Image> onScreen =
+            platform_test::ReadXWindowPixels(window.window());
+        ASSERT_TRUE(onScreen);
+        std::optional<engine::Image> whole;
+        if (own) {
+            renderer.Invalidate();
+            whole = Frames(1);
+        } else {
+            whole = renderer.DrawAnew();
+        }
+        ASSERT_TRUE(whole);
+        ASSERT_EQ(onScreen->width, whole->width);
+        ASSERT_EQ(onScreen->height, whole->height);
+        auto differing = [&](const engine::Image& image) {
+            int count = 0;
+            for (int y = 0; y < image.height; ++y) {
+                for (int x = 0; x < image.width; ++x) {
+                    const std::uint32_t a = image.at(x, y), b = whole->at(x, y);
+                    const Rgb pa{int(a & 0xff), int((a >> 8) & 0xff), int((a >> 16) & 0xff)};
+                    const Rgb pb{int(b & 0xff), int((b >> 8) & 0xff), int((b >> 16) & 0xff)};
+                    count += !Near(pa, pb);
+                }
+            }
+            return count;
+        };
+        EXPECT_EQ(differing(shown), 0) << "the window's pixels";
+        EXPECT_EQ(differing(*onScreen), 0) << "the X server's";
+        // ...and that is the frame as it stands now.
+        const Vec3 at = CameraOf("/WorldCamera").WorldToScreenPoint(red->worldPosition());
+        EXPECT_TRUE(Near(PixelAt(shown, at.x, at.y), FromColor(red->sprite->color)));
+        ExpectText(shown, "/Interface/Title");
+    }
 }
 
 TEST_F(WindowTest, NoScreenshotBeforeTheFirstFrame) {

@@ -27,6 +27,14 @@ public:
     // Closes the connection once what was queued for it has gone; a Disconnected event follows.
     virtual void Disconnect(ConnectionId connection) = 0;
     virtual void Service(std::vector<TransportEvent>& events) = 0;
+
+    // What went onto the wire so far: datagrams, and their bytes with the IP and UDP headers and
+    // the link's own. A link without a wire (in memory) sends none.
+    struct WireCounts {
+        std::uint64_t packets = 0;
+        std::uint64_t bytes = 0;
+    };
+    virtual WireCounts wireSent() const { return {}; }
 };
 
 }  // namespace netlayer

@@ -28,11 +28,9 @@ float Clamp01(float v) {
 }
 
 // Keeps the side of one clip edge where inside(v) holds; `cut` finds the crossing point.
-template <class Inside, class Cut>
-std::vector<DrawVertex> ClipEdge(const std::vector<DrawVertex>& in, Inside inside, Cut cut) {
-    std::vector<DrawVertex> out;
-    if (in.empty()) return out;
-    out.reserve(in.size() + 1);
+template <class Polygon, class Inside, class Cut>
+void ClipEdge(const Polygon& in, Polygon& out, Inside inside, Cut cut) {
+    out.clear();
     for (std::size_t i = 0; i < in.size(); ++i) {
         const DrawVertex& a = in[i];
         const DrawVertex& b = in[(i + 1) % in.size()];
@@ -40,7 +38,6 @@ std::vector<DrawVertex> ClipEdge(const std::vector<DrawVertex>& in, Inside insid
         if (ina) out.push_back(a);
         if (ina != inb) out.push_back(cut(a, b));
     }
-    return out;
 }
 
 DrawVertex Mix(const DrawVertex& a, const DrawVertex& b, float t) {
@@ -62,35 +59,9 @@ float PlaneDepth(const Mat4& m, Vec3 centre) {
     return normal.Dot(m.TransformPoint(centre));
 }
 
-// Back to front. A depth within kDepthTolerance of the farthest depth of its run takes that
-// depth: the run is one plane, in which lower order comes first, then tree order. Runs rather
-// than rounding, so that quads of one plane whose depths differ only by rounding errors never
-// fall on two sides of a rounding step.
-void SortBackToFront(std::vector<DrawItem>& items) {
-    auto farther = [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; };
-    std::stable_sort(items.begin(), items.end(), farther);
-    for (std::size_t i = 1, start = 0; i < items.size(); ++i) {
-        if (items[start].depth - items[i].depth > DrawList::kDepthTolerance) start = i;
-        items[i].depth = items[start].depth;
-    }
-    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.depth != b.depth) return a.depth > b.depth;
-        if (a.order != b.order) return a.order < b.order;
-        return a.sequence < b.sequence;
-    });
-}
-
-}  // namespace
-
-std::vector<NodeEntry> DrawList::Collect(const engine::Engine& engine) {
-    std::vector<NodeEntry> out;
-    for (const engine::Node* root : engine.roots())
-        CollectNode(*root, Mat4{}, out);
-    return out;
-}
-
-std::vector<DrawVertex> DrawList::Clip(std::vector<DrawVertex> p, float x0, float y0, float x1,
-                                       float y1) {
+// The part of `p` inside [x0, x1] x [y0, y1], in place; `scratch` holds the steps between.
+template <class Polygon>
+void ClipPolygon(Polygon& p, Polygon& scratch, float x0, float y0, float x1, float y1) {
     auto atX = [](float x) {
         return [x](const DrawVertex& a, const DrawVertex& b) {
             DrawVertex v = Mix(a, b, (x - a.position.x) / (b.position.x - a.position.x));
@@ -105,14 +76,14 @@ std::vector<DrawVertex> DrawList::Clip(std::vector<DrawVertex> p, float x0, floa
             return v;
         };
     };
-    p = ClipEdge(
-        p, [x0](const DrawVertex& v) { return v.position.x >= x0; }, atX(x0));
-    p = ClipEdge(
-        p, [x1](const DrawVertex& v) { return v.position.x <= x1; }, atX(x1));
-    p = ClipEdge(
-        p, [y0](const DrawVertex& v) { return v.position.y >= y0; }, atY(y0));
-    p = ClipEdge(
-        p, [y1](const DrawVertex& v) { return v.position.y <= y1; }, atY(y1));
+    ClipEdge(
+        p, scratch, [x0](const DrawVertex& v) { return v.position.x >= x0; }, atX(x0));
+    ClipEdge(
+        scratch, p, [x1](const DrawVertex& v) { return v.position.x <= x1; }, atX(x1));
+    ClipEdge(
+        p, scratch, [y0](const DrawVertex& v) { return v.position.y >= y0; }, atY(y0));
+    ClipEdge(
+        scratch, p, [y1](const DrawVertex& v) { return v.position.y <= y1; }, atY(y1));
     // What only touches the rectangle, or is seen edge on, covers no pixel.
     float twiceArea = 0;
     for (std::size_t i = 0; i < p.size(); ++i) {
@@ -121,16 +92,80 @@ std::vector<DrawVertex> DrawList::Clip(std::vector<DrawVertex> p, float x0, floa
         twiceArea += a.x * b.y - b.x * a.y;
     }
     if (p.size() < 3 || std::fabs(twiceArea) < 1e-6f) p.clear();
+}
+
+// Back to front. A depth within kDepthTolerance of the farthest depth of its run takes that
+// depth: the run is one plane, in which lower order comes first, then tree order. Runs rather
+// than rounding, so that quads of one plane whose depths differ only by rounding errors never
+// fall on two sides of a rounding step. The quads come in tree order, so their index breaks the
+// last ties, and the sorts of the indices need no memory of their own.
+void SortBackToFront(std::vector<DrawQuad>& quads, std::vector<std::uint32_t>& order) {
+    order.resize(quads.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = std::uint32_t(i);
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        if (quads[a].depth != quads[b].depth) return quads[a].depth > quads[b].depth;
+        return a < b;
+    });
+    for (std::size_t i = 1, start = 0; i < order.size(); ++i) {
+        if (quads[order[start]].depth - quads[order[i]].depth > DrawList::kDepthTolerance)
+            start = i;
+        quads[order[i]].depth = quads[order[start]].depth;
+    }
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const DrawQuad& qa = quads[a];
+        const DrawQuad& qb = quads[b];
+        if (qa.depth != qb.depth) return qa.depth > qb.depth;
+        if (qa.order != qb.order) return qa.order < qb.order;
+        return a < b;
+    });
+}
+
+}  // namespace
+
+std::vector<NodeEntry> DrawList::Collect(const engine::Engine& engine) {
+    std::vector<NodeEntry> out;
+    Collect(engine, out);
+    return out;
+}
+
+void DrawList::Collect(const engine::Engine& engine, std::vector<NodeEntry>& out) {
+    out.clear();
+    for (std::size_t i = 0; i < engine.rootCount(); ++i)
+        CollectNode(*engine.root(i), Mat4{}, out);
+}
+
+std::vector<DrawVertex> DrawList::Clip(std::vector<DrawVertex> p, float x0, float y0, float x1,
+                                       float y1) {
+    std::vector<DrawVertex> scratch;
+    ClipPolygon(p, scratch, x0, y0, x1, y1);
     return p;
 }
 
 std::vector<DrawItem> DrawList::Build(const std::vector<NodeEntry>& nodes,
                                       const engine::Camera& camera, int screenHeight,
                                       const TextureSource& textures, const TextSource& texts) {
+    DrawBatch batch;
+    Build(nodes, camera, screenHeight, textures, texts, batch);
     std::vector<DrawItem> items;
+    items.reserve(batch.order.size());
+    for (std::uint32_t i : batch.order) {
+        const DrawQuad& q = batch.quads[i];
+        items.push_back({std::vector<DrawVertex>(q.polygon.begin(), q.polygon.end()), q.color,
+                         q.texture, q.depth, q.order, q.sequence});
+    }
+    return items;
+}
+
+void DrawList::Build(const std::vector<NodeEntry>& nodes, const engine::Camera& camera,
+                     int screenHeight, const TextureSource& textures, const TextSource& texts,
+                     DrawBatch& out) {
+    std::vector<DrawQuad>& quads = out.quads;
+    quads.clear();
+    out.order.clear();
     const engine::Rect r = camera.pixelRect();
     const float halfH = camera.orthographicSize;
-    if (r.width <= 0 || r.height <= 0 || !(halfH > 0)) return items;
+    if (r.width <= 0 || r.height <= 0 || !(halfH > 0)) return;
     const float halfW = halfH * camera.aspect();
     const float pixelsPerUnit = r.height / (2 * halfH);
     const Mat4 view = camera.viewMatrix();
@@ -155,7 +190,7 @@ std::vector<DrawItem> DrawList::Build(const std::vector<NodeEntry>& nodes,
         // from the picture's top left.
         float x0 = 0, y0 = 0, w = 0, h = 0;
         Vec2 uvBL, uvTR;
-        DrawItem item;
+        DrawQuad item;
         item.sequence = entry.sequence;
         if (node.sprite) {
             const engine::Sprite& s = *node.sprite;
@@ -191,22 +226,21 @@ std::vector<DrawItem> DrawList::Build(const std::vector<NodeEntry>& nodes,
             item.order = t.order;
             item.texture = image->texture;
         }
-        std::vector<DrawVertex> quad = {
-            {toPixel(m.TransformPoint({x0, y0, 0})), {uvBL.x, uvBL.y}},
-            {toPixel(m.TransformPoint({x0 + w, y0, 0})), {uvTR.x, uvBL.y}},
-            {toPixel(m.TransformPoint({x0 + w, y0 + h, 0})), {uvTR.x, uvTR.y}},
-            {toPixel(m.TransformPoint({x0, y0 + h, 0})), {uvBL.x, uvTR.y}},
-        };
-        item.polygon = Clip(std::move(quad), left, top, right, bottom);
-        if (item.polygon.empty()) continue;
+        DrawPolygon& quad = item.polygon;
+        quad.push_back({toPixel(m.TransformPoint({x0, y0, 0})), {uvBL.x, uvBL.y}});
+        quad.push_back({toPixel(m.TransformPoint({x0 + w, y0, 0})), {uvTR.x, uvBL.y}});
+        quad.push_back({toPixel(m.TransformPoint({x0 + w, y0 + h, 0})), {uvTR.x, uvTR.y}});
+        quad.push_back({toPixel(m.TransformPoint({x0, y0 + h, 0})), {uvBL.x, uvTR.y}});
+        DrawPolygon scratch;
+        ClipPolygon(quad, scratch, left, top, right, bottom);
+        if (quad.empty()) continue;
         item.depth = PlaneDepth(m, {x0 + w / 2, y0 + h / 2, 0});
-        items.push_back(std::move(item));
+        quads.push_back(item);
     }
-    SortBackToFront(items);
-    return items;
+    SortBackToFront(quads, out.order);
 }
 
-std::optional<DrawList::AxisRect> DrawList::AxisAligned(const std::vector<DrawVertex>& polygon) {
+std::optional<DrawList::AxisRect> DrawList::AxisAligned(std::span<const DrawVertex> polygon) {
     // Corners closer than this (pixels, texture units) count as on the same edge.
     constexpr float kEdge = 0.01f, kTexel = 1e-4f;
     if (polygon.size() != 4) return std::nullopt;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,6 +40,41 @@ struct DrawItem {
     std::size_t sequence = 0;  // position in the node tree, the last tie-breaker
 };
 
+// A convex polygon kept in place, without memory of its own: a quad clipped by the four edges of
+// a viewport has at most eight corners.
+struct DrawPolygon {
+    static constexpr std::size_t kMaxCorners = 8;
+    std::array<DrawVertex, kMaxCorners> corners{};
+    std::size_t count = 0;
+
+    std::size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    void clear() { count = 0; }
+    void push_back(const DrawVertex& v) {
+        if (count < kMaxCorners) corners[count++] = v;
+    }
+    const DrawVertex& operator[](std::size_t i) const { return corners[i]; }
+    const DrawVertex* begin() const { return corners.data(); }
+    const DrawVertex* end() const { return corners.data() + count; }
+};
+
+// A DrawItem as the renderer keeps it from frame to frame.
+struct DrawQuad {
+    DrawPolygon polygon;
+    engine::Color color;
+    SDL_Texture* texture = nullptr;
+    float depth = 0;
+    int order = 0;
+    std::size_t sequence = 0;
+};
+
+// What one camera sees: its quads in tree order and the order in which to draw them, back to
+// front. The renderer keeps one, so that building a frame allocates nothing once it has grown.
+struct DrawBatch {
+    std::vector<DrawQuad> quads;
+    std::vector<std::uint32_t> order;
+};
+
 // A rendered text as the renderer holds it: its picture and the pixel height of one line.
 struct TextImage {
     SDL_Texture* texture = nullptr;
@@ -64,6 +102,7 @@ public:
     // Active nodes (not being destroyed) with a sprite or a text, in tree order, with their
     // world matrices.
     static std::vector<NodeEntry> Collect(const engine::Engine& engine);
+    static void Collect(const engine::Engine& engine, std::vector<NodeEntry>& out);
 
     // The items `camera` sees, sorted back to front: larger depth first, then lower order, then
     // tree order. Depths within kDepthTolerance of the farthest one of their run count as one
@@ -71,6 +110,9 @@ public:
     static std::vector<DrawItem> Build(const std::vector<NodeEntry>& nodes,
                                        const engine::Camera& camera, int screenHeight,
                                        const TextureSource& textures, const TextSource& texts);
+    static void Build(const std::vector<NodeEntry>& nodes, const engine::Camera& camera,
+                      int screenHeight, const TextureSource& textures, const TextSource& texts,
+                      DrawBatch& out);
 
     // The part of a convex polygon inside [x0, x1] x [y0, y1], texture coordinates interpolated
     // along the cut edges.
@@ -85,7 +127,7 @@ public:
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
     };
-    static std::optional<AxisRect> AxisAligned(const std::vector<DrawVertex>& polygon);
+    static std::optional<AxisRect> AxisAligned(std::span<const DrawVertex> polygon);
 
     static constexpr float kDepthTolerance = 1e-4f;
     // Texts are rendered at a whole pixel size in this range, whatever their size on screen.

@@ -62,15 +62,14 @@ SdlAudio::~SdlAudio() {
 }
 
 Mix_Chunk* SdlAudio::ChunkFor(const std::string& clip) {
-    auto& clips = engine_.audioClips();
-    auto found = clips.find(clip);
-    if (found == clips.end() || found->second.samples.empty() || found->second.sampleRate <= 0) {
+    const engine::AudioClip* found = engine_.audioClip(clip);
+    if (!found || found->samples.empty() || found->sampleRate <= 0) {
         if (reported_.insert(clip).second) {
             engine_.diagnostics() << "tessilo: there is no sound \"" << clip << "\"\n";
         }
         return nullptr;
     }
-    const engine::AudioClip& source = found->second;
+    const engine::AudioClip& source = *found;
     Converted& converted = chunks_[clip];
     if (converted.chunk && converted.samples == source.samples.size() &&
         converted.sampleRate == source.sampleRate && converted.data == source.samples.data()) {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <ostream>
 #include <stdexcept>
@@ -32,6 +33,33 @@ constexpr double kMaxLagSeconds = 0.25;
 bool SdlWindow::SoftwareRendererRequested() {
     const char* value = std::getenv("TESSILO_RENDERER");
     return value && std::string_view(value) == "software";
+}
+
+bool SdlWindow::AcceleratedRendererRequested() {
+    const char* value = std::getenv("TESSILO_RENDERER");
+    return value && std::string_view(value) == "accelerated";
+}
+
+std::string SdlWindow::SoftwareRasteriser(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+        !std::string_view(info.name).starts_with("opengl")) {
+        return {};
+    }
+    // The renderer's context is the current one once it is made.
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    if (!name) return {};
+    std::string text(reinterpret_cast<const char*>(name));
+    std::string lower = text;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    for (const char* rasteriser : {"llvmpipe", "softpipe", "swrast", "software rasterizer"}) {
+        if (lower.find(rasteriser) != std::string::npos) return text;
+    }
+    return {};
 }
 
 SdlWindow::SdlWindow(engine::Engine& engine, Options options)
@@ -69,6 +97,16 @@ SdlWindow::SdlWindow(engine::Engine& engine, Options options)
         if (!sdlRenderer_) {
             engine_.diagnostics() << "tessilo: no accelerated renderer (" << SDL_GetError()
                                   << "); drawing in software\n";
+        } else if (!options_.keepSoftwareOpenGl) {
+            const std::string rasteriser = SoftwareRasteriser(sdlRenderer_);
+            if (!rasteriser.empty()) {
+                SDL_DestroyRenderer(sdlRenderer_);
+                sdlRenderer_ = nullptr;
+                engine_.diagnostics()
+                    << "tessilo: no accelerated renderer (OpenGL draws in software here, with "
+                    << rasteriser << "); drawing with SDL's software renderer, which costs less "
+                    << "(TESSILO_RENDERER=accelerated keeps OpenGL)\n";
+            }
         }
     }
     if (!sdlRenderer_) {
@@ -171,6 +209,13 @@ void SdlWindow::PollEvents() {
         if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                               event.window.event == SDL_WINDOWEVENT_RESIZED)) {
             SyncScreen();
+        }
+        // What the window showed may be lost: the next frame is drawn even if nothing changed.
+        if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                              event.window.event == SDL_WINDOWEVENT_SHOWN ||
+                                              event.window.event == SDL_WINDOWEVENT_RESTORED ||
+                                              event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+            renderer_->Invalidate();
         }
         if (event.type == SDL_RENDER_DEVICE_RESET) renderer_->DeviceReset();
         if (pads_->Apply(event, engine_.inputQueue())) continue;

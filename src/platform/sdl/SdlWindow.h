@@ -39,8 +39,12 @@ public:
         int height = 960;
         std::string title = "Tessilo";
         // SDL's software renderer (also chosen by TESSILO_RENDERER=software); otherwise an
-        // accelerated one, or the software one when none can be had.
+        // accelerated one, or the software one when none can be had or when the accelerated
+        // one is OpenGL drawing in software (llvmpipe and the like, as under Xvfb), which costs
+        // several times more than SDL's own.
         bool softwareRenderer = SoftwareRendererRequested();
+        // Keeps OpenGL even when it draws in software (TESSILO_RENDERER=accelerated).
+        bool keepSoftwareOpenGl = AcceleratedRendererRequested();
         bool hidden = false;
         // Waits in real time so that frames run at the engine's frame rate; tests and
         // benchmarks run unpaced.
@@ -114,6 +118,10 @@ public:
     std::optional<std::pair<int, int>> displaySize() const;
 
     static bool SoftwareRendererRequested();
+    static bool AcceleratedRendererRequested();
+    // The name of the software rasteriser that the OpenGL of `renderer` draws with ("llvmpipe",
+    // ...), or empty for hardware or a renderer of another kind.
+    static std::string SoftwareRasteriser(SDL_Renderer* renderer);
 
 private:
     void PollEvents();

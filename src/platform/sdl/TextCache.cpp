@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <charconv>
 #include <string_view>
 #include <vector>
 
@@ -35,8 +36,10 @@ TextCache::~TextCache() {
 }
 
 void TextCache::Clear() {
-    for (Entry& e : entries_)
+    for (Entry& e : entries_) {
+        if (onForget) onForget(e.image.texture);
         SDL_DestroyTexture(e.image.texture);
+    }
     entries_.clear();
     index_.clear();
     bytes_ = 0;
@@ -46,6 +49,7 @@ void TextCache::BeginFrame() {
     ++frame_;
     while (!entries_.empty() && (entries_.size() > kMaxEntries || bytes_ > kMaxBytes)) {
         Entry& last = entries_.back();
+        if (onForget) onForget(last.image.texture);
         SDL_DestroyTexture(last.image.texture);
         bytes_ -= last.bytes;
         index_.erase(last.key);
@@ -54,11 +58,13 @@ void TextCache::BeginFrame() {
 }
 
 std::optional<TextImage> TextCache::Get(const engine::Text& text, int linePixels) {
-    std::string key = text.font;
+    std::string& key = key_;
+    key.assign(text.font);
+    char number[16];
     key += '\0';
-    key += std::to_string(linePixels);
+    key.append(number, std::to_chars(number, number + sizeof number, linePixels).ptr);
     key += '\0';
-    key += std::to_string(int(text.align));
+    key.append(number, std::to_chars(number, number + sizeof number, int(text.align)).ptr);
     key += '\0';
     key += text.text;
     auto it = index_.find(key);
@@ -69,7 +75,7 @@ std::optional<TextImage> TextCache::Get(const engine::Text& text, int linePixels
     }
     std::optional<Entry> made = Render(text, linePixels);
     if (!made) return std::nullopt;
-    made->key = std::move(key);
+    made->key = key;
     made->lastFrame = frame_;
     bytes_ += made->bytes;
     entries_.push_front(std::move(*made));

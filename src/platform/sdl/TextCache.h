@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <optional>
 #include <string>
@@ -39,6 +40,9 @@ public:
     std::size_t bytes() const { return bytes_; }
     std::uint64_t renders() const { return renders_; }
 
+    // Told of a texture that is about to be destroyed.
+    std::function<void(SDL_Texture*)> onForget;
+
 private:
     struct Entry {
         std::string key;
@@ -55,6 +59,7 @@ private:
     std::size_t bytes_ = 0;
     std::uint64_t frame_ = 0;
     std::uint64_t renders_ = 0;
+    std::string key_;  // the key being looked up, kept so that a lookup allocates nothing
 };
 
 }  // namespace platform

@@ -50,9 +50,17 @@ TextureCache::~TextureCache() {
 
 void TextureCache::Clear() {
     for (auto& [name, entry] : entries_) {
-        if (entry.texture) SDL_DestroyTexture(entry.texture);
+        if (!entry.texture) continue;
+        Forget(entry.texture);
+        SDL_DestroyTexture(entry.texture);
     }
     entries_.clear();
+}
+
+void TextureCache::Forget(SDL_Texture* texture) {
+    opaque_.erase(texture);
+    images_.erase(texture);
+    if (onForget) onForget(texture);
 }
 
 SDL_Texture* TextureCache::Get(const engine::TextureLibrary& library, const std::string& name) {
@@ -70,16 +78,21 @@ SDL_Texture* TextureCache::Get(const engine::TextureLibrary& library, const std:
     entry.version = version;
     if (image->width <= 0 || image->height <= 0 ||
         image->pixels.size() < std::size_t(image->width) * std::size_t(image->height)) {
-        if (entry.texture) SDL_DestroyTexture(entry.texture);
+        if (entry.texture) {
+            Forget(entry.texture);
+            SDL_DestroyTexture(entry.texture);
+        }
         entry.texture = nullptr;
         return nullptr;
     }
     const int scale = software_ ? SoftwareScale(*image) : 1;
     if (entry.texture &&
         (entry.width != image->width * scale || entry.height != image->height * scale)) {
+        Forget(entry.texture);
         SDL_DestroyTexture(entry.texture);
         entry.texture = nullptr;
     }
+    if (entry.texture) Forget(entry.texture);  // new pixels
     if (!entry.texture) {
         // ABGR8888 is the packed value 0xAABBGGRR, whatever the byte order.
         entry.texture =
@@ -101,6 +114,10 @@ SDL_Texture* TextureCache::Get(const engine::TextureLibrary& library, const std:
     } else {
         SDL_UpdateTexture(entry.texture, nullptr, image->pixels.data(), image->width * 4);
     }
+    const bool opaque = std::all_of(image->pixels.begin(), image->pixels.end(),
+                                    [](std::uint32_t p) { return (p >> 24) == 0xff; });
+    if (opaque) opaque_.insert(entry.texture);
+    images_[entry.texture] = image;
     ++uploads_;
     return entry.texture;
 }
