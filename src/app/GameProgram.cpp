@@ -136,7 +136,10 @@ public:
     int Run() {
         if (!line_.script.empty()) {
             std::string error;
-            script_ = InputScript::Load(line_.script, error);
+            // A script's frames end where the run does: at its limit, else after a day.
+            const int end = line_.frameLimit() > 0 ? line_.frameLimit()
+                                                   : engine::FramesFor(CommandLine::maxSeconds);
+            script_ = InputScript::Load(line_.script, error, end);
             if (!script_) {
                 err_ << "tessilo: " << error << "\n";
                 return 2;
@@ -187,7 +190,7 @@ public:
         }
         limit_ = line_.frameLimit();
         if (limit_ == 0 && script_ && line_.headless) {
-            limit_ = int(std::min<std::int64_t>(script_->lastFrame(), 1 << 30));
+            limit_ = int(script_->lastFrame());
         }
         return line_.headless ? RunHeadless(engine) : RunWindow(engine);
     }
