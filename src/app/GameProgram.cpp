@@ -277,7 +277,7 @@ private:
         report["mode"] = replay.header.value("mode", "");
         report["frames"] = recordedFrames;
         report["operations"] = replay.operations.size();
-        report["checks"] = replay.checks.size();
+        report["checks"] = replay.checks.size() + 1;  // and the end's
         ReplayPlayer* player = ReplayPlayer::Active(engine);
         while (player && !player->finished() && !engine.quitRequested()) {
             engine.Step();
@@ -291,11 +291,11 @@ private:
         } else {
             report["framesPlayed"] = player->framesPlayed();
             report["checksPassed"] = player->checksPassed();
-            nlohmann::json hashes = nlohmann::json::array();
+            nlohmann::json sections = nlohmann::json::array();
             for (const replay::BoardHashes& board : replay.end.boards)
-                hashes.push_back(
+                sections.push_back(
                     {{"rows", board.rows}, {"blocks", board.blocks}, {"counters", board.counters}});
-            report["hashes"] = std::move(hashes);
+            report["stateHashes"] = std::move(sections);
             if (const auto& diverged = player->diverged()) {
                 report["diverged"] = {{"frame", diverged->frame},
                                       {"board", diverged->board},
@@ -309,6 +309,11 @@ private:
             }
         }
         nlohmann::json summary = GameSummary::Of(engine, line_.seed);
+        // The boards as the game's own summary of the recorded run gave them.
+        nlohmann::json hashes = nlohmann::json::array();
+        for (const nlohmann::json& board : summary["boards"])
+            hashes.push_back(board["hash"]);
+        report["hashes"] = std::move(hashes);
         summary["replay"] = std::move(report);
         out_ << summary.dump(2) << "\n";
         return status;

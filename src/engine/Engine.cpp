@@ -146,6 +146,16 @@ void Engine::Step() {
     routines_.Reap();
     RemoveDestroyed();
     if (!pendingScene_.empty()) ChangeScene();
+    if (!afterFrame_.empty()) {
+        std::vector<std::function<void()>> tasks;
+        tasks.swap(afterFrame_);
+        for (auto& task : tasks)
+            task();
+    }
+}
+
+void Engine::AfterFrame(std::function<void()> task) {
+    afterFrame_.push_back(std::move(task));
 }
 
 void Engine::Redraw() {

@@ -97,6 +97,9 @@ public:
     // Changes scene at once (outside the frame loop, for example when the program starts).
     bool LoadSceneNow(std::string_view name);
     const std::string& sceneName() const { return sceneName_; }
+    // Runs `task` once this frame has ended, after any scene change: work that replaces the
+    // scene from inside it (a replay chosen in a menu loads its scene at once).
+    void AfterFrame(std::function<void()> task);
 
     // --- services ---
     RoutineScheduler& routines() { return routines_; }
@@ -208,6 +211,7 @@ private:
     std::vector<std::string> sceneOrder_;
     std::string sceneName_;
     std::string pendingScene_;
+    std::vector<std::function<void()>> afterFrame_;
     bool quitRequested_ = false;
     std::unordered_map<std::type_index, SharedEntry> shared_;
 };

@@ -46,8 +46,9 @@ ReplayPlayer* ReplayPlayer::Play(engine::Engine& engine, replay::Replay replay,
     const int rules = header.value("rulesVersion", 0);
     if (rules != replay::rulesVersion) {
         error = "this replay was recorded by Tessilo " + header.value("gameVersion", "?") +
-                ", whose rules differ from this version's (" TESSILO_VERSION
-                "): it would not play the same game";
+                " (rules " + std::to_string(rules) +
+                "), whose rules differ from this version's (Tessilo " TESSILO_VERSION ", rules " +
+                std::to_string(replay::rulesVersion) + "): it would not play the same game";
         return nullptr;
     }
     const std::string mode = header.value("mode", "");
@@ -200,12 +201,14 @@ void ReplayPlayer::StepFrame(engine::Engine& engine) {
     }
     if (playback.leave) player->Leave();
     if (playback.steps == 0 && !playback.leave) {
+        player->ShowStatus();  // paused: no frame runs to show it
         engine.Redraw();
         return;
     }
     for (int i = 0; i < std::max(playback.steps, 1); ++i) {
         engine.Step();
-        if (Active(engine) != player) return;  // the scene ended
+        // The scene ended, or the replay did: a faster pace never plays past its last frame.
+        if (Active(engine) != player || player->finished()) return;
     }
 }
 

@@ -16,6 +16,7 @@
 #include "input/HumanTouchControl.h"
 #include "input/KeyBindings.h"
 #include "net/NetworkUIModule.h"
+#include "recording/ReplaysMenu.h"
 #include "scenes/Artwork.h"
 #include "scenes/ClassicModeScene.h"
 #include "scenes/InterfaceLayout.h"
@@ -59,6 +60,9 @@ constexpr Vec2 kKeySlotSize{230, 58};
 constexpr float kActionStep = 66.0f;
 constexpr Color kCaptionColor = palette::caption;
 constexpr Vec2 kSmallPanelSize{600, 440};
+// A replay's entry holds two lines: when, then the game and its scores.
+constexpr Vec2 kReplayEntrySize{500, 92};
+constexpr float kReplayStep = 100.0f;
 
 // A text in the interface language, looked up again whenever its panel shows.
 Node& Caption(engine::Engine& engine, Node* parent, std::string name, std::string key, float size,
@@ -239,6 +243,29 @@ MenuEffect& BuildControlsPanel(engine::Engine& engine, Node& uiRoot, MainMenuGUI
 
 }  // namespace
 
+// The recent replays: a button each, filled in whenever the panel shows.
+MenuEffect& BuildReplaysPanel(engine::Engine& engine, Node& uiRoot, MainMenuGUI* menu,
+                              MenuFocus& focus) {
+    MenuEffect& replays = Panel(engine, uiRoot, "ReplaysMenu", kPanelSize);
+    Node& p = replays.node();
+    auto& list = p.AddComponent<ReplaysMenu>();
+    ReplaysMenu* r = &list;
+    constexpr int n = int(ReplaysMenu::shownReplays) + 2;
+    Caption(engine, &p, "Title", "k_replaysTitle", 48, {0, Row(0, n, kReplayStep), 0},
+            kHeadingColor);
+    for (std::size_t i = 0; i < ReplaysMenu::shownReplays; ++i) {
+        list.entries[i] = &Button(
+            engine, p, "Replay" + std::to_string(i + 1), "",
+            {0, Row(int(i) + 1, n, kReplayStep), 0}, [r, i] { r->Choose(i); }, kReplayEntrySize,
+            28);
+    }
+    list.note = &Caption(engine, &p, "Note", "", 30, {0, Row(2, n, kReplayStep), -0.2f});
+    Node& back = Button(engine, p, "Back", "k_back", Row(n - 1, n, kReplayStep),
+                        [menu] { menu->BackFromReplaysMenu(); });
+    focus.panels.push_back({&p, MenuFocus::Leave(back)});
+    return replays;
+}
+
 void Build(engine::Engine& engine) {
     classic_mode::PrepareArtwork(engine);
     DeviceCallManager::share(engine);  // the language and its font before any text
@@ -277,9 +304,9 @@ void Build(engine::Engine& engine) {
     MenuEffect& main = Panel(engine, uiRoot, "MainMenu", kPanelSize);
     {
         Node& p = main.node();
-        // Seven rows everywhere, so that a button stands in the same place whether or not the
+        // Eight rows everywhere, so that a button stands in the same place whether or not the
         // last one (Quit, on desktops only) shows.
-        constexpr int n = 7;
+        constexpr int n = 8;
         Button(engine, p, "ClassicMode", "k_classicMode", Row(0, n, mainButtonStep),
                [menu] { menu->OnClickClassicMode(); });
         Button(engine, p, "BattleMode", "k_battleMode", Row(1, n, mainButtonStep),
@@ -292,7 +319,9 @@ void Build(engine::Engine& engine) {
                [menu] { menu->OnClickHowToPlay(); });
         Button(engine, p, "MoreGames", "k_moreGames", Row(5, n, mainButtonStep),
                [menu] { menu->OnClickMoreGames(); });
-        Node& quitGame = Button(engine, p, "QuitGame", "k_quitGame", Row(6, n, mainButtonStep),
+        Button(engine, p, "Replays", "k_replays", Row(6, n, mainButtonStep),
+               [menu] { menu->OnClickReplays(); });
+        Node& quitGame = Button(engine, p, "QuitGame", "k_quitGame", Row(7, n, mainButtonStep),
                                 [menu] { menu->OnClickQuitGame(); });
         quitGame.SetActive(false);  // the menu shows it where a mouse is present
         gui.quitButton = &quitGame;
@@ -395,6 +424,8 @@ void Build(engine::Engine& engine) {
     gui.OptionMenu = &options;
 
     gui.controlsMenu = &BuildControlsPanel(engine, uiRoot, menu, focus);
+
+    gui.replaysMenu = &BuildReplaysPanel(engine, uiRoot, menu, focus);
 
     // --- the language choice: each language named in its own script and font ---
     MenuEffect& languages = Panel(engine, uiRoot, "LanguageMenu", kSmallPanelSize);

@@ -40,8 +40,8 @@ inline constexpr engine::Vec3 interfaceOrigin = scene_nodes::interfaceOrigin;
 // The panels' buttons, in interface units from the panel's centre.
 inline constexpr engine::Vec2 buttonSize{420, 88};
 inline constexpr float buttonStep = 110.0f;
-// The main panel's seven rows stand closer.
-inline constexpr float mainButtonStep = 100.0f;
+// The main panel's eight rows stand closer.
+inline constexpr float mainButtonStep = 90.0f;
 inline constexpr engine::Vec3 titlePosition{0, 500, 0};
 inline constexpr engine::Vec3 panelPosition{0, -40, 0};
 

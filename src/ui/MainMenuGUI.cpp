@@ -76,6 +76,14 @@ void MainMenuGUI::BackFromBattleMenu() {
     Switch(MainMenu, BattleMenu);
 }
 
+void MainMenuGUI::OnClickReplays() {
+    Switch(replaysMenu, MainMenu);
+}
+
+void MainMenuGUI::BackFromReplaysMenu() {
+    Switch(MainMenu, replaysMenu);
+}
+
 void MainMenuGUI::BackFromPvPMenu() {
     Switch(MainMenu, pvpMenu);
 }

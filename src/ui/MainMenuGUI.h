@@ -40,6 +40,7 @@ public:
     MenuEffect* internetMenu = nullptr;
     MenuEffect* languageMenu = nullptr;
     MenuEffect* controlsMenu = nullptr;  // the keys and the pad
+    MenuEffect* replaysMenu = nullptr;
     MenuEffect* quitMenu = nullptr;
     BackgroundEffect* effect = nullptr;
     NetworkScreens* netControl = nullptr;  // taken at start when unset
@@ -59,6 +60,8 @@ public:
     void OnClickGameOptions();
     void OnClickHowToPlay();
     void OnClickMoreGames();
+    void OnClickReplays();
+    void BackFromReplaysMenu();
     void BackFromBattleMenu();
     void BackFromPvPMenu();
     void BackFromInternetMenu();

@@ -156,9 +156,9 @@ TEST(MenuFocus, TheQuitEntryShowsWithAMouseAndOpensTheQuitPanel) {
     menu.engine().inputQueue().SetMousePresent(true);
     menu.engine().Step();
     EXPECT_TRUE(quit.activeSelf());
-    // The seven rows stand inside the panel.
+    // The eight rows stand inside the panel.
     const float top = menu.node("UI Root/MainMenu/ClassicMode").localPosition.y;
-    EXPECT_FLOAT_EQ(top - quit.localPosition.y, 6 * main_menu::mainButtonStep);
+    EXPECT_FLOAT_EQ(top - quit.localPosition.y, 7 * main_menu::mainButtonStep);
     EXPECT_LT(top + main_menu::buttonSize.y / 2, 390.0f);
 
     menu.Press(Key::Down);

@@ -1,0 +1,103 @@
+#include "recording/ReplaysMenu.h"
+
+#include <ctime>
+#include <iomanip>
+#include <optional>
+#include <sstream>
+#include <utility>
+
+#include "engine/Engine.h"
+#include "engine/Node.h"
+#include "engine/Object.h"
+#include "recording/ReplayLibrary.h"
+#include "recording/ReplayPlayer.h"
+#include "replay/ReplayFile.h"
+#include "settings/LanguageFont.h"
+
+namespace {
+
+// "2026-12-24T21:30:05Z" as the player's clock shows it: "2026-12-24 22:30".
+std::string LocalTime(const std::string& utc) {
+    std::tm parsed{};
+    std::istringstream in(utc);
+    in >> std::get_time(&parsed, "%Y-%m-%dT%H:%M:%S");
+    if (in.fail()) return utc;
+    const std::time_t when = timegm(&parsed);
+    std::tm local{};
+    localtime_r(&when, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+    return text;
+}
+
+const char* ModeKey(const std::string& mode) {
+    if (mode == "ClassicMode") return "k_classicMode";
+    if (mode == "AIBattleMode") return "k_battleMode";
+    return "k_pvpMode";
+}
+
+}  // namespace
+
+std::string ReplaysMenu::Describe(const nlohmann::json& header, engine::Localization& texts) {
+    std::string text =
+        LocalTime(header.value("date", "")) + "\n" + texts.Get(ModeKey(header.value("mode", "")));
+    const nlohmann::json boards = header.value("boards", nlohmann::json::array());
+    std::string scores;
+    for (const nlohmann::json& board : boards) {
+        if (!board.is_object()) continue;
+        if (!scores.empty()) scores += " : ";
+        scores += std::to_string(board.value("score", 0));
+    }
+    if (!scores.empty()) text += " · " + scores;
+    return text;
+}
+
+void ReplaysMenu::OnEnable() {
+    Refresh();
+}
+
+void ReplaysMenu::Refresh() {
+    files_.clear();
+    std::vector<ReplayLibrary::Entry> replays = ReplayLibrary::share(engine()).List();
+    engine::Localization& texts = engine().localization();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        engine::Node* entry = entries[i];
+        if (!entry) continue;
+        const bool shown = i < replays.size();
+        entry->SetActive(shown);
+        if (!shown) continue;
+        files_.push_back(replays[i].file);
+        if (engine::Node* caption = entry->Find("Text"); caption && caption->text) {
+            caption->text->text = Describe(replays[i].header, texts);
+            caption->text->font = LanguageFont(engine());
+        }
+    }
+    if (note && note->text) {
+        note->text->text = replays.empty() ? texts.Get("k_replaysNone") : "";
+        note->text->font = LanguageFont(engine());
+    }
+}
+
+void ReplaysMenu::Choose(std::size_t entry) {
+    if (entry >= files_.size()) return;
+    const std::filesystem::path file = files_[entry];
+    std::string error;
+    std::optional<replay::Replay> replay = replay::ReplayFile::Load(file, error);
+    if (!replay) {
+        SayUnplayable(file, error);
+        return;
+    }
+    engine::Engine* e = &engine();
+    engine::Ref<ReplaysMenu> menu(this);
+    // Playing loads the replay's scene at once, which must not happen inside this frame.
+    e->AfterFrame([e, menu, file, replay = std::move(*replay)]() mutable {
+        std::string refused;
+        if (ReplayPlayer::Play(*e, std::move(replay), refused)) return;
+        if (ReplaysMenu* still = menu.get()) still->SayUnplayable(file, refused);
+    });
+}
+
+void ReplaysMenu::SayUnplayable(const std::filesystem::path& file, const std::string& error) {
+    engine().diagnostics() << "tessilo: " << file.string() << ": " << error << "\n";
+    if (note && note->text) note->text->text = engine().localization().Get("k_replayUnplayable");
+}
