@@ -6,9 +6,9 @@
 //
 // Input: records of a control byte (bits 0-2: which sender; bit 3: the right key, version and
 // subversion come first, so that the payload's checks are reached; bits 4-5: frames to step
-// first) and a length byte (255: two more bytes) with that many bytes of the datagram (after the
-// header when bit 3 is set). A closing datagram from a ninth address, which the target keeps to
-// itself, tells when everything sent has been read.
+// first, at most 8 in all) and a length byte (255: two more bytes) with that many bytes of the
+// datagram (after the header when bit 3 is set). A closing datagram from a ninth address, which
+// the target keeps to itself, tells when everything sent has been read.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -120,9 +120,15 @@ public:
         }
     }
 
+    // Sends one datagram; past a few dozen unread ones a frame reads them (64 at most), so that
+    // the listener's receive buffer never overflows and drops what the input sent.
     void Send(int sender, std::span<const std::uint8_t> bytes) {
         sendto(sender < 0 ? closer_ : senders_[sender], bytes.data(), bytes.size(), 0,
                reinterpret_cast<const sockaddr*>(&to_), sizeof to_);
+        if (++unread_ >= 48) {
+            Step();
+            unread_ = 0;
+        }
     }
     void Step() { engine_.Step(); }
     // Steps until the listener has read the closing datagram (loopback hands datagrams over at
@@ -134,12 +140,15 @@ public:
                                       NetworkAddressControl::broadcastSubVersion, kDone}
                 .Encode();
         Send(-1, done);
-        for (int i = 0; i < 2000 && !done_; ++i) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (int i = 0; !done_ && std::chrono::steady_clock::now() < until; ++i) {
             Step();
             if (!done_ && i > 8) std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
+        unread_ = 0;
+        // Loopback loses nothing that fits the buffer: the listener stopped reading.
         if (!done_) {
-            std::cerr << "fuzz: the closing datagram never arrived\n";
+            std::cerr << "fuzz: the listener did not read the closing datagram within 20 s\n";
             std::abort();
         }
         Check();
@@ -175,6 +184,7 @@ private:
     std::array<int, kSenders> senders_{};
     int closer_ = -1;
     bool done_ = false;
+    int unread_ = 0;
     FindBattleMenu* menu_ = nullptr;
 };
 
@@ -190,9 +200,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             .Encode();
     std::vector<std::uint8_t> datagram;
     // Past the listener's 64 a frame, so that what waits for the next frame is read too.
+    int framesLeft = 8;  // a frame costs more than many datagrams
     for (int count = 0; !in.empty() && count < 160; ++count) {
         const std::uint8_t control = in.Byte();
-        for (int frames = (control >> 4) & 3; frames > 0; --frames)
+        for (int frames = (control >> 4) & 3; frames > 0 && framesLeft > 0; --frames, --framesLeft)
             finder.Step();
         std::size_t length = in.Byte();
         if (length == 255) length = in.Word() % 2048;
