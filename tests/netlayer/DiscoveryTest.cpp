@@ -168,7 +168,9 @@ TEST_F(Discovery, TheListenerIgnoresOtherGamesVersionsAndOversizePackets) {
 }
 
 // A listener bound to one address hears what is sent to it and nothing sent to the machine's
-// other addresses; the wildcard one (the default) hears both.
+// other addresses, which the wildcard listener (the default) hears. (What is sent to the bound
+// address goes to the bound listener alone: the kernel hands a datagram to the listener that
+// names its address most closely.)
 TEST_F(Discovery, AListenerHearsOnItsOwnAddressOnly) {
     BroadcastDiscovery::Settings own = Settings("127.0.0.1");
     own.listenAddress = "127.0.0.1";
@@ -192,10 +194,13 @@ TEST_F(Discovery, AListenerHearsOnItsOwnAddressOnly) {
     sendTo("127.0.0.2", "elsewhere");
     sendTo("127.0.0.1", "here");
     close(s);
-    Drain(wide, [&] { return heard[0].size() >= 2; });
+    Drain(wide, [&] { return !heard[0].empty(); });
     Drain(narrow, [&] { return !narrowHeard.empty(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    wide.Service(0);
+    narrow.Service(0);
     EXPECT_EQ(narrowHeard, std::vector<std::string>{"here"});
-    ASSERT_EQ(heard[0].size(), 2u);
+    ASSERT_EQ(heard[0].size(), 1u);
     EXPECT_EQ(heard[0][0].second, "elsewhere");
 
     BroadcastDiscovery::Settings bad = Settings("127.0.0.1");
