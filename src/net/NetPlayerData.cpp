@@ -297,10 +297,13 @@ void NetPlayerData::OnStartClient() {
 }
 
 engine::Routine NetPlayerData::LookingForNetManager() {
+    // A player that left meanwhile (despawned, its device gone) stays out: its node goes at the
+    // end of this frame, and the match must not keep it.
     NetPlayerManager* manager = nullptr;
     for (;;) {
         manager = NetPlayerManager::share(engine());
         co_await engine::EndOfFrame();
+        if (loggedOut_) co_return;
         if (manager) break;
     }
     netManager = manager;
@@ -312,6 +315,7 @@ engine::Routine NetPlayerData::LookingForNetManager() {
         if (GameStateManager* match = GameStateManager::Of(engine()))
             board = local ? match->board1 : match->board2;
         co_await engine::EndOfFrame();
+        if (loggedOut_) co_return;
         if (board) break;
     }
     Bind(*board, local);
