@@ -115,6 +115,26 @@ Value Asking(Action action, Value value) {
     return value;
 }
 
+// An option of the league alone: checks the value and sets the league's settings.
+Value LeagueValue(std::string option, std::string name, std::string needs, std::string wanted,
+                  std::function<bool(league::Settings&, std::string_view)> read) {
+    return {.name = std::move(name),
+            .needs = std::move(needs),
+            .wanted = std::move(wanted),
+            .read = [option = std::move(option), read = std::move(read)](CommandLine& line,
+                                                                         std::string_view text) {
+                if (line.leagueOption.empty()) line.leagueOption = option;
+                return read(line.league, text);
+            }};
+}
+
+// On or off.
+std::optional<bool> Switch(std::string_view text, std::string_view on, std::string_view off) {
+    if (text == on) return true;
+    if (text == off) return false;
+    return std::nullopt;
+}
+
 bool IsPreset(std::string_view name) {
     return ControlSettings::PresetFromName(name).has_value();
 }
@@ -204,6 +224,118 @@ const std::vector<CommandLine::Section>& CommandLine::Options() {
               "to real time)"},
              {"--screenshot", Text("FILE", &CommandLine::screenshot, "a file name"),
               "save a PNG picture of the window after the last frame"},
+         }},
+        {"Computer league",
+         {
+             {"--league",
+              {.read =
+                   [](CommandLine& line, std::string_view) {
+                       line.action = Action::League;
+                       return true;
+                   }},
+              "play the computer levels against each other headless, every pair of levels "
+              "--games games, each seed (from --seed on, default 1) from both boards, and write "
+              "games.csv, summary.json, summary.md and the chart league.png into the --out "
+              "folder; the summary is printed and the progress shown on standard error; Ctrl+C "
+              "stops early, keeps the games finished and ends with status 130"},
+             {"--levels",
+              LeagueValue("--levels", "LIST", "a list of levels",
+                          "levels from 0 to 7 such as 0-7 or 5,3,1",
+                          [](league::Settings& s, std::string_view text) {
+                              const auto levels = league::ParseLevels(text);
+                              if (levels) s.levels = *levels;
+                              return levels.has_value();
+                          }),
+              "with --league: the levels that play, at least two of 0 to 7, in the order of the "
+              "report (default 0-7; neighbours in the list are compared)"},
+             {"--games",
+              LeagueValue(
+                  "--games", "N", "a number of games", "an even number of games from 2 to 10000",
+                  [](league::Settings& s, std::string_view text) {
+                      int games = 0;
+                      if (!ReadNumber(text, games) || games < 2 || games > 10000 || games % 2 != 0)
+                          return false;
+                      s.gamesPerPair = games;
+                      return true;
+                  }),
+              "with --league: games each pair of levels plays, an even number (default 20)"},
+             {"--threads",
+              LeagueValue("--threads", "T", "a number of threads",
+                          "a number of threads from 1 to 1024",
+                          [](league::Settings& s, std::string_view text) {
+                              int threads = 0;
+                              if (!ReadNumber(text, threads) || threads < 1 || threads > 1024)
+                                  return false;
+                              s.threads = threads;
+                              return true;
+                          }),
+              "with --league: games played at once, each on an engine of its own (default the "
+              "cores less one); the results are the same on any number"},
+             {"--max-seconds",
+              LeagueValue("--max-seconds", "S", "a number of seconds",
+                          "a number of seconds above 0 (at most 86400)",
+                          [](league::Settings& s, std::string_view text) {
+                              double seconds = 0;
+                              if (!ReadNumber(text, seconds) || !std::isfinite(seconds) ||
+                                  seconds <= 0 || seconds > 86400)
+                                  return false;
+                              s.maxSeconds = seconds;
+                              return true;
+                          }),
+              "with --league: a game that lasts S seconds of game time ends as a draw (default "
+              "1800)"},
+             {"--out",
+              LeagueValue("--out", "FOLDER", "a folder name", "",
+                          [](league::Settings& s, std::string_view text) {
+                              if (text.empty()) return false;
+                              s.out = std::string(text);
+                              return true;
+                          }),
+              "with --league: the folder of the report (default \"league\", made if need be)"},
+             {"--items",
+              LeagueValue("--items", "RATE", "normal, more, few or none",
+                          "normal, more, few or none",
+                          [](league::Settings& s, std::string_view text) {
+                              const auto rate = league::ItemRateFromName(text);
+                              if (rate) s.itemRate = *rate;
+                              return rate.has_value();
+                          }),
+              "with --league: how often item blocks come: normal (the default), more, few or "
+              "none"},
+             {"--attacks",
+              LeagueValue("--attacks", "ON", "on or off", "on or off",
+                          [](league::Settings& s, std::string_view text) {
+                              const auto on = Switch(text, "on", "off");
+                              if (on) s.attacks = *on;
+                              return on.has_value();
+                          }),
+              "with --league: whether the boards attack each other (default on)"},
+             {"--blocks",
+              LeagueValue("--blocks", "SET", "complex or simple", "complex or simple",
+                          [](league::Settings& s, std::string_view text) {
+                              const auto complex = Switch(text, "complex", "simple");
+                              if (complex) s.complexBlocks = *complex;
+                              return complex.has_value();
+                          }),
+              "with --league: the block set (default complex)"},
+             {"--sequences",
+              LeagueValue("--sequences", "KIND", "different or shared", "different or shared",
+                          [](league::Settings& s, std::string_view text) {
+                              const auto different = Switch(text, "different", "shared");
+                              if (different) s.differentSequences = *different;
+                              return different.has_value();
+                          }),
+              "with --league: a block sequence for each board, or one for both (default "
+              "different)"},
+             {"--speed",
+              LeagueValue("--speed", "SPEED", "a speed", "normal, high, higher, no-fall or low",
+                          [](league::Settings& s, std::string_view text) {
+                              const auto speed = league::GameSpeedFromName(text);
+                              if (speed) s.gameSpeed = *speed;
+                              return speed.has_value();
+                          }),
+              "with --league: the boards' speed: normal (the default), high, higher, no-fall or "
+              "low"},
          }},
         {"Replays",
          {
@@ -318,6 +450,25 @@ CommandLine CommandLine::Parse(const std::vector<std::string_view>& arguments) {
     // Writing the icon plays nothing, so the game's options beside it change nothing.
     if (result.action == Action::WriteIcon) return result;
     if (result.iconSize) return fail("option --icon-size goes with --write-icon");
+    if (result.action == Action::League) {
+        // The league plays games of its own, headless: nothing of a single run goes with it.
+        const std::pair<bool, const char*> single[] = {
+            {result.startsNetwork(), "--host, --join or --join-first"},
+            {!result.replay.empty() || result.record.has_value(), "--replay or --record"},
+            {!result.script.empty() || !result.screenshot.empty(), "--script or --screenshot"},
+            {result.capture || result.timing, "--capture or --timing"},
+            {result.autoplay || result.aiLevel, "--autoplay or --ai-level (see --levels)"},
+            {result.frames > 0 || result.seconds > 0, "--frames or --seconds (see --max-seconds)"},
+        };
+        for (const auto& [given, names] : single) {
+            if (given) return fail(std::string("option --league cannot be used with ") + names);
+        }
+        if (result.seed) result.league.seed = *result.seed;
+        return result;
+    }
+    if (!result.leagueOption.empty()) {
+        return fail("option " + result.leagueOption + " goes with --league");
+    }
     if (int(result.host) + int(result.join.has_value()) + int(result.joinFirst) > 1) {
         return fail("options --host, --join and --join-first exclude each other");
     }

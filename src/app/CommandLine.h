@@ -8,10 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "league/LeagueSettings.h"
+
 // What the tessilo program was asked to do. Parsing never exits or prints: the caller decides.
 class CommandLine final {
 public:
-    enum class Action { Play, Help, Version, Error, WriteIcon, DataFolder };
+    enum class Action { Play, Help, Version, Error, WriteIcon, DataFolder, League };
 
     static CommandLine Parse(const std::vector<std::string_view>& arguments);
     static CommandLine Parse(int argc, const char* const* argv);
@@ -79,6 +81,10 @@ public:
     // The developer's picture makers on the started scene: "c" saves the screen, "s" the main
     // camera's view with a transparent background.
     bool capture = false;
+
+    // --- the computer league (Action::League; --seed seeds it too) ---
+    league::Settings league;
+    std::string leagueOption;  // the first option given that only the league takes
 
     // The frame limit from --frames and --seconds (the smaller when both are given); 0: none.
     int frameLimit() const;

@@ -1,9 +1,26 @@
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
 #include <iostream>
 
 #include "app/AppIcon.h"
 #include "app/CommandLine.h"
 #include "app/GameProgram.h"
 #include "engine/Assets.h"
+#include "league/League.h"
+
+namespace {
+
+std::atomic<bool> gStopLeague{false};
+
+// Ctrl+C ends the league after the games finished so far; a second one ends the program at once.
+void StopLeague(int) {
+    gStopLeague.store(true);
+    std::signal(SIGINT, SIG_DFL);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const CommandLine commandLine = CommandLine::Parse(argc, argv);
@@ -24,6 +41,13 @@ int main(int argc, char** argv) {
         case CommandLine::Action::DataFolder:
             std::cout << engine::FindAssetsFolder().string() << "\n";
             return 0;
+        case CommandLine::Action::League: {
+            static_assert(std::atomic<bool>::is_always_lock_free);
+            std::signal(SIGINT, StopLeague);
+            std::signal(SIGTERM, StopLeague);
+            return league::Run(commandLine.league, std::cout, std::cerr, gStopLeague,
+                               isatty(STDERR_FILENO) != 0);
+        }
         case CommandLine::Action::Play:
             break;
     }

@@ -625,6 +625,7 @@ engine::Routine BoardController::AddingLineProcess() {
             image->localPosition = rest + engine::Vec3{0, 2.0f / 3.0f, 0};
         co_await engine::EndOfFrame();
         ShiftUp(data, cells);
+        garbageRowsTaken += 1;
         if (engine::Node* image = boardImage_.get()) image->localPosition = rest;
         // The falling block keeps its row: the stack has come one row closer to it.
         if (BlockBaseClass* falling = currentBlock.get()) falling->RelocateProjectedItem();

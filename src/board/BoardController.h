@@ -152,6 +152,8 @@ public:
     int bonus = 1;
     bool boardIsMoving = false;
     int remainLine = 0;
+    // Garbage rows that have risen into the board this game (the pending ones not yet).
+    int garbageRowsTaken = 0;
     bool isRunningAddLineProcess = false;
     bool isPause = false;
     bool isGameOver = false;

@@ -93,6 +93,7 @@ BoardController* GameStateManager::OtherBoard(BoardController* board) const {
 
 void GameStateManager::SendAttack(int type, BoardController* board) {
     if (!isAttackOn) return;
+    if (onItemAttackSent) onItemAttackSent(board, type);
     // In a network match the attack travels as a command of the master board's player.
     if (board && board->match->sendsAttacks()) {
         board->match->SendItemAttack(type);
@@ -109,6 +110,7 @@ void GameStateManager::SendAttack(int type, BoardController* board) {
 
 void GameStateManager::AddLine(int numberOfLine, BoardController* board) {
     if (numberOfLine < 2 || !isAttackOn) return;
+    if (onGarbageSent) onGarbageSent(board, numberOfLine);
     if (board && board->match->sendsAttacks()) {
         board->match->SendGarbage(numberOfLine);
         return;

@@ -69,6 +69,10 @@ public:
     // The match takes its speed and attacks from this device's settings when it starts; the
     // network battle scene clears it, as the host's options come with the match.
     bool readsSettings = true;
+    // Told of every attack that goes out, with the board that sent it: the garbage rows of a
+    // clear, and the number of an attack item. Where a league counts the attacks.
+    std::function<void(BoardController* from, int rows)> onGarbageSent;
+    std::function<void(BoardController* from, int item)> onItemAttackSent;
 
 protected:
     void Awake() override;

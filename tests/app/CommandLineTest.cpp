@@ -54,6 +54,64 @@ TEST(CommandLine, Cases) {
     }
 }
 
+TEST(CommandLine, TheLeaguesOptions) {
+    const CommandLine defaults = CommandLine::Parse({"--league"});
+    EXPECT_EQ(defaults.action, Action::League) << defaults.error;
+    EXPECT_EQ(defaults.league, league::Settings{});
+    const CommandLine line = CommandLine::Parse(
+        {"--league",    "--levels", "6,7,0-2",       "--games=8", "--seed",   "99",
+         "--threads",   "2",        "--max-seconds", "90.5",      "--out",    "here",
+         "--items",     "none",     "--attacks",     "off",       "--blocks", "simple",
+         "--sequences", "shared",   "--speed",       "no-fall"});
+    ASSERT_EQ(line.action, Action::League) << line.error;
+    league::Settings wanted;
+    wanted.levels = {6, 7, 0, 1, 2};
+    wanted.gamesPerPair = 8;
+    wanted.seed = 99;
+    wanted.threads = 2;
+    wanted.maxSeconds = 90.5;
+    wanted.out = "here";
+    wanted.itemRate = 2;
+    wanted.attacks = false;
+    wanted.complexBlocks = false;
+    wanted.differentSequences = false;
+    wanted.gameSpeed = 3;
+    EXPECT_EQ(line.league, wanted);
+    // The options may come before --league too.
+    EXPECT_EQ(CommandLine::Parse({"--games", "4", "--league"}).league.gamesPerPair, 4);
+
+    struct Case {
+        std::vector<std::string_view> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--games", "4"}, "option --games goes with --league"},
+        {{"--headless", "--frames", "3", "--levels", "1,2"}, "option --levels goes with --league"},
+        {{"--league", "--games", "3"}, "an even number of games from 2 to 10000, not \"3\""},
+        {{"--league", "--games", "0"}, "an even number"},
+        {{"--league", "--levels", "4"}, "levels from 0 to 7"},
+        {{"--league", "--levels", "1,1"}, "levels from 0 to 7"},
+        {{"--league", "--threads", "0"}, "a number of threads from 1"},
+        {{"--league", "--max-seconds", "0"}, "a number of seconds above 0"},
+        {{"--league", "--items", "lots"}, "normal, more, few or none"},
+        {{"--league", "--attacks", "yes"}, "on or off"},
+        {{"--league", "--speed", "fast"}, "normal, high, higher, no-fall or low"},
+        {{"--league", "--out="}, "option --out needs a folder name"},
+        {{"--league", "--host"}, "cannot be used with --host"},
+        {{"--league", "--autoplay", "3"}, "cannot be used with --autoplay"},
+        {{"--league", "--seconds", "30"}, "cannot be used with --frames or --seconds"},
+        {{"--league", "--replay", "a.tsreplay"}, "cannot be used with --replay"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (auto a : c.args)
+            shown += std::string(a) + " ";
+        const CommandLine parsed = CommandLine::Parse(c.args);
+        EXPECT_EQ(parsed.action, Action::Error) << shown;
+        EXPECT_NE(parsed.error.find(c.error), std::string::npos) << shown << ": " << parsed.error;
+    }
+}
+
 TEST(CommandLine, ArgvSkipsTheProgramName) {
     const char* argv[] = {"tessilo", "--frames", "3"};
     CommandLine line = CommandLine::Parse(3, argv);
@@ -209,6 +267,17 @@ const std::map<std::string, Sample> samples = {
     {"--data-folder", {""}},
     {"--record", {"game.tsreplay"}},
     {"--replay", {"game.tsreplay"}},
+    {"--league", {""}},
+    {"--levels", {"1,2", {"--league"}}},
+    {"--games", {"4", {"--league"}}},
+    {"--threads", {"3", {"--league"}}},
+    {"--max-seconds", {"60", {"--league"}}},
+    {"--out", {"results", {"--league"}}},
+    {"--items", {"more", {"--league"}}},
+    {"--attacks", {"off", {"--league"}}},
+    {"--blocks", {"simple", {"--league"}}},
+    {"--sequences", {"shared", {"--league"}}},
+    {"--speed", {"high", {"--league"}}},
 };
 
 std::vector<const CommandLine::Option*> TableOptions() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/PngFile.h"
+#include "app/support/EnglishStore.h"
 #include "app/support/GameProcess.h"
 #include "device/NetworkReachability.h"
 #include "engine/Camera.h"
@@ -23,6 +24,7 @@
 
 namespace {
 
+using app_test::EnglishStore;
 using app_test::GameRun;
 using app_test::RunGame;
 using app_test::TestFolder;
@@ -85,17 +87,6 @@ std::string SceneOf(const GameRun& run) {
     return run.out.substr(from, run.out.find('"', from) - from);
 }
 
-std::filesystem::path EnglishStore(const std::filesystem::path& dir) {
-    const std::filesystem::path file = dir / "prefs.sqlite";
-    std::ostringstream messages;
-    auto store = engine::OpenSqliteStore(file, messages);
-    store->SetInt("Initialized", 1);
-    store->SetInt("GameLanguage", 0);
-    store->SetInt("GameSpeed", 3);  // no falls by themselves: the board waits for the keys
-    store->Save();
-    return file;
-}
-
 TEST(KeyboardMenusEndToEnd, FromTheMenuIntoAGamePausedAndBackByKeysAloneWithTheFocusShown) {
     REQUIRE_TEST_DISPLAY();
     if (!NetworkReachability::AnyInterfaceUp())
@@ -140,8 +131,10 @@ TEST(KeyboardMenusEndToEnd, FromTheMenuIntoAGamePausedAndBackByKeysAloneWithTheF
                                              At(190, "screenshot " + d + "back.png"),
                                              At(191, "quit"),
                                          });
-    const GameRun run = RunGame(
-        {"--seed", "3", "--prefs", EnglishStore(dir).string(), "--script", script.string()}, dir);
+    // Speed 3: no falls by themselves, the board waits for the keys.
+    const auto prefs = EnglishStore(dir, {{"GameSpeed", 3}});
+    const GameRun run =
+        RunGame({"--seed", "3", "--prefs", prefs.string(), "--script", script.string()}, dir);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(SceneOf(run), "MainMenu") << run.out;
 

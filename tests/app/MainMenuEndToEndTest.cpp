@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/PngFile.h"
+#include "app/support/EnglishStore.h"
 #include "app/support/GameProcess.h"
 #include "device/NetworkReachability.h"
 #include "engine/Camera.h"
@@ -23,6 +24,7 @@
 
 namespace {
 
+using app_test::EnglishStore;
 using app_test::GameRun;
 using app_test::RunGame;
 using app_test::TestFolder;
@@ -120,17 +122,6 @@ double Agreement(const engine::Image& a, const engine::Image& b, Box box) {
         }
     }
     return all ? double(same) / all : 0.0;
-}
-
-// A store where the first run has already happened in English.
-std::filesystem::path EnglishStore(const std::filesystem::path& dir) {
-    const std::filesystem::path file = dir / "prefs.sqlite";
-    std::ostringstream messages;
-    auto store = engine::OpenSqliteStore(file, messages);
-    store->SetInt("Initialized", 1);
-    store->SetInt("GameLanguage", 0);
-    store->Save();
-    return file;
 }
 
 std::string SceneOf(const GameRun& run) {

@@ -5,15 +5,14 @@
 
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/PngFile.h"
+#include "app/support/EnglishStore.h"
 #include "app/support/GameProcess.h"
-#include "engine/KeyValueStore.h"
 #include "platform/TestDisplay.h"
 #include "replay/ReplayFile.h"
 
@@ -163,14 +162,7 @@ TEST_F(ReplayProgram, InTheWindowItPausesGoesOnAndLeaves) {
 // are listed, and the chosen one plays with its status line at the top.
 TEST_F(ReplayProgram, InTheWindowTheReplaysPanelPlaysTheChosenReplay) {
     REQUIRE_TEST_DISPLAY();
-    const std::filesystem::path prefs = dir_ / "prefs.sqlite";
-    {
-        std::ostringstream messages;
-        auto store = engine::OpenSqliteStore(prefs, messages);
-        store->SetInt("Initialized", 1);
-        store->SetInt("GameLanguage", 0);
-        store->Save();
-    }
+    const std::filesystem::path prefs = app_test::EnglishStore(dir_);
     std::filesystem::create_directories(dir_ / "replays");
     std::filesystem::copy_file(file_,
                                dir_ / "replays" / "2026-12-01_10-00-00_AIBattleMode.tsreplay");
