@@ -273,7 +273,11 @@ bool NetPlayerData::HasRandomLineData() const {
 }
 
 int NetPlayerData::getRandomLineData() {
-    if (!HasRandomLineData()) return 0;
+    // Past the arrived patterns (waiting for more, or where no client runs and none will come)
+    // the row has no cells, and the reader stays put.
+    if (indexOfRandomLine_ < 0 ||
+        static_cast<std::size_t>(indexOfRandomLine_) >= randomLine_.size())
+        return 0;
     return randomLine_[static_cast<std::size_t>(indexOfRandomLine_++)];
 }
 
