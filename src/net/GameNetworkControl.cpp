@@ -66,6 +66,7 @@ void GameNetworkControl::MakeLayer() {
     lobby_->onServerCreateLobbyPlayer = [this, &engine](netlayer::ConnectionId) {
         GameRoomData& record = GameRoomData::Create(engine);
         record.SetNumberOfPlayer(playerNumberCount);
+        record.joinedAt = engine.time();
         return static_cast<netlayer::LobbyPlayer*>(&record);
     };
     lobby_->onServerAllPlayersReady = [this] {
@@ -114,6 +115,26 @@ void GameNetworkControl::Update() {
     if (!manager_) return;
     manager_->Service();
     lobby_->Service();
+    CloseIdleJoiners();
+}
+
+void GameNetworkControl::CloseIdleJoiners() {
+    netlayer::NetworkServer* server = manager_->server();
+    if (!server || settings_.roomJoinTimeout <= 0 || lobby_->playSceneOrdered()) return;
+    std::vector<netlayer::ConnectionId> idle;
+    for (netlayer::LobbyPlayer* record : lobby_->records()) {
+        auto* room = dynamic_cast<GameRoomData*>(record);
+        const netlayer::ConnectionId owner = record->ownerConnection();
+        // The host's own record is this program's; it waits in its room as long as it likes.
+        if (!room || server->IsLocal(owner)) continue;
+        if (room->nameReceived() && room->readyToBegin()) continue;
+        if (engine().time() - room->joinedAt >= settings_.roomJoinTimeout) idle.push_back(owner);
+    }
+    for (netlayer::ConnectionId owner : idle) {
+        manager_->log() << "tessilo: connection " << owner
+                        << " did not name itself and report ready in time; closed\n";
+        server->Disconnect(owner);
+    }
 }
 
 void GameNetworkControl::OnDestroy() {
@@ -200,6 +221,8 @@ void GameNetworkControl::GameDisconnected() {
 }
 
 void GameNetworkControl::LoadGame() {
+    // Ordered once: a second order would start the match again.
+    if (lobby_->playSceneOrdered()) return;
     lobby_->ServerChangeScene(settings_.playScene);
 }
 

@@ -43,6 +43,9 @@ public:
         std::string playScene = "NetworkBattle";
         TransportFactory transport;  // empty: ENet
         std::ostream* log = nullptr;
+        // Seconds a joiner has, from joining the room, to name itself and report ready before
+        // its connection is closed and its slot freed (0: for ever).
+        double roomJoinTimeout = 10.0;
     };
 
     static GameNetworkControl& share(engine::Engine& engine);
@@ -93,6 +96,9 @@ protected:
 
 private:
     void MakeLayer();
+    // Server, in the room: closes the joiners that hold a slot without naming themselves and
+    // reporting ready in time.
+    void CloseIdleJoiners();
     std::unique_ptr<netlayer::Transport> MakeTransport(bool server, const std::string& address);
 
     Settings settings_;

@@ -10,6 +10,7 @@
 GameRoomData::GameRoomData() {
     RegisterCommand(battle_messages::CmdUpdatePlayerName, [this](const std::string& name) {
         ChangePlayerNameLabel(name);
+        nameReceived_ = true;
         SetDirtyBit(playerNameBit);
     });
 }

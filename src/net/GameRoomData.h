@@ -27,6 +27,10 @@ public:
     static GameRoomData& Create(engine::Engine& engine);
 
     const std::string& playerName() const { return playerName_; }
+    // Server: the record's player has sent its name.
+    bool nameReceived() const { return nameReceived_; }
+    // Server: when the record's player joined the room (engine seconds).
+    double joinedAt = 0;
     int numberOfPlayer() const { return numberOfPlayer_; }
     void SetNumberOfPlayer(int number);
     engine::Node* label() const { return label_.get(); }
@@ -47,6 +51,7 @@ private:
     void SetPlayerName(const std::string& name);
 
     std::string playerName_;
+    bool nameReceived_ = false;
     int numberOfPlayer_ = 0;
     engine::Ref<engine::Node> label_;
     bool labelReturned_ = false;

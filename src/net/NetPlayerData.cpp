@@ -1,5 +1,6 @@
 #include "net/NetPlayerData.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include "board/BoardController.h"
@@ -141,6 +142,71 @@ void NetPlayerData::RunPendingOperations() {
 
 void NetPlayerData::Update() {
     RunPendingOperations();
+    LapseAttacks();
+}
+
+// --- attacks earned by the server's copy of the board ---
+
+void NetPlayerData::EarnedGarbage(int rows) {
+    Earn(BoardOperation::Kind::AddLine, rows);
+}
+
+void NetPlayerData::EarnedItemAttack(int type) {
+    Earn(BoardOperation::Kind::Attack, type);
+}
+
+void NetPlayerData::Earn(BoardOperation::Kind kind, int value) {
+    // The host's own claims need nothing earned (see Claim).
+    if (!isServer() || ownedByHost()) return;
+    auto waiting = std::find_if(waitingClaims_.begin(), waitingClaims_.end(),
+                                [&](const auto& c) { return c.kind == kind && c.value == value; });
+    if (waiting != waitingClaims_.end()) {
+        waitingClaims_.erase(waiting);
+        SendAttackOn(kind, value);
+        return;
+    }
+    if (earnedAttacks_.size() >= maxWaitingAttacks) earnedAttacks_.pop_front();
+    earnedAttacks_.push_back({kind, value, engine().time()});
+}
+
+void NetPlayerData::Claim(BoardOperation::Kind kind, int value) {
+    // The host's own board is the server's copy itself: this program, trusted like its client.
+    if (ownedByHost()) return SendAttackOn(kind, value);
+    LapseAttacks();
+    if (!isServer()) return;  // a lapsed claim was one too many: the owner is gone
+    auto earned = std::find_if(earnedAttacks_.begin(), earnedAttacks_.end(),
+                               [&](const auto& e) { return e.kind == kind && e.value == value; });
+    if (earned != earnedAttacks_.end()) {
+        earnedAttacks_.erase(earned);
+        return SendAttackOn(kind, value);
+    }
+    if (waitingClaims_.size() >= maxWaitingAttacks) {
+        ReportOffence("attack its board did not earn");
+        return;
+    }
+    waitingClaims_.push_back({kind, value, engine().time()});
+}
+
+void NetPlayerData::SendAttackOn(BoardOperation::Kind kind, int value) {
+    if (!netManager) return;
+    if (kind == BoardOperation::Kind::AddLine) {
+        netManager->SendAttackAddLine(value, playerIndex_);
+    } else {
+        netManager->SendAttackByType(value, playerIndex_);
+    }
+}
+
+void NetPlayerData::LapseAttacks() {
+    if (!isServer()) return;
+    const double now = engine().time();
+    while (!earnedAttacks_.empty() && now - earnedAttacks_.front().time >= earnedAttackLife)
+        earnedAttacks_.pop_front();
+    while (isServer() && !waitingClaims_.empty() &&
+           now - waitingClaims_.front().time >= attackClaimWait) {
+        waitingClaims_.pop_front();
+        // May close the owner's connection, which takes this object off the server.
+        ReportOffence("attack its board did not earn");
+    }
 }
 
 void NetPlayerData::RegisterMessages() {
@@ -151,19 +217,15 @@ void NetPlayerData::RegisterMessages() {
     RegisterCommand(msg::CmdAllClientReady, [this] { SetAllClientReady(true); });
     RegisterCommand(msg::CmdGenerateNewRandomLineData, [this] {
         // Past the bound the request is refused: no match asks for that many rows.
-        if (randomLine_.size() >= maxRandomLines) return false;
-        SendRemoteCall(msg::RpcUpdateRandomLineData, NewRandomLine());
+        if (raisedRandomLines_ >= maxRandomLines) return false;
+        RaiseRandomLine();
         return true;
     });
     RegisterCommand(msg::CmdRequestNextBlockSequence, [this](int number) {
         if (netManager) netManager->RequestNextBlockSequence(number);
     });
-    RegisterCommand(msg::CmdSendAttackByType, [this](int type) {
-        if (netManager) netManager->SendAttackByType(type, playerIndex_);
-    });
-    RegisterCommand(msg::CmdSendAttackAddLine, [this](int lines) {
-        if (netManager) netManager->SendAttackAddLine(lines, playerIndex_);
-    });
+    RegisterCommand(msg::CmdSendAttackByType, [this](int type) { Claim(Kind::Attack, type); });
+    RegisterCommand(msg::CmdSendAttackAddLine, [this](int lines) { Claim(Kind::AddLine, lines); });
     RegisterGuarded(msg::CmdRemoteAutoMoveDown, msg::RpcRemoteAutoMoveDown);
     RegisterGuarded(msg::CmdMoveLeft, msg::RpcMoveLeft);
     RegisterGuarded(msg::CmdMoveRight, msg::RpcMoveRight);
@@ -281,10 +343,15 @@ int NetPlayerData::getRandomLineData() {
     return randomLine_[static_cast<std::size_t>(indexOfRandomLine_++)];
 }
 
+void NetPlayerData::RaiseRandomLine() {
+    ++raisedRandomLines_;
+    SendRemoteCall(battle_messages::RpcUpdateRandomLineData, NewRandomLine());
+}
+
 void NetPlayerData::InitializeData() {
     if (!isServer()) return;
     for (int i = 0; i < bufferSize; ++i)
-        SendRemoteCall(battle_messages::RpcUpdateRandomLineData, NewRandomLine());
+        RaiseRandomLine();
 }
 
 void NetPlayerData::PrintBuffer(std::ostream& out) const {

@@ -36,6 +36,14 @@ public:
     // not a match of ours, and the message is refused.
     static constexpr std::size_t maxPendingOperations = 4096;
 
+    // A joiner's attack is sent on only when the server's copy of its board has earned it. A
+    // claim that arrives before that copy's clear (a host running slower than the joiner) waits
+    // this long for it, then counts as an offence; an earned attack nobody claims lapses after
+    // the other bound. A few of each may wait.
+    static constexpr float attackClaimWait = 2.0f;
+    static constexpr float earnedAttackLife = 10.0f;
+    static constexpr std::size_t maxWaitingAttacks = 8;
+
     NetPlayerData();
     ~NetPlayerData() override;
 
@@ -66,6 +74,10 @@ public:
     void CmdMoveDown() override;
     void CmdDocking() override;
     void CmdSwapHoldItem(int number) override;
+
+    // --- attacks earned by the server's copy of the board ---
+    void EarnedGarbage(int rows) override;
+    void EarnedItemAttack(int type) override;
 
     // --- garbage-row patterns ---
     // Whether the pattern at the read position has arrived (or no client runs here, so that
@@ -107,6 +119,19 @@ protected:
 
 private:
     void RegisterMessages();
+    void RaiseRandomLine();
+
+    // An attack: garbage rows (BoardOperation AddLine) or an item (Attack), with its value.
+    struct AttackRecord {
+        BoardOperation::Kind kind = BoardOperation::Kind::AddLine;
+        int value = 0;
+        double time = 0;
+    };
+    void Earn(BoardOperation::Kind kind, int value);
+    // The owner's claim of an attack: sent on when earned, held for a while when not yet.
+    void Claim(BoardOperation::Kind kind, int value);
+    void SendAttackOn(BoardOperation::Kind kind, int value);
+    void LapseAttacks();
     // A command that drives the board: the guard on the server's copy, then its remote call.
     void RegisterGuarded(const netlayer::CommandSpec<>& command,
                          const netlayer::RemoteCallSpec<>& remoteCall);
@@ -136,6 +161,12 @@ private:
     bool allClientReady_ = false;
     std::vector<int> randomLine_;
     int indexOfRandomLine_ = 0;
+    // Server: the patterns raised for this player. The queue here grows only when the calls
+    // come back, a frame later; the bound is kept on what was sent, so that no client ever
+    // gets more than it takes.
+    std::size_t raisedRandomLines_ = 0;
+    std::deque<AttackRecord> earnedAttacks_;  // server: earned, not yet claimed
+    std::deque<AttackRecord> waitingClaims_;  // server: claimed, not yet earned
     std::deque<BoardOperation> pendingOperations_;
     // The same bindings, safe to test however the scene's end orders its destruction.
     engine::Ref<BoardController> boundBoard_;

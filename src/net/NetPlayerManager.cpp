@@ -157,14 +157,15 @@ BlockSequenceDetail NetPlayerManager::GetBlockSequence(int index, BoardControlle
 }
 
 void NetPlayerManager::RaiseDetail(int index, const BlockSequenceDetail& detail) {
+    ++raised_[index != 0 ? 1 : 0];
     SendRemoteCall(battle_messages::RpcUpdateNextBlockSequence, index, detail.type,
                    detail.specialType, detail.specialLocation);
 }
 
 void NetPlayerManager::RequestNextBlockSequence(int index) {
     if (!serverRuns() || !sequenceGenerator) return;
-    // The server's own lists grow with the remote calls, like every device's.
-    if (List(index).size() >= maxSequenceLength) return;
+    // The server's own lists grow with the remote calls, like every device's, a frame later.
+    if (raised_[index != 0 ? 1 : 0] >= maxSequenceLength) return;
     RaiseDetail(index, sequenceGenerator->GenerateSequence());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -98,5 +99,8 @@ private:
     bool useDifferentBlockSequence_ = false;
     std::vector<BlockSequenceDetail> sequence0_;
     std::vector<BlockSequenceDetail> sequence1_;
+    // Server: the details raised into each list. The lists here grow only when the calls come
+    // back, a frame later; the bound is kept on what was sent, so that no client ever gets more.
+    std::array<std::size_t, 2> raised_{};
     bool registered_ = false;
 };

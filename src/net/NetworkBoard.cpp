@@ -81,10 +81,16 @@ int NetworkBoard::NextGarbagePattern() {
     return player ? player->getRandomLineData() : 0;
 }
 
+// Both copies tell the player what the board earned (the server's copy is the one that counts,
+// and it hears first); only the own board sends the attack.
 void NetworkBoard::SendGarbage(int rows) {
-    if (isOwnBoard() && player) player->CmdSendAttackAddLine(rows);
+    if (!player) return;
+    player->EarnedGarbage(rows);
+    if (isOwnBoard()) player->CmdSendAttackAddLine(rows);
 }
 
 void NetworkBoard::SendItemAttack(int type) {
-    if (isOwnBoard() && player) player->CmdSendAttackByType(type);
+    if (!player) return;
+    player->EarnedItemAttack(type);
+    if (isOwnBoard()) player->CmdSendAttackByType(type);
 }

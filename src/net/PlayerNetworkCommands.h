@@ -18,6 +18,11 @@ public:
     virtual void CmdGenerateNewRandomLineData() {}
     virtual void CmdSendAttackAddLine(int /*numberOfLine*/) {}
     virtual void CmdSendAttackByType(int /*type*/) {}
+    // This device's copy of the player's board (either copy) has just cleared `rows` rows worth
+    // an attack, or fired the attack item `type`: on the server that earns the attack the
+    // owner then sends.
+    virtual void EarnedGarbage(int /*rows*/) {}
+    virtual void EarnedItemAttack(int /*type*/) {}
     // Whether the next garbage-row pattern has arrived, and the next one (0 when none has).
     virtual bool HasRandomLineData() const { return true; }
     virtual int getRandomLineData() { return 0; }

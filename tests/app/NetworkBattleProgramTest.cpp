@@ -110,6 +110,10 @@ TEST(NetworkBattleProgram, TwoHeadlessComputerPlayersFindEachOtherPlayToTheEndAn
     // One board topped out, the same one on both devices.
     EXPECT_NE((*hostOwn)["gameOver"], (*joinerOwn)["gameOver"]);
     EXPECT_EQ((*hostOwn)["gameOver"], (*joinerMirror)["gameOver"]);
+    // Honest peers: neither side dropped a message of the other's as bad (the layer logs each
+    // one it drops on the diagnostics).
+    EXPECT_EQ(host.err.find("; dropped"), std::string::npos) << host.err;
+    EXPECT_EQ(joiner.err.find("; dropped"), std::string::npos) << joiner.err;
     // Both sent the match over the game port.
     EXPECT_GT(h["network"]["matchBytesSent"].get<std::uint64_t>(), 0u);
     EXPECT_GT(j["network"]["matchBytesSent"].get<std::uint64_t>(), 0u);

@@ -141,6 +141,7 @@ TEST_P(LockstepMatch, BothDevicesPlayTheSameWholeBattle) {
     EXPECT_TRUE(match.host.mainBoard()->isGameOver || match.host.otherBoard()->isGameOver);
     EXPECT_EQ(match.host.mainBoard()->isGameOver, match.joiner.otherBoard()->isGameOver);
     EXPECT_EQ(match.joiner.mainBoard()->isGameOver, match.host.otherBoard()->isGameOver);
+    EXPECT_EQ(match.Offences(), 0) << match.host.log() << match.joiner.log();
 }
 
 // The computer player on both local boards, through the same commands, to the end of the battle;
@@ -203,6 +204,8 @@ void PlayComputerBattle(NetMatch& match, int level, bool sameFrames) {
               match.joiner.otherPlayer()->indexOfRandomLine());
     EXPECT_EQ(match.joiner.localPlayer()->indexOfRandomLine(),
               match.host.otherPlayer()->indexOfRandomLine());
+    // Every attack the joiner sent was earned by the server's copy of its board.
+    EXPECT_EQ(match.Offences(), 0) << match.host.log() << match.joiner.log();
     for (const auto& [a, b, what] : {std::tuple{0, 3, "host's board"}, {2, 1, "joiner's board"}}) {
         EXPECT_GT(met[a].size(), 200u);
         for (std::size_t i = 0; i < std::min(met[a].size(), met[b].size()); ++i)
@@ -231,6 +234,9 @@ TEST(LockstepComputer, TwoComputerPlayersPlayTheSameBattleOnBothDevices) {
     host.gameSpeed = 1;
     NetMatch match(host);
     PlayComputerBattle(match, 4, true);
+    if (HasFatalFailure()) return;
+    EXPECT_GT(match.host.localPlayer()->indexOfRandomLine(), 0)
+        << "the joiner's attacks, earned by the server's copy of its board, reached the host";
 }
 
 // Messages that arrive late, and late by different amounts, reach a board while its own timed
@@ -320,6 +326,7 @@ TEST(LockstepOverEnet, TheSameMatchStartsAndMovesOverEnetOnLoopback) {
               BoardSnapshot::Of(*match.host.otherBoard()));
     EXPECT_EQ(BoardSnapshot::Of(*match.host.mainBoard()),
               BoardSnapshot::Of(*match.joiner.otherBoard()));
+    EXPECT_EQ(match.Offences(), 0) << match.host.log() << match.joiner.log();
 }
 
 }  // namespace

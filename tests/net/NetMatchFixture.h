@@ -302,6 +302,18 @@ public:
         });
     }
 
+    // Bad messages counted so far: by the host's server against any connection, and by each
+    // client against its server. An honest match counts none.
+    int Offences() {
+        int count = 0;
+        for (Device* d : {&host, &joiner}) {
+            netlayer::NetworkManager& manager = d->control->manager();
+            if (manager.server()) count += manager.server()->offencesTotal();
+            if (manager.client()) count += manager.client()->offences();
+        }
+        return count;
+    }
+
     netlayer::MemoryNetwork network;
     std::uint16_t port;
     Device host;

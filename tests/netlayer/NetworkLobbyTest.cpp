@@ -278,6 +278,48 @@ TEST_F(Lobby, ASlotFreedByADepartedPlayerIsTakenByTheNext) {
     EXPECT_NE(players[0]->hasAuthority(), players[1]->hasAuthority());
 }
 
+TEST_F(Lobby, ReadyChangesOnceThePlaySceneIsOrderedAreRefusedAsOffences) {
+    Join();
+    StepAll({&host, &joiner}, 10);
+    ASSERT_EQ(joiner.engine.sceneName(), "Play");
+    ASSERT_TRUE(host.lobby.playSceneOrdered());
+    RoomRecord* own = nullptr;
+    for (RoomRecord* r : joiner.Seen<RoomRecord>())
+        if (r->hasAuthority()) own = r;
+    ASSERT_NE(own, nullptr);
+    const ConnectionId connection = testing::RemoteConnection(*host.manager.server());
+    ASSERT_TRUE(own->SendNotReady());
+    StepAll({&host, &joiner}, 2);
+    ASSERT_TRUE(own->SendReadyToBegin());
+    StepAll({&host, &joiner}, 4);
+    EXPECT_EQ(host.allReady, 1) << "the play scene is not ordered again";
+    EXPECT_TRUE(own->readyToBegin());
+    EXPECT_EQ(host.manager.server()->offences(connection), 2);
+    EXPECT_NE(host.log.str().find("ready change once the play scene is ordered"),
+              std::string::npos);
+}
+
+TEST_F(Lobby, ASecondBattleOfTheSameRunStartsInTheRoomAgain) {
+    Join();
+    StepAll({&host, &joiner}, 10);
+    ASSERT_EQ(joiner.engine.sceneName(), "Play");
+    joiner.manager.Stop();
+    host.manager.Stop();
+    for (LobbyDevice* d : {&host, &joiner})
+        d->engine.LoadSceneNow("Room");
+    // Each scene order the joiner hears, with the number of times the room was all ready then.
+    std::vector<int> orders;
+    joiner.lobby.onClientSceneChange = [&](const std::string&) { orders.push_back(host.allReady); };
+    Join();
+    EXPECT_FALSE(host.lobby.playSceneOrdered());
+    StepAll({&host, &joiner}, 10);
+    EXPECT_EQ(orders, std::vector<int>{2}) << "no order left over from the battle before";
+    EXPECT_EQ(host.allReady, 2);
+    EXPECT_EQ(host.engine.sceneName(), "Play");
+    EXPECT_EQ(joiner.engine.sceneName(), "Play");
+    EXPECT_EQ(host.manager.server()->offencesTotal(), 0) << host.log.str();
+}
+
 TEST_F(Lobby, AReadyMessageForSomeoneElsesRecordIsRejected) {
     host.lobby.SetSlots(3);
     joiner.lobby.SetSlots(3);

@@ -350,6 +350,55 @@ TEST_F(HostAndJoiner, TheHostsOwnClientIsNeverClosedForItsMistakes) {
     EXPECT_NE(host.log.str().find("malformed or unknown command"), std::string::npos);
 }
 
+TEST_F(HostAndJoiner, ARemoteConnectionHasABudgetOfCommandsPerFrameTheHostsOwnHasNone) {
+    const int budget = NetworkServer::Settings{}.commandsPerFrame;
+    TestObject& object = SpawnOwnedBy(joinerConnection);
+    TestObject* copy = joiner.Seen(object.netId());
+    ASSERT_NE(copy, nullptr);
+    struct Frame {
+        int sent;
+        int run;       // of them, handled
+        int offences;  // counted against the joiner so far
+        bool open;
+    };
+    // The limit is 3 offences: past the budget each command is one; the budget is per frame.
+    for (const Frame& f : {Frame{budget, budget, 0, true}, Frame{budget + 2, budget, 2, true},
+                           Frame{budget, budget, 2, true}, Frame{budget + 2, budget, 0, false}}) {
+        const int before = object.commandsRun;
+        for (int i = 0; i < f.sent; ++i)
+            ASSERT_TRUE(copy->SendCommand("CmdSetScore", Int(i)));
+        Step(frame, {&host, &joiner});
+        EXPECT_EQ(object.commandsRun - before, f.run);
+        EXPECT_EQ(server()->IsConnected(joinerConnection), f.open);
+        EXPECT_EQ(server()->offences(joinerConnection), f.offences);
+    }
+    EXPECT_NE(host.log.str().find("more messages in one frame than a player sends"),
+              std::string::npos);
+    // The host's own client sends as much as it likes.
+    TestObject& own = SpawnOwnedBy(hostConnection());
+    for (int i = 0; i < 4 * budget; ++i)
+        ASSERT_TRUE(own.SendCommand("CmdSetScore", Int(i)));
+    EXPECT_EQ(own.commandsRun, 4 * budget);
+    EXPECT_EQ(server()->offences(hostConnection()), 0);
+}
+
+TEST_F(HostAndJoiner, TheHostsOwnClientNeverTakesItsServersAnswersForAnAttack) {
+    // Remote calls that the clients refuse, far past the limit: the joiner leaves, the host's own
+    // client logs them and stays.
+    TestObject& object = SpawnOwnedBy(hostConnection());
+    NetWriter bad;
+    bad.WriteByte(0x80);  // a packed int that never ends
+    for (int i = 0; i < 20; ++i)
+        object.SendRemoteCall("RpcHit", bad);
+    Step(frame, {&host, &joiner}, 2);
+    EXPECT_TRUE(host.manager.client()->isConnected());
+    EXPECT_EQ(host.manager.client()->offences(), 20);
+    EXPECT_FALSE(joiner.manager.client()->isConnected());
+    object.SendRemoteCall("RpcHit", Int(7));
+    Step(frame, {&host, &joiner});
+    EXPECT_EQ(object.hits, std::vector<std::int32_t>{7});
+}
+
 TEST_F(HostAndJoiner, ASpawnWithABrokenStateIsNotMade) {
     // A server that writes one field short: the client drops the object it began to make.
     class Short final : public NetworkObject {

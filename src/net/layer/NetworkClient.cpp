@@ -118,7 +118,8 @@ void NetworkClient::LeaveAll() {
 
 void NetworkClient::Offence(std::string_view what) {
     log() << "netlayer: from the server: " << what << "; dropped\n";
-    if (++offences_ > settings_.offenceLimit) {
+    // The host's own server is this program: what it sends may be refused, never an attack.
+    if (++offences_ > settings_.offenceLimit && !local_) {
         log() << "netlayer: the server keeps sending bad messages; disconnected\n";
         Close(true);
     }

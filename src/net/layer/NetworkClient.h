@@ -43,6 +43,8 @@ public:
     void Service();
     bool isConnected() const { return connected_; }
     bool isLocal() const { return local_; }
+    // Bad messages heard from the server so far.
+    int offences() const { return offences_; }
     // Closes the connection by choice: onDisconnected is not called.
     void Disconnect();
 

@@ -10,6 +10,13 @@ namespace netlayer {
 
 NetworkLobby::NetworkLobby(NetworkManager& manager) : manager_(manager) {
     SetSlots(slots_);
+    manager_.onServerStart = [this] {
+        // A new room: the scene and the slots of an earlier battle of this run are gone.
+        slotRecords_.assign(slots_, kNoNetId);
+        allReadyNotified_ = false;
+        serverScene_.clear();
+        loaded_.clear();
+    };
     manager_.onServerConnect = [this](ConnectionId c) { OnServerConnect(c); };
     manager_.onServerDisconnect = [this](ConnectionId c) { OnServerDisconnect(c); };
     manager_.onServerLayerMessage = [this](ConnectionId c, const MessageHeader& h, NetReader& r) {
@@ -35,6 +42,7 @@ NetworkLobby::NetworkLobby(NetworkManager& manager) : manager_(manager) {
 }
 
 NetworkLobby::~NetworkLobby() {
+    manager_.onServerStart = nullptr;
     manager_.onServerConnect = nullptr;
     manager_.onServerDisconnect = nullptr;
     manager_.onServerLayerMessage = nullptr;
@@ -119,6 +127,12 @@ bool NetworkLobby::OnServerMessage(ConnectionId from, const MessageHeader& heade
             server->log() << "netlayer: ready message for lobby record " << header.netId
                           << " from connection " << from << ", which does not own it; rejected\n";
             return false;
+        }
+        // Readiness belongs to the room: once the play scene is ordered, a change would only
+        // order it again.
+        if (playSceneOrdered()) {
+            server->Offence(from, "ready change once the play scene is ordered");
+            return true;
         }
         record->SetReadyToBegin(ready);
         if (!ready) allReadyNotified_ = false;

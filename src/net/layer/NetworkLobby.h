@@ -45,6 +45,8 @@ public:
     void ServerChangeScene(const std::string& scene);
     std::vector<LobbyPlayer*> records() const;
     bool allPlayersReady() const;
+    // The server has ordered the play scene: the room is over, and ready messages are refused.
+    bool playSceneOrdered() const { return !playScene.empty() && serverScene_ == playScene; }
 
     // --- scenes, on every device ---
     std::function<void(const std::string&)> loadScene;

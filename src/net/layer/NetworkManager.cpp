@@ -70,8 +70,10 @@ bool NetworkManager::StartServer(std::unique_ptr<Transport> transport) {
     server_ = std::make_unique<NetworkServer>(
         std::move(transport),
         NetworkServer::Settings{settings_.clock, settings_.log, settings_.maxConnections,
-                                settings_.offenceLimit, settings_.hostCommandsAtOnce});
+                                settings_.offenceLimit, settings_.hostCommandsAtOnce,
+                                settings_.commandsPerFrame});
     WireServer();
+    if (onServerStart) onServerStart();
     return true;
 }
 

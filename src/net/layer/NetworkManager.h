@@ -22,6 +22,7 @@ public:
         std::size_t maxConnections = 4;
         int offenceLimit = 16;
         bool hostCommandsAtOnce = true;  // see NetworkServer::Settings
+        int commandsPerFrame = NetworkServer::Settings{}.commandsPerFrame;
     };
 
     explicit NetworkManager(Settings settings);
@@ -49,6 +50,8 @@ public:
     // client matches it.
     void RegisterSceneObject(std::string key, NetworkObject& object);
 
+    // A server (or the host) has started: nothing of an earlier one's game is left.
+    std::function<void()> onServerStart;
     std::function<void(ConnectionId)> onServerConnect;
     std::function<void(ConnectionId)> onServerDisconnect;
     std::function<bool(ConnectionId, const MessageHeader&, NetReader&)> onServerLayerMessage;

@@ -20,6 +20,14 @@ std::ostream& NetworkObject::log() const {
     return std::cerr;
 }
 
+bool NetworkObject::ownedByHost() const {
+    return server_ && owner_ != kNoConnection && server_->IsLocal(owner_);
+}
+
+void NetworkObject::ReportOffence(std::string_view what) {
+    if (server_ && owner_ != kNoConnection) server_->Offence(owner_, what);
+}
+
 bool NetworkObject::OnSerialize(NetWriter&, bool initialState) {
     return initialState;
 }

@@ -43,6 +43,8 @@ public:
     bool isClient() const { return client_ != nullptr; }
     // On a client: this client owns the object and may raise its commands.
     bool hasAuthority() const { return authority_; }
+    // On the server: the owner is the host's own client, this program.
+    bool ownedByHost() const;
 
     // --- synchronised state ---
     // Writes the full state (initialState) or a change update; answers whether the update
@@ -109,6 +111,10 @@ protected:
     void SetLayerDirty() { layerDirty_ = true; }
     bool layerDirty() const { return layerDirty_; }
     std::ostream& log() const;
+    // On the server: counts an offence against the owner for a command that decoded well but
+    // that the game refuses after all, later than its handler (the handler's false counts one
+    // at once).
+    void ReportOffence(std::string_view what);
     // Sends one of the layer's own messages about this object to the server (the lobby's ready
     // message); only the owning client may.
     bool SendLayerMessage(MessageKind kind, const NetWriter& payload);

@@ -127,11 +127,17 @@ void NetworkServer::Offence(ConnectionId connection, std::string_view what) {
     auto it = connections_.find(connection);
     if (it == connections_.end()) return;
     log() << "netlayer: connection " << connection << ": " << what << "; dropped\n";
+    ++offencesTotal_;
     // The host's own client is this program: its mistakes are logged, not punished.
-    if (!it->second.local && ++it->second.offences > settings_.offenceLimit) {
+    if (++it->second.offences > settings_.offenceLimit && !it->second.local) {
         log() << "netlayer: connection " << connection << " keeps sending bad messages; closed\n";
         Disconnect(connection);
     }
+}
+
+int NetworkServer::offences(ConnectionId connection) const {
+    auto it = connections_.find(connection);
+    return it == connections_.end() ? 0 : it->second.offences;
 }
 
 // --- the frame ---
@@ -212,7 +218,22 @@ void NetworkServer::ReceiveFromLocal(std::span<const std::uint8_t> message) {
     }
 }
 
+bool NetworkServer::WithinBudget(Connection& connection) {
+    // The host's own client is this program, never a flood.
+    if (connection.local) return true;
+    const std::int64_t frame = now();
+    if (connection.budgetFrame != frame) {
+        connection.budgetFrame = frame;
+        connection.commandsInFrame = 0;
+    }
+    return ++connection.commandsInFrame <= settings_.commandsPerFrame;
+}
+
 void NetworkServer::HandleMessage(ConnectionId from, std::span<const std::uint8_t> message) {
+    auto connection = connections_.find(from);
+    if (connection == connections_.end()) return;
+    if (!WithinBudget(connection->second))
+        return Offence(from, "more messages in one frame than a player sends");
     if (message.size() > kMaxMessageBytes) return Offence(from, "oversize message");
     NetReader reader(message);
     MessageHeader header;

@@ -34,6 +34,10 @@ public:
         // The host's own commands run on the server at once, as the game's flows expect;
         // otherwise they wait for the next frame like a remote client's.
         bool hostCommandsAtOnce = true;
+        // What one remote connection may send in one frame (commands and lobby messages): many
+        // frames' worth of a player's input, as a stalled link hands it over at once. What comes
+        // past it is dropped, each one an offence, so that a flood costs its sender alone.
+        int commandsPerFrame = 128;
     };
 
     // `transport` may be null for a server that only serves the host's own client.
@@ -71,6 +75,10 @@ public:
     bool SendTo(ConnectionId connection, std::span<const std::uint8_t> message);
     // Counts one offence against `connection` and closes it past the limit.
     void Offence(ConnectionId connection, std::string_view what);
+    // Offences counted against a connection so far (0 once it is gone), and against every
+    // connection since the server started, the host's own client included.
+    int offences(ConnectionId connection) const;
+    int offencesTotal() const { return offencesTotal_; }
 
     std::function<void(ConnectionId)> onConnected;
     std::function<void(ConnectionId)> onDisconnected;
@@ -89,6 +97,8 @@ private:
         ConnectionId transportId = kNoConnection;
         bool ready = true;
         int offences = 0;
+        std::int64_t budgetFrame = -1;
+        int commandsInFrame = 0;
         std::set<NetId> observed;
     };
     struct LocalEvent {
@@ -106,6 +116,8 @@ private:
     void AddConnection(ConnectionId id, bool local, ConnectionId transportId);
     void RemoveConnection(ConnectionId id);
     void HandleMessage(ConnectionId from, std::span<const std::uint8_t> message);
+    // Counts one message against the sender's budget for this frame; false past it.
+    bool WithinBudget(Connection& connection);
     void SendToObservers(NetworkObject& object, std::span<const std::uint8_t> message,
                          bool includeLocal);
     void ShowTo(ConnectionId connection, NetworkObject& object);
@@ -122,6 +134,7 @@ private:
     NetId nextNetId_ = 1;
     ConnectionId nextConnection_ = 1;
     bool newConnectionsReady_ = true;
+    int offencesTotal_ = 0;
     NetworkClient* localClient_ = nullptr;
     ConnectionId localConnection_ = kNoConnection;
     std::deque<LocalEvent> localEvents_;
