@@ -36,8 +36,11 @@
 #include "engine/Node.h"
 #include "input/ControlSettings.h"
 #include "net/GameNetworkControl.h"
+#include "net/NetPlayerManager.h"
 #include "net/NetworkAddressControl.h"
+#ifndef __EMSCRIPTEN__
 #include "net/layer/EnetTransport.h"
+#endif
 #include "platform/sdl/FramePacer.h"
 #include "platform/sdl/OpenUrl.h"
 #include "platform/sdl/SdlAudio.h"
@@ -128,12 +131,21 @@ double Percentile(std::vector<double> values, double p) {
     return values[index];
 }
 
-class Runner final {
+}  // namespace
+
+class GameProgram::Runner final {
 public:
-    Runner(const CommandLine& line, std::ostream& out, std::ostream& err)
-        : line_(line), out_(out), err_(err) {}
+    Runner(const CommandLine& line, std::ostream& out, std::ostream& err, Hooks hooks)
+        : line_(line), out_(out), err_(err), hooks_(std::move(hooks)) {}
 
     int Run() {
+        if (const int status = Prepare(); status >= 0) return status;
+        return line_.headless ? RunHeadless(*engine_) : RunWindow(*engine_);
+    }
+
+    // The engine with its store, language, scenes, network and replay settings: -1 when the
+    // run can go on, else its exit code.
+    int Prepare() {
         if (!line_.script.empty()) {
             std::string error;
             // A script's frames end where the run does: at its limit, else after a day.
@@ -155,7 +167,9 @@ public:
         } else {
             options.store = engine::OpenSqliteStore(engine::DefaultStorePath(), err_);
         }
-        engine::Engine engine(std::move(options));
+        if (hooks_.wrapStore) options.store = hooks_.wrapStore(std::move(options.store));
+        engine_ = std::make_unique<engine::Engine>(std::move(options));
+        engine::Engine& engine = *engine_;
         engine.localization().Load(engine::FindAssetsFolder() / "lang");
         // The device services choose the language (the stored one, else the system's) and
         // its font; they are made before any scene so that every label gets that font. A run
@@ -172,6 +186,7 @@ public:
             ControlSettings::share(engine).OverridePreset(
                 ControlSettings::PresetFromName(*line_.controls));
         }
+        device_.localNetwork = hooks_.localNetwork;
         engine.SetShared<DeviceSettings>(&device_);
         DeviceCallManager::share(engine);
         RegisterScenes(engine);
@@ -192,8 +207,35 @@ public:
         if (limit_ == 0 && script_ && line_.headless) {
             limit_ = int(script_->lastFrame());
         }
-        return line_.headless ? RunHeadless(engine) : RunWindow(engine);
+        return -1;
     }
+
+    // The window's run, one frame at a time, for a loop outside (the browser's): opens the
+    // window and the scene (-1 when it can go on, else the exit code).
+    int OpenWindow() {
+        try {
+            return StartWindow(*engine_);
+        } catch (const std::exception& e) {
+            err_ << "tessilo: the game window cannot be opened: " << e.what() << "\n";
+            return 1;
+        }
+    }
+    // One frame of the window: false once the run has ended (then CloseWindow reports).
+    bool WindowFrame() {
+        try {
+            return window_ && StepWindow();
+        } catch (const std::exception& e) {
+            err_ << "tessilo: the game stopped: " << e.what() << "\n";
+            failed_ = true;
+            return false;
+        }
+    }
+    int CloseWindow() {
+        if (!window_) return 1;
+        return failed_ ? (EndWindow(), 1) : EndWindow();
+    }
+    bool paced() const { return window_ && window_->paced; }
+    engine::Engine* engine() { return engine_.get(); }
 
 private:
     // After the match is over, a network run goes on this long so that the last messages
@@ -214,6 +256,7 @@ private:
         if (line_.netPort) settings.networkPort = *line_.netPort;
         // Discovery kept to this machine keeps the game's server to it too.
         if (discovery.broadcastAddress.starts_with("127.")) settings.bindAddress = "127.0.0.1";
+#ifndef __EMSCRIPTEN__
         sent_ = std::make_shared<TransportMeter::Counts>();
         settings.transport = [counts = sent_, log = &err_](
                                  bool server, const std::string& address,
@@ -228,6 +271,7 @@ private:
             if (!link) return nullptr;
             return std::make_unique<TransportMeter>(std::move(link), counts);
         };
+#endif
         lobby.SetSettings(std::move(settings));
         if (!line_.startsNetwork()) return;
         network_lobby::Request request;
@@ -250,10 +294,9 @@ private:
         ReplayLibrary& library = ReplayLibrary::share(engine);
         library.log = &err_;
         library.nextFile = line_.record;
-        if (!line_.headless) {
-            library.folder = ReplayLibrary::FolderBeside(line_.prefs ? *line_.prefs
-                                                                     : engine::DefaultStorePath());
-        }
+        const std::filesystem::path store = line_.prefs ? *line_.prefs : engine::DefaultStorePath();
+        library.dataFolder = store.parent_path();
+        if (!line_.headless) library.folder = ReplayLibrary::FolderBeside(store);
     }
 
     // The replay named by --replay, read and started in place of the run's scene.
@@ -351,6 +394,13 @@ private:
             network["matchBytesSent"] = bytes;
             network["matchMessagesSent"] = messages;
             network["matchBytesPerSecond"] = seconds > 0 ? double(bytes) / seconds : 0.0;
+        }
+        // The check that the devices' copies of the boards agree: the reports this device sent,
+        // the ones its server compared, and whether the match was found out of sync.
+        if (NetPlayerManager* match = NetPlayerManager::share(engine)) {
+            network["syncReportsSent"] = match->syncReportsSent;
+            network["syncChecks"] = match->syncChecks;
+            network["outOfSync"] = match->outOfSync().has_value();
         }
         // The network menus as they stand: the screens up and the game room's names.
         if (engine::Node* menus = engine.Find("/UI Root/NetworkUI")) {
@@ -539,83 +589,124 @@ private:
         return 0;
     }
 
+    // What lasts as long as the window: the window, the audio, the bridges lent to the game.
+    struct WindowRun {
+        WindowRun(engine::Engine& engine, platform::SdlWindow::Options options,
+                  DeviceSettings& device,
+                  std::map<int, std::unique_ptr<platform::VirtualPad>>& pads)
+            : engine(engine),
+              device(device),
+              pads(pads),
+              paced(options.paced),
+              window(engine, options),
+              desktopWindow(window),
+              captureBridge(window) {
+            engine.SetAudio(std::make_unique<platform::SdlAudio>(engine));
+            device.window = &desktopWindow;
+            // The picture makers reach the window through the bridge while the window lasts.
+            engine.SetShared<CaptureService>(&captureBridge);
+        }
+        WindowRun(const WindowRun&) = delete;
+        WindowRun& operator=(const WindowRun&) = delete;
+        ~WindowRun() {
+            // The script's pads are unplugged while the window's pads still listen.
+            pads.clear();
+            engine.SetShared<CaptureService>(nullptr);
+            device.window = nullptr;
+        }
+
+        engine::Engine& engine;
+        DeviceSettings& device;
+        std::map<int, std::unique_ptr<platform::VirtualPad>>& pads;
+        bool paced;
+        platform::SdlWindow window;
+        SdlDesktopWindow desktopWindow;
+        CaptureBridge captureBridge;
+        bool quitAfterFrame = false;
+        int frames = 0;
+        std::vector<double> cpu;
+    };
+
+    int StartWindow(engine::Engine& engine) {
+        platform::SdlWindow::Options options;
+        // Scripts and timing runs go as fast as the frames can be made.
+        // ... except on the network, where the other device keeps to real time.
+        options.paced = (!script_ && !line_.timing) || sent_ != nullptr;
+        if (hooks_.softwareRenderer) options.softwareRenderer = true;
+        if (hooks_.mousePresent) options.mousePresent = hooks_.mousePresent;
+        window_ = std::make_unique<WindowRun>(engine, options, device_, virtualPads_);
+        if (line_.replay.empty()) {
+            engine.LoadSceneNow(scene_);
+            PlaceComputerPlayers(engine, line_);
+        } else if (ReplayPlayer* player = StartReplay(engine)) {
+            player->onLeave = [&engine] { engine.Quit(); };
+        } else {
+            window_.reset();
+            return 2;
+        }
+        if (line_.capture) AttachCaptureTools(engine);
+        // A replay's keys decide how a frame steps the game.
+        window_->window.SetStepper([&engine] { ReplayPlayer::StepFrame(engine); });
+        window_->window.SetFrameCallback(
+            [this, &engine](platform::SdlWindow& w, std::int64_t frame) {
+                if (!Apply(engine, frame, &w)) window_->quitAfterFrame = true;
+                if (line_.untilOver && MatchOver(engine)) window_->quitAfterFrame = true;
+            });
+        return -1;
+    }
+
+    bool StepWindow() {
+        WindowRun& run = *window_;
+        if (limit_ > 0 && run.frames >= limit_) return false;
+        const double before = ThreadCpuSeconds();
+        if (!run.window.RunFrame()) return false;
+        if (line_.timing) run.cpu.push_back(ThreadCpuSeconds() - before);
+        ++run.frames;
+        // The frame the match ended in is the last, as in a headless run (the frame callback
+        // sees it only before the next frame).
+        if (line_.untilOver && MatchOver(*engine_)) return false;
+        return !run.quitAfterFrame;
+    }
+
+    int EndWindow() {
+        WindowRun& run = *window_;
+        engine::Engine& engine = *engine_;
+        int status = 0;
+        if (run.window.failedScreenshots() > 0) status = 1;
+        if (!line_.screenshot.empty() && !run.window.SaveScreenshot(line_.screenshot)) status = 1;
+        // A scripted run reports like a headless one, so that a test can read the boards.
+        if (script_) {
+            nlohmann::json summary = GameSummary::Of(engine, line_.seed);
+            ReportNetwork(summary, engine);
+            out_ << summary.dump(2) << "\n";
+        }
+        if (line_.timing) {
+            out_ << "timing: " << run.cpu.size() << " frames at " << engine.screen().width << " x "
+                 << engine.screen().height << " (" << run.window.rendererName()
+                 << "), CPU per frame: median " << Percentile(run.cpu, 0.5) * 1000
+                 << " ms, 99th percentile " << Percentile(run.cpu, 0.99) * 1000 << " ms\n";
+        }
+        window_.reset();
+        return status;
+    }
+
     int RunWindow(engine::Engine& engine) {
         try {
-            platform::SdlWindow::Options options;
-            // Scripts and timing runs go as fast as the frames can be made.
-            // ... except on the network, where the other device keeps to real time.
-            options.paced = (!script_ && !line_.timing) || sent_ != nullptr;
-            platform::SdlWindow window(engine, options);
-            engine.SetAudio(std::make_unique<platform::SdlAudio>(engine));
-            SdlDesktopWindow desktopWindow(window);
-            device_.window = &desktopWindow;
-            struct ForgetWindow {
-                DeviceSettings& device;
-                ~ForgetWindow() { device.window = nullptr; }
-            } forgetWindow{device_};
-            // The picture makers reach the window through the bridge while the window lasts.
-            CaptureBridge captureBridge(window);
-            engine.SetShared<CaptureService>(&captureBridge);
-            struct ForgetBridge {
-                engine::Engine& engine;
-                ~ForgetBridge() { engine.SetShared<CaptureService>(nullptr); }
-            } forgetBridge{engine};
-            // The script's pads are unplugged while the window's pads still listen.
-            struct UnplugPads {
-                std::map<int, std::unique_ptr<platform::VirtualPad>>& pads;
-                ~UnplugPads() { pads.clear(); }
-            } unplugPads{virtualPads_};
-            if (line_.replay.empty()) {
-                engine.LoadSceneNow(scene_);
-                PlaceComputerPlayers(engine, line_);
-            } else if (ReplayPlayer* player = StartReplay(engine)) {
-                player->onLeave = [&engine] { engine.Quit(); };
-            } else {
-                return 2;
-            }
-            if (line_.capture) AttachCaptureTools(engine);
-            // A replay's keys decide how a frame steps the game.
-            window.SetStepper([&engine] { ReplayPlayer::StepFrame(engine); });
-            bool quitAfterFrame = false;
-            window.SetFrameCallback([&](platform::SdlWindow& w, std::int64_t frame) {
-                if (!Apply(engine, frame, &w)) quitAfterFrame = true;
-                if (line_.untilOver && MatchOver(engine)) quitAfterFrame = true;
-            });
+            if (const int status = StartWindow(engine); status >= 0) return status;
             using Clock = std::chrono::steady_clock;
             const auto seconds = [] {
                 return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
             };
             platform::FramePacer pacer(engine::Engine::kFrameDuration, 0.25);
             pacer.Start(seconds());
-            std::vector<double> cpu;
-            int frames = 0;
-            while (limit_ <= 0 || frames < limit_) {
-                const double before = ThreadCpuSeconds();
-                if (!window.RunFrame()) break;
-                if (line_.timing) cpu.push_back(ThreadCpuSeconds() - before);
-                ++frames;
-                if (quitAfterFrame) break;
-                if (!options.paced) continue;
+            while (StepWindow()) {
+                if (!window_->paced) continue;
                 const double wait = pacer.FrameDone(seconds());
                 if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
             }
-            int status = 0;
-            if (window.failedScreenshots() > 0) status = 1;
-            if (!line_.screenshot.empty() && !window.SaveScreenshot(line_.screenshot)) status = 1;
-            // A scripted run reports like a headless one, so that a test can read the boards.
-            if (script_) {
-                nlohmann::json summary = GameSummary::Of(engine, line_.seed);
-                ReportNetwork(summary, engine);
-                out_ << summary.dump(2) << "\n";
-            }
-            if (line_.timing) {
-                out_ << "timing: " << cpu.size() << " frames at " << engine.screen().width << " x "
-                     << engine.screen().height << " (" << window.rendererName()
-                     << "), CPU per frame: median " << Percentile(cpu, 0.5) * 1000 << " ms, 99th "
-                     << "percentile " << Percentile(cpu, 0.99) * 1000 << " ms\n";
-            }
-            return status;
+            return EndWindow();
         } catch (const std::exception& e) {
+            window_.reset();
             err_ << "tessilo: the game window cannot be opened: " << e.what() << "\n";
             return 1;
         }
@@ -625,6 +716,7 @@ private:
     DeviceSettings device_;  // lent to the device services; outlives the run's engine
     std::ostream& out_;
     std::ostream& err_;
+    Hooks hooks_;
     std::optional<InputScript> script_;
     std::map<int, std::unique_ptr<platform::VirtualPad>> virtualPads_;  // a window run's
     engine::GamePadInput scriptPads_;                                   // a headless run's
@@ -637,10 +729,38 @@ private:
     std::int64_t overFrame_ = -1;
     std::uint64_t overBytes_ = 0;
     std::uint64_t overMessages_ = 0;
+    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<WindowRun> window_;  // declared after the engine: goes first
+    bool failed_ = false;
 };
 
-}  // namespace
-
 int GameProgram::Run(const CommandLine& commandLine, std::ostream& out, std::ostream& err) {
-    return Runner(commandLine, out, err).Run();
+    return Runner(commandLine, out, err, {}).Run();
+}
+
+GameProgram::GameProgram(const CommandLine& commandLine, std::ostream& out, std::ostream& err,
+                         Hooks hooks)
+    : runner_(std::make_unique<Runner>(commandLine, out, err, std::move(hooks))) {}
+
+GameProgram::~GameProgram() = default;
+
+int GameProgram::Open() {
+    if (const int status = runner_->Prepare(); status >= 0) return status;
+    return runner_->OpenWindow();
+}
+
+bool GameProgram::Frame() {
+    return runner_->WindowFrame();
+}
+
+int GameProgram::Close() {
+    return runner_->CloseWindow();
+}
+
+bool GameProgram::paced() const {
+    return runner_->paced();
+}
+
+engine::Engine* GameProgram::engine() {
+    return runner_->engine();
 }

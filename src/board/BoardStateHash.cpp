@@ -67,11 +67,12 @@ std::vector<std::uint8_t> BoardStateHash::BlocksBytes(const BoardController& boa
     return out.bytes;
 }
 
-std::vector<std::uint8_t> BoardStateHash::CountersBytes(const BoardController& board) {
+std::vector<std::uint8_t> BoardStateHash::CountersBytes(const BoardController& board,
+                                                        bool withLevel) {
     Bytes out;
     out.Int(board.sideScore ? board.sideScore->score : 0);
     out.Int(board.sideScore ? board.sideScore->lineNumber() : 0);
-    out.Int(board.state ? board.state->level() : 0);
+    if (withLevel) out.Int(board.state ? board.state->level() : 0);
     out.Int(board.remainLine);
     out.Int(board.specialBlockIndex);
     out.Int(board.bonus);
@@ -81,4 +82,8 @@ std::vector<std::uint8_t> BoardStateHash::CountersBytes(const BoardController& b
 
 replay::BoardHashes BoardStateHash::Of(const BoardController& board) {
     return {Hash(RowsBytes(board)), Hash(BlocksBytes(board)), Hash(CountersBytes(board))};
+}
+
+replay::BoardHashes BoardStateHash::OfBoardAlone(const BoardController& board) {
+    return {Hash(RowsBytes(board)), Hash(BlocksBytes(board)), Hash(CountersBytes(board, false))};
 }

@@ -14,11 +14,15 @@ class BoardController;
 class BoardStateHash final {
 public:
     static replay::BoardHashes Of(const BoardController& board);
+    // The same without the level, which the match's boards share: a network match compares each
+    // board alone, and each device raises the shared level at its own moment.
+    static replay::BoardHashes OfBoardAlone(const BoardController& board);
 
     // The bytes each hash is taken over, for a dump that shows where two states differ.
     static std::vector<std::uint8_t> RowsBytes(const BoardController& board);
     static std::vector<std::uint8_t> BlocksBytes(const BoardController& board);
-    static std::vector<std::uint8_t> CountersBytes(const BoardController& board);
+    static std::vector<std::uint8_t> CountersBytes(const BoardController& board,
+                                                   bool withLevel = true);
 
     // FNV-1a, 32 bits.
     static std::uint32_t Hash(const std::vector<std::uint8_t>& bytes);

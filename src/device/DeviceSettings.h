@@ -35,6 +35,9 @@ struct DeviceSettings {
     // loopback is up with an address. Neither sends anything.
     std::function<bool()> networkReachable;
     std::function<void(int framesPerSecond)> setTargetFrameRate;
+    // Whether the device can play over the local network (UDP); a browser cannot, and its LAN
+    // battle button says so instead.
+    bool localNetwork = true;
     // true: the screen stays awake; false: it sleeps as the system is set to.
     std::function<void(bool keptAwake)> setScreenKeptAwake;
     // The device implementation; unset: DeviceDesktop (DeviceDummy in an Android build that

@@ -60,6 +60,22 @@ inline constexpr auto CmdDocking = DeclareCommand("CmdDocking");
 inline constexpr auto CmdSwapHoldItem =
     DeclareCommand("CmdSwapHoldItem", Int{"number", 0, lastHoldSlot});
 
+// --- the check that both devices' copies of a board agree ---
+// Player numbers of the boards a match holds.
+inline constexpr int lastBoardPlayer = 63;
+// More operations than any match applies to one board; a count past it is not from a game of
+// ours.
+inline constexpr int maxBoardOperations = 1 << 28;
+// The sections of a board's state, in the order they are compared.
+inline constexpr int rowsSection = 0;
+inline constexpr int blocksSection = 1;
+inline constexpr int countersSection = 2;
+// A device's copy of the board of player `board` once `operations` of the server's calls had
+// met it, as three hashes (any 32-bit pattern).
+inline constexpr auto CmdReportBoardState = DeclareCommand(
+    "CmdReportBoardState", Int{"board", 0, lastBoardPlayer},
+    Int{"operations", 0, maxBoardOperations}, Int{"rows"}, Int{"blocks"}, Int{"counters"});
+
 // --- the player object: remote calls, server -> every device ---
 inline constexpr auto RpcUpdateRandomLineData =
     DeclareRemoteCall("RpcUpdateRandomLineData", Int{"number", minLinePattern, maxLinePattern, 2});
@@ -76,6 +92,13 @@ inline constexpr auto RpcMoveDown = DeclareRemoteCall("RpcMoveDown");
 inline constexpr auto RpcDocking = DeclareRemoteCall("RpcDocking");
 inline constexpr auto RpcSwapHoldItem =
     DeclareRemoteCall("RpcSwapHoldItem", Int{"number", 0, lastHoldSlot});
+// The server found a device's copy of a board unlike its own at the same count of operations:
+// the first section that differs, the server's hashes and the device's.
+inline constexpr auto RpcMatchOutOfSync = DeclareRemoteCall(
+    "RpcMatchOutOfSync", Int{"board", 0, lastBoardPlayer},
+    Int{"section", rowsSection, countersSection}, Int{"operations", 0, maxBoardOperations},
+    Int{"serverRows"}, Int{"serverBlocks"}, Int{"serverCounters"}, Int{"rows"}, Int{"blocks"},
+    Int{"counters"});
 
 // --- the match object: remote calls, server -> every device ---
 inline constexpr auto RpcShowStartMessage = DeclareRemoteCall("RpcShowStartMessage");
@@ -91,13 +114,14 @@ inline constexpr auto RpcUpdateNextBlockSequence =
         .Where(IsCellOfItsBlock);
 
 // Every declaration above, for what walks them all.
-inline constexpr auto all = std::tie(
-    CmdUpdatePlayerName, CmdAllClientReady, CmdGenerateNewRandomLineData,
-    CmdRequestNextBlockSequence, CmdSendAttackByType, CmdSendAttackAddLine, CmdRemoteAutoMoveDown,
-    CmdMoveLeft, CmdMoveRight, CmdRotateLeft, CmdRotateRight, CmdMoveDown, CmdDocking,
-    CmdSwapHoldItem, RpcUpdateRandomLineData, RpcReceiveAttackByType, RpcReceiveAttackAddLine,
-    RpcRemoteAutoMoveDown, RpcMoveLeft, RpcMoveRight, RpcRotateLeft, RpcRotateRight, RpcMoveDown,
-    RpcDocking, RpcSwapHoldItem, RpcShowStartMessage, RpcSequenceInitialCompleted,
-    RpcUseServerState, RpcUpdateNextBlockSequence);
+inline constexpr auto all =
+    std::tie(CmdUpdatePlayerName, CmdAllClientReady, CmdGenerateNewRandomLineData,
+             CmdRequestNextBlockSequence, CmdSendAttackByType, CmdSendAttackAddLine,
+             CmdRemoteAutoMoveDown, CmdMoveLeft, CmdMoveRight, CmdRotateLeft, CmdRotateRight,
+             CmdMoveDown, CmdDocking, CmdSwapHoldItem, CmdReportBoardState, RpcUpdateRandomLineData,
+             RpcReceiveAttackByType, RpcReceiveAttackAddLine, RpcRemoteAutoMoveDown, RpcMoveLeft,
+             RpcMoveRight, RpcRotateLeft, RpcRotateRight, RpcMoveDown, RpcDocking, RpcSwapHoldItem,
+             RpcMatchOutOfSync, RpcShowStartMessage, RpcSequenceInitialCompleted, RpcUseServerState,
+             RpcUpdateNextBlockSequence);
 
 }  // namespace battle_messages

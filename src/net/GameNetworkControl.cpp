@@ -105,10 +105,17 @@ void GameNetworkControl::MakeLayer() {
 std::unique_ptr<netlayer::Transport> GameNetworkControl::MakeTransport(bool server,
                                                                        const std::string& address) {
     if (settings_.transport) return settings_.transport(server, address, settings_.networkPort);
+#ifdef __EMSCRIPTEN__
+    // A browser has no UDP: the page never offers the network battle.
+    (void)server;
+    (void)address;
+    return nullptr;
+#else
     netlayer::EnetTransport::Settings enet;
     enet.log = &manager_->log();
     if (server) return netlayer::EnetTransport::Listen(address, settings_.networkPort, enet);
     return netlayer::EnetTransport::Connect(address, settings_.networkPort, enet);
+#endif
 }
 
 void GameNetworkControl::Update() {

@@ -31,6 +31,7 @@ NetPlayerData& NetPlayerData::Create(engine::Engine& engine) {
 
 NetPlayerData::NetPlayerData() {
     RegisterMessages();
+    syncCheck_.RegisterMessages();
 }
 
 NetPlayerData::~NetPlayerData() {
@@ -126,6 +127,11 @@ void NetPlayerData::RunPendingOperations() {
     // still checking rows, pushing in garbage or waiting for its next block waits until that
     // is done, however late or early it arrived here.
     while (!pendingOperations_.empty()) {
+        // A match found out of sync has ended: what still comes meets no board.
+        if (netManager && netManager->outOfSync()) {
+            pendingOperations_.clear();
+            return;
+        }
         BoardController* own = mainBoard;
         BoardController* mirror = remoteBoard;
         if (!own && !mirror) return;
@@ -135,13 +141,16 @@ void NetPlayerData::RunPendingOperations() {
         for (BoardController* board : {own, mirror}) {
             if (!board) continue;
             if (beforeBoardOperation) beforeBoardOperation(*board);
+            syncCheck_.BeforeOperation(*board);
             board->Apply(operation);
+            syncCheck_.AfterOperation(*board);
         }
     }
 }
 
 void NetPlayerData::Update() {
     RunPendingOperations();
+    if (BoardController* board = boundBoard_.get()) syncCheck_.Frame(*board);
     LapseAttacks();
 }
 
@@ -241,6 +250,12 @@ void NetPlayerData::RegisterMessages() {
     RegisterRemoteCall(msg::RpcUpdateRandomLineData, [this](int pattern) {
         if (randomLine_.size() >= maxRandomLines) return false;
         randomLine_.push_back(pattern);
+        if (NetPlayerManager* match = NetPlayerManager::share(engine())) {
+            match->Told({NetPlayerManager::Input::Kind::GarbagePattern,
+                         isLocalPlayer() ? 0 : 1,
+                         {},
+                         pattern});
+        }
         return true;
     });
     RegisterRemoteCall(msg::RpcReceiveAttackByType, [this](int type) {

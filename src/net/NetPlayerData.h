@@ -10,6 +10,7 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
+#include "net/BoardSyncCheck.h"
 #include "net/PlayerNetworkCommands.h"
 #include "net/layer/NetworkObject.h"
 
@@ -105,6 +106,12 @@ public:
     // device sees it at that point of the match (for logs and checks of the lockstep).
     std::function<void(const BoardController&)> beforeBoardOperation;
 
+    // Whether this device's copy of the player's board agrees with the server's.
+    BoardSyncCheck& syncCheck() { return syncCheck_; }
+    const BoardSyncCheck& syncCheck() const { return syncCheck_; }
+    // The board bound here, while it lasts.
+    BoardController* boundBoard() const { return boundBoard_.get(); }
+
     // Binds this object to its board and logs it in; runs when the object starts here.
     engine::Routine LookingForNetManager();
 
@@ -174,4 +181,5 @@ private:
     engine::Ref<NetworkBoard> boundNetworkBoard_;
     bool loggedOut_ = false;
     bool destroying_ = false;
+    BoardSyncCheck syncCheck_{*this};
 };

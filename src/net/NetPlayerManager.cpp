@@ -23,8 +23,12 @@ NetPlayerManager::NetPlayerManager() {
     RegisterRemoteCall(msg::RpcShowStartMessage, [this] {
         if (message) message("k_startBattle", messageTime);
     });
-    RegisterRemoteCall(msg::RpcSequenceInitialCompleted, [this] { allPlayersInitialized_ = true; });
+    RegisterRemoteCall(msg::RpcSequenceInitialCompleted, [this] {
+        allPlayersInitialized_ = true;
+        Told({Input::Kind::Started});
+    });
     RegisterRemoteCall(msg::RpcUseServerState, [this](int speed, bool attack) {
+        Told({Input::Kind::ServerState, 0, {}, speed, attack});
         if (state) state->ConfigState(speed, attack);
     });
     RegisterRemoteCall(msg::RpcUpdateNextBlockSequence,
@@ -32,6 +36,7 @@ NetPlayerManager::NetPlayerManager() {
                            std::vector<BlockSequenceDetail>& list = List(index);
                            if (list.size() >= maxSequenceLength) return false;
                            list.push_back({type, specialType, specialLocation});
+                           Told({Input::Kind::BlockDetail, index, list.back()});
                            return true;
                        });
 }
@@ -108,6 +113,23 @@ void NetPlayerManager::PlayerLogout(NetPlayerData* player) {
     if (player->remoteBoard) player->remoteBoard->ShowLossConnectionMessage();
     playersRoom_.erase(it);
     if (localPlayer_ == player) localPlayer_ = nullptr;
+}
+
+NetPlayerData* NetPlayerManager::PlayerWithIndex(int playerIndex) const {
+    for (NetPlayerData* player : playersRoom_)
+        if (player->playerIndex() == playerIndex) return player;
+    return nullptr;
+}
+
+// --- out of sync ---
+
+void NetPlayerManager::MatchOutOfSync(const OutOfSync& outOfSync) {
+    if (outOfSync_) return;
+    outOfSync_ = outOfSync;
+    // The match is over here with no winner: the own board sends nothing more, the result
+    // screen stays for the message, and the calls still coming meet no board.
+    if (state) state->isGameover = true;
+    if (onOutOfSync) onOutOfSync(outOfSync);
 }
 
 // --- attacks ---

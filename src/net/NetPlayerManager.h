@@ -3,13 +3,16 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/BlockSequence.h"
 #include "engine/Component.h"
 #include "engine/Routine.h"
 #include "net/layer/NetworkObject.h"
+#include "replay/ReplayFile.h"
 #include "rules/BlockSequenceDetail.h"
 
 class BoardController;
@@ -71,7 +74,46 @@ public:
     bool OnSerialize(netlayer::NetWriter& writer, bool initialState) override;
     void OnDeserialize(netlayer::NetReader& reader, bool initialState) override;
 
+    // --- what the server's calls bring besides board operations (for the match's replay) ---
+    struct Input {
+        enum class Kind { ServerState, BlockDetail, Started, GarbagePattern };
+        Kind kind = Kind::Started;
+        int list = 0;  // the block list, or for a pattern: 0 this device's board, 1 the other
+        BlockSequenceDetail detail{};
+        int value = 0;        // the game speed, or the pattern
+        bool attack = false;  // the attack switch of the server's state
+    };
+    std::function<void(const Input&)> onInput;
+    void Told(const Input& input) {
+        if (onInput) onInput(input);
+    }
+    // The block list a board reads.
+    int ListOf(const BoardController* board) const { return ListFor(board); }
+
+    // --- out of sync ---
+    // The server found a device's copy of a board unlike its own.
+    struct OutOfSync {
+        int board = 0;          // the player number of the board
+        bool ownBoard = false;  // this device's own board
+        std::string playerName;
+        int section = 0;  // 0 rows, 1 blocks and holds, 2 counters
+        int operations = 0;
+        replay::BoardHashes server;
+        replay::BoardHashes device;
+    };
+    // Every device, once: the match stops here with no winner, and `onOutOfSync` is told.
+    void MatchOutOfSync(const OutOfSync& outOfSync);
+    const std::optional<OutOfSync>& outOfSync() const { return outOfSync_; }
+    // Server: true the first time only, so that one match ends once.
+    bool RaiseOutOfSyncOnce() { return !std::exchange(outOfSyncRaised_, true); }
+    NetPlayerData* PlayerWithIndex(int playerIndex) const;
+    // The reports on the boards this device sent, and those its server compared, in the match
+    // (kept here: the player objects go with a connection that ends).
+    int syncReportsSent = 0;
+    int syncChecks = 0;
+
     // --- set with the scene ---
+    std::function<void(const OutOfSync&)> onOutOfSync;
     BlockSequence* sequenceGenerator = nullptr;
     GameStateManager* state = nullptr;
     std::function<void(const std::string& text, float displayTime)> message;
@@ -103,4 +145,6 @@ private:
     // back, a frame later; the bound is kept on what was sent, so that no client ever gets more.
     std::array<std::size_t, 2> raised_{};
     bool registered_ = false;
+    std::optional<OutOfSync> outOfSync_;
+    bool outOfSyncRaised_ = false;
 };

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "board/GameStateManager.h"
 #include "engine/Component.h"
 #include "engine/Routine.h"
@@ -26,10 +29,16 @@ public:
     engine::Node* title = nullptr;
     engine::Node* background = nullptr;
     engine::Node* button = nullptr;
+    // The lines under the title when the match ended with no winner.
+    engine::Node* detail = nullptr;
 
     bool winState = false;
+    // The match ended out of sync: the title says so instead of a result.
+    std::optional<std::string> noResult;
 
     void Show(bool isWin) override;
+    // The match was stopped with no winner: `title` in place of the result, `lines` under it.
+    void ShowNoResult(const std::string& title, const std::string& lines);
     engine::Routine ResultSequence();
 
 protected:

@@ -9,10 +9,8 @@
 #include "engine/Engine.h"
 #include "replay/ReplayFile.h"
 
-namespace {
-
 // Local time as it shows in a file name: 2026-12-24_21-30-05.
-std::string TimeStamp() {
+std::string ReplayLibrary::TimeStamp() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};
     localtime_r(&now, &local);
@@ -20,6 +18,8 @@ std::string TimeStamp() {
     std::strftime(text, sizeof text, "%Y-%m-%d_%H-%M-%S", &local);
     return text;
 }
+
+namespace {
 
 std::vector<std::filesystem::path> ReplayFiles(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> files;

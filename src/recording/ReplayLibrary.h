@@ -32,6 +32,9 @@ public:
     static ReplayLibrary& share(engine::Engine& engine);
 
     std::filesystem::path folder;  // "replays" beside the settings store; empty: none kept
+    // The game's data folder (where the settings store is): what went wrong in a network match
+    // is saved in its "desync" folder. Empty: nowhere.
+    std::filesystem::path dataFolder;
     std::optional<std::filesystem::path> nextFile;  // --record FILE: the next game's file
     std::ostream* log = nullptr;                    // where a replay that cannot be written says so
     // A replay plays: its game is not recorded again, and starts from the replay's random state.
@@ -40,6 +43,8 @@ public:
 
     // The folder beside a settings store file.
     static std::filesystem::path FolderBeside(const std::filesystem::path& store);
+    // Local time as file names begin with it: "2026-12-24_21-30-05".
+    static std::string TimeStamp();
     // The file the next game goes to: the one named for the run, else a new one in the folder
     // named by the time and the mode ("2026-12-24_21-30-05_ClassicMode.tsreplay"); nothing when
     // games are not recorded.

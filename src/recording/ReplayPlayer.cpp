@@ -15,6 +15,8 @@
 #include "engine/Node.h"
 #include "input/HumanTouchControl.h"
 #include "input/PlayerAction.h"
+#include "net/AINetworkControl.h"
+#include "recording/NetworkReplay.h"
 #include "recording/ReplayLibrary.h"
 #include "recording/ReplayOptions.h"
 #include "settings/LanguageFont.h"
@@ -29,7 +31,17 @@ using engine::StepPhase;
 
 // The game modes a replay can be of, as their scenes are named.
 bool Playable(const std::string& mode) {
-    return mode == "ClassicMode" || mode == "AIBattleMode";
+    return mode == "ClassicMode" || mode == "AIBattleMode" || mode == network_replay::mode;
+}
+
+// The block list each board of a network match read; 0 for both unless the replay says.
+std::array<int, 2> ListsOf(const nlohmann::json& header) {
+    std::array<int, 2> lists{0, 0};
+    const nlohmann::json& recorded = header.value("lists", nlohmann::json::array());
+    for (std::size_t i = 0; i < lists.size() && i < recorded.size(); ++i) {
+        if (recorded[i].is_number_integer()) lists[i] = recorded[i].get<int>() != 0 ? 1 : 0;
+    }
+    return lists;
 }
 
 void Visit(engine::Node& node, const std::function<void(engine::Node&)>& visit) {
@@ -84,6 +96,12 @@ ReplayPlayer* ReplayPlayer::Play(engine::Engine& engine, replay::Replay replay,
     player.firstFrame_ = engine.frame();
     player.playersStore_ = std::move(players);
     player.onLeave = std::move(onLeave);
+    if (mode == network_replay::mode) {
+        // No network: the replay brings what the server's calls brought.
+        player.networkMatch_ = std::make_unique<ReplayMatch>();
+        if (GameStateManager* match = GameStateManager::Of(engine))
+            player.networkMatch_->Install(*match, ListsOf(player.replay_.header));
+    }
     player.KeepOutPlayers();
     engine.AddStepObserver(&player);
     return &player;
@@ -95,6 +113,7 @@ void ReplayPlayer::KeepOutPlayers() {
     for (engine::Node* root : engine().roots()) {
         Visit(*root, [this](engine::Node& node) {
             if (auto* c = node.GetComponent<ComputerControl>()) c->SetEnabled(false);
+            if (auto* c = node.GetComponent<AINetworkControl>()) c->SetEnabled(false);
             if (auto* c = node.GetComponent<PlayerAction>()) c->SetEnabled(false);
             if (auto* c = node.GetComponent<HumanTouchControl>()) c->SetEnabled(false);
             if (auto* c = node.GetComponent<PauseKey>()) c->SetEnabled(false);
@@ -222,7 +241,14 @@ void ReplayPlayer::ApplyDue(StepPhase phase, std::uint32_t order) {
         const replay::Operation& op = replay_.operations[nextOperation_];
         if (op.frame != frame || op.phase != replay::Phase(phase) || op.order > order) return;
         ++nextOperation_;
+        if (networkMatch_ && network_replay::IsMatchRecord(op.kind)) {
+            networkMatch_->Take(op);
+            continue;
+        }
         const auto kind = BoardOperation::Kind(op.kind);
+        // A network match's random source also served the server's draws, which are recorded
+        // as what they brought: the computer's draw is not taken again there.
+        if (kind == BoardOperation::Kind::Think && networkMatch_) continue;
         if (kind == BoardOperation::Kind::Think) {
             // The computer's draw, taken from the game's random source as the game took it.
             if (engine().random().Range(0, 3) != op.argument && !diverged_) {

@@ -10,6 +10,7 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/StepOrder.h"
+#include "recording/ReplayMatch.h"
 #include "replay/ReplayFile.h"
 
 class BoardController;
@@ -96,4 +97,6 @@ private:
     int speed_ = 1;
     bool paused_ = false;
     engine::Ref<engine::Node> status_;
+    // A network match's replay: the match its boards play on instead of the network.
+    std::unique_ptr<ReplayMatch> networkMatch_;
 };

@@ -11,6 +11,9 @@
 #include "board/GameStateManager.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
+#include "net/NetPlayerData.h"
+#include "net/NetPlayerManager.h"
+#include "recording/NetworkReplay.h"
 #include "recording/ReplayLibrary.h"
 #include "recording/ReplayOptions.h"
 
@@ -27,7 +30,8 @@ std::string UtcNow() {
 
 }  // namespace
 
-ReplayRecorder* ReplayRecorder::Begin(engine::Engine& engine, std::string_view mode) {
+ReplayRecorder* ReplayRecorder::Begin(engine::Engine& engine, std::string_view mode,
+                                      bool inMemoryAnyway) {
     ReplayLibrary& library = ReplayLibrary::share(engine);
     if (library.playingBack) {
         if (library.playbackStart) engine.random().SetState(*library.playbackStart);
@@ -35,10 +39,10 @@ ReplayRecorder* ReplayRecorder::Begin(engine::Engine& engine, std::string_view m
         return nullptr;
     }
     std::optional<std::filesystem::path> file = library.NextFile(mode);
-    if (!file) return nullptr;
+    if (!file && !inMemoryAnyway) return nullptr;
     engine::Node& node = engine.CreateNode("ReplayRecorder");
     auto& recorder = node.AddComponent<ReplayRecorder>();
-    recorder.file = std::move(*file);
+    if (file) recorder.file = std::move(*file);
     recorder.baseFrame_ = engine.frame();
     nlohmann::json& header = recorder.replay_.header;
     header["gameVersion"] = TESSILO_VERSION;
@@ -51,7 +55,13 @@ ReplayRecorder* ReplayRecorder::Begin(engine::Engine& engine, std::string_view m
     return &recorder;
 }
 
+ReplayRecorder* ReplayRecorder::Of(engine::Engine& engine) {
+    engine::Node* node = engine.Find("/ReplayRecorder");
+    return node ? node->GetComponent<ReplayRecorder>() : nullptr;
+}
+
 void ReplayRecorder::Start() {
+    RecordNetworkMatch();
     GameStateManager* match = GameStateManager::Of(engine());
     if (!match) return;
     const std::array<BoardController*, 2> boards{match->board1, match->board2};
@@ -67,10 +77,54 @@ void ReplayRecorder::Start() {
 }
 
 void ReplayRecorder::Record(std::uint8_t board, const BoardOperation& operation) {
+    Record(board, std::uint8_t(operation.kind), operation.argument);
+}
+
+void ReplayRecorder::Record(std::uint8_t board, std::uint8_t kind, std::int32_t argument) {
+    if (finished_) return;
     const engine::StepPosition at = engine().stepPosition();
-    replay_.operations.push_back({engine().frame() - baseFrame_, board,
-                                  std::uint8_t(operation.kind), operation.argument,
-                                  replay::Phase(at.phase), at.order});
+    replay_.operations.push_back(
+        {engine().frame() - baseFrame_, board, kind, argument, replay::Phase(at.phase), at.order});
+}
+
+void ReplayRecorder::RecordNetworkMatch() {
+    NetPlayerManager* match = NetPlayerManager::share(engine());
+    if (!match) return;
+    using Input = NetPlayerManager::Input;
+    match->onInput = [this](const Input& input) {
+        namespace nr = network_replay;
+        switch (input.kind) {
+            case Input::Kind::ServerState:
+                Record(0, nr::serverStateKind, input.value * 2 + (input.attack ? 1 : 0));
+                break;
+            case Input::Kind::BlockDetail:
+                Record(std::uint8_t(input.list != 0), nr::blockDetailKind,
+                       nr::PackDetail(input.detail));
+                break;
+            case Input::Kind::Started:
+                Record(0, nr::startedKind, 0);
+                break;
+            case Input::Kind::GarbagePattern:
+                Record(std::uint8_t(input.list != 0), nr::garbagePatternKind, input.value);
+                break;
+        }
+    };
+}
+
+void ReplayRecorder::KeepPlayers() {
+    NetPlayerManager* match = NetPlayerManager::share(engine());
+    if (!match) return;
+    // Who played each board, and the block list it read (known once both have logged in).
+    nlohmann::json players = nlohmann::json::array();
+    nlohmann::json lists = nlohmann::json::array();
+    for (const engine::Ref<BoardController>& board : boards_) {
+        const BoardController* b = board.get();
+        if (!b || !b->netPlayer) return;
+        players.push_back(b->netPlayer->playerName());
+        lists.push_back(match->ListOf(b));
+    }
+    replay_.header["players"] = std::move(players);
+    replay_.header["lists"] = std::move(lists);
 }
 
 replay::Check ReplayRecorder::StateNow() const {
@@ -99,12 +153,14 @@ void ReplayRecorder::PhaseEnded(engine::StepPhase phase, std::uint32_t) {
         }
     }
     replay_.header["boards"] = std::move(scores);
+    KeepPlayers();
 }
 
 void ReplayRecorder::Finish() {
     if (finished_) return;
     finished_ = true;
     engine().RemoveStepObserver(this);
+    if (NetPlayerManager* match = NetPlayerManager::share(engine())) match->onInput = nullptr;
     for (const engine::Ref<BoardController>& board : boards_) {
         if (BoardController* b = board.get()) {
             b->onOperation = nullptr;
@@ -112,6 +168,7 @@ void ReplayRecorder::Finish() {
         }
     }
     ReplayLibrary& library = ReplayLibrary::share(engine());
+    if (file.empty()) return;
     std::string error;
     if (!replay::ReplayFile::Save(file, replay_, error)) {
         if (library.log) *library.log << "tessilo: the replay was not saved: " << error << "\n";

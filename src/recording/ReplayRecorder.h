@@ -25,9 +25,14 @@ public:
     // anything, so that the random source is taken as the scene found it. Nothing when the
     // engine's replay library does not record; when a replay plays, the random source is set to
     // the replay's start here instead.
-    static ReplayRecorder* Begin(engine::Engine& engine, std::string_view mode);
+    // `inMemoryAnyway`: the game is recorded even when no file is to be written, so that what
+    // went wrong can be saved with it (a network match found out of sync).
+    static ReplayRecorder* Begin(engine::Engine& engine, std::string_view mode,
+                                 bool inMemoryAnyway = false);
+    // The recorder of the engine's running scene, if it records.
+    static ReplayRecorder* Of(engine::Engine& engine);
 
-    std::filesystem::path file;  // where the replay goes
+    std::filesystem::path file;  // where the replay goes; empty: kept in memory only
     const replay::Replay& replay() const { return replay_; }
     // Writes the replay, once.
     void Finish();
@@ -39,6 +44,10 @@ protected:
 
 private:
     void Record(std::uint8_t board, const BoardOperation& operation);
+    void Record(std::uint8_t board, std::uint8_t kind, std::int32_t argument);
+    // A network match: what its calls bring besides operations, and who plays.
+    void RecordNetworkMatch();
+    void KeepPlayers();
     replay::Check StateNow() const;
 
     replay::Replay replay_;

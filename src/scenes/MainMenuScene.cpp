@@ -7,6 +7,7 @@
 
 #include "device/BackKeyRoute.h"
 #include "device/DeviceCallManager.h"
+#include "device/DeviceSettings.h"
 #include "device/PrivacyButton.h"
 #include "effects/BackgroundEffect.h"
 #include "engine/Camera.h"
@@ -461,6 +462,17 @@ void Build(engine::Engine& engine) {
                                 [menu] { menu->BackFromInternetMenu(); });
     focus.panels.push_back({&internet.node(), MenuFocus::Leave(internetBack)});
     gui.internetMenu = &internet;
+
+    // --- the notice where the device has no local network (a browser) ---
+    if (const DeviceSettings* device = engine.GetShared<DeviceSettings>();
+        device && !device->localNetwork) {
+        MenuEffect& noLan = Panel(engine, uiRoot, "NoLanMenu", kSmallPanelSize);
+        Caption(engine, &noLan.node(), "Text", "k_lanNeedsDesktop", 30, {0, 80, 0});
+        Node& noLanBack = Button(engine, noLan.node(), "Back", "k_back", -100,
+                                 [menu] { menu->BackFromNoLanMenu(); });
+        focus.panels.push_back({&noLan.node(), MenuFocus::Leave(noLanBack)});
+        gui.noLanMenu = &noLan;
+    }
 
     // --- the quit confirmation ---
     MenuEffect& quit = Panel(engine, uiRoot, "QuitMenu", kSmallPanelSize);

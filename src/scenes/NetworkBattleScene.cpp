@@ -13,6 +13,9 @@
 #include "net/NetPlayerManager.h"
 #include "net/NetworkBoard.h"
 #include "net/NetworkGameoverMenu.h"
+#include "recording/DesyncDump.h"
+#include "recording/NetworkReplay.h"
+#include "recording/ReplayRecorder.h"
 #include "scenes/AIBattleModeScene.h"
 #include "scenes/ClassicModeScene.h"
 #include "scenes/InterfaceLayout.h"
@@ -56,6 +59,14 @@ NetworkGameoverMenu& BuildResultScreen(engine::Engine& engine, Node& uiRoot,
     title.SetActive(false);
     menu.title = &title;
 
+    // What a match stopped out of sync says under its title.
+    Node& detail = engine.CreateNode("Detail", &screen);
+    detail.localPosition = {0, 10, 0};
+    detail.text = engine::Text{"", LanguageFont(engine), 22, {1, 1, 1, 1}};
+    detail.text->order = 11;
+    detail.SetActive(false);
+    menu.detail = &detail;
+
     Node& button = engine.CreateNode("Button", &screen);
     button.localPosition = {0, -90, 0};
     Node& mainMenu = engine.CreateNode("MainMenu", &button);
@@ -97,6 +108,8 @@ std::optional<int>& AutoplayLevel(engine::Engine& engine) {
 }
 
 void Build(engine::Engine& engine) {
+    // Every match is recorded, if only in memory: a match found out of sync is saved with it.
+    ReplayRecorder::Begin(engine, network_replay::mode, true);
     classic_mode::PrepareArtwork(engine);
     engine::Camera& camera = classic_mode::BuildBoardCamera(engine);
 
@@ -178,6 +191,18 @@ void Build(engine::Engine& engine) {
     }
     NetworkGameoverMenu& result = BuildResultScreen(engine, *ui.root, *ui.gui);
     state.networkGameoverMenu = &result;
+    // Out of sync: both boards and the replay are saved, and the match ends with no winner.
+    match.onOutOfSync = [e = &engine, &result](const NetPlayerManager::OutOfSync& outOfSync) {
+        const DesyncDump::Saved saved = DesyncDump::Save(*e, outOfSync);
+        e->diagnostics() << "tessilo: the match is out of sync (" << outOfSync.playerName
+                         << "'s board, " << DesyncDump::SectionName(outOfSync.section) << ", after "
+                         << outOfSync.operations << " operations); "
+                         << (saved.folder.empty() ? "not saved: " + saved.error
+                                                  : "saved in " + saved.folder.string())
+                         << "\n";
+        result.ShowNoResult(e->localization().Get("k_outOfSync"),
+                            DesyncDump::Message(*e, outOfSync, saved));
+    };
     ui.focus->panels.push_back({&result.node(), {}, false});
 }
 

@@ -56,7 +56,15 @@ void MainMenuGUI::OnClickBattleMode() {
 }
 
 void MainMenuGUI::OnClickPvPMode() {
+    if (noLanMenu) {
+        Switch(noLanMenu, MainMenu);
+        return;
+    }
     Switch(NoNetwork() ? internetMenu : pvpMenu, MainMenu);
+}
+
+void MainMenuGUI::BackFromNoLanMenu() {
+    Switch(MainMenu, noLanMenu);
 }
 
 void MainMenuGUI::OnClickGameOptions() {

@@ -38,6 +38,9 @@ public:
     MenuEffect* pvpMenu = nullptr;
     MenuEffect* OptionMenu = nullptr;
     MenuEffect* internetMenu = nullptr;
+    // The notice that the LAN battle needs the desktop program, where the device has no UDP
+    // (a browser); unset, the LAN battle's menu opens.
+    MenuEffect* noLanMenu = nullptr;
     MenuEffect* languageMenu = nullptr;
     MenuEffect* controlsMenu = nullptr;  // the keys and the pad
     MenuEffect* replaysMenu = nullptr;
@@ -57,6 +60,7 @@ public:
     void OnClickClassicMode();
     void OnClickBattleMode();
     void OnClickPvPMode();
+    void BackFromNoLanMenu();
     void OnClickGameOptions();
     void OnClickHowToPlay();
     void OnClickMoreGames();

@@ -6,7 +6,11 @@
 #include "ui/MenuEffect.h"
 
 void PadRemovedPause::Update() {
-    if (!menu || !engine().input().padRemoved || !menu->PausesBoards()) return;
+    if (engine().input().padRemoved) PauseNow();
+}
+
+void PadRemovedPause::PauseNow() {
+    if (!menu || !menu->PausesBoards()) return;
     if (gameoverPanel && gameoverPanel->activeSelf()) return;
     // Already paused: the panel stays up.
     if (menu->optionMenu && menu->optionMenu->node().activeSelf()) return;

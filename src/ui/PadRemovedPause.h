@@ -17,6 +17,10 @@ public:
     InGameGUIControl* menu = nullptr;
     engine::Node* gameoverPanel = nullptr;
 
+    // Pauses as for an unplugged pad, where the game can pause (the page does so when it is
+    // hidden).
+    void PauseNow();
+
 protected:
     void Update() override;
 };

@@ -455,6 +455,36 @@ TEST(EndToEnd, GameOverPanelRevealsItsGroupsInOrderAndTheNextRunShowsTheRecords)
 // The turned views show the board as the straight view does: the settled cells, the landing
 // cells and the falling block in their places, and every preview. The last view chosen is
 // stored and is the view of the next game from its start.
+// A run that ends with its match (--until-over) ends on the frame the match ended in, in the
+// window as headless: the same script gives the same summary either way, frames included (the
+// page's test holds the browser's run to the headless one).
+TEST(EndToEnd, AWindowRunUntilOverEndsOnTheSameFrameAsAHeadlessOne) {
+    REQUIRE_TEST_DISPLAY();
+    const auto dir = TestFolder("until-over");
+    std::vector<std::string> lines = {"30 key Left", "38 key Up", "42 key Space",
+                                      "110 test-fill 0 ##########", "111 key Space"};
+    for (int row = 0; row < 20; ++row)
+        lines.push_back("150 test-fill " + std::to_string(row) + " #########.");
+    lines.push_back("151 key Space");
+    lines.push_back("600 quit");
+    const auto script = WriteScript(dir, lines);
+    const std::vector<std::string> common = {"--scene",      "ClassicMode", "--seed",       kSeed,
+                                             "--until-over", "--script",    script.string()};
+    std::vector<std::string> headlessArgs = common;
+    headlessArgs.push_back("--headless");
+    std::vector<std::string> windowArgs = common;
+    windowArgs.insert(windowArgs.end(), {"--prefs", (dir / "prefs.sqlite").string()});
+    const GameRun headless = RunGame(headlessArgs, dir);
+    ASSERT_EQ(headless.exitCode, 0) << headless.err;
+    const nlohmann::json expected = nlohmann::json::parse(headless.out);
+    const GameRun window = RunGame(windowArgs, dir);
+    ASSERT_EQ(window.exitCode, 0) << window.err;
+    const nlohmann::json shown = nlohmann::json::parse(window.out);
+    EXPECT_TRUE(expected["over"].get<bool>());
+    EXPECT_LT(expected["frames"].get<int>(), 600);
+    EXPECT_EQ(shown, expected);
+}
+
 TEST(EndToEnd, EveryBoardViewShowsEveryCellAndPreview) {
     REQUIRE_TEST_DISPLAY();
     const Layout& straight = DefaultLayout();

@@ -85,9 +85,14 @@ TEST(NetworkBattleProgram, TwoHeadlessComputerPlayersFindEachOtherPlayToTheEndAn
     const std::vector<std::string> common =
         Join(ports.Arguments(), {"--headless", "--autoplay", "5", "--until-over", "--seconds",
                                  "5400", "--net-speed", "50"});
-    auto [host, joiner] = RunPair(Join({"--host", "--seed", "1"}, common),
-                                  Join({"--join-first", "--seed", "2"}, common), "net-e2e",
-                                  std::chrono::seconds(300));
+    // Each device records the match.
+    const auto replays = TestFolder("net-e2e-replays");
+    const std::string hostReplay = (replays / "host.tsreplay").string();
+    const std::string joinerReplay = (replays / "joiner.tsreplay").string();
+    auto [host, joiner] =
+        RunPair(Join({"--host", "--seed", "1", "--record", hostReplay}, common),
+                Join({"--join-first", "--seed", "2", "--record", joinerReplay}, common), "net-e2e",
+                std::chrono::seconds(300));
     ASSERT_EQ(host.exitCode, 0) << host.err;
     ASSERT_EQ(joiner.exitCode, 0) << joiner.err;
     const nlohmann::json h = nlohmann::json::parse(host.out), j = nlohmann::json::parse(joiner.out);
@@ -117,9 +122,37 @@ TEST(NetworkBattleProgram, TwoHeadlessComputerPlayersFindEachOtherPlayToTheEndAn
     // Both sent the match over the game port.
     EXPECT_GT(h["network"]["matchBytesSent"].get<std::uint64_t>(), 0u);
     EXPECT_GT(j["network"]["matchBytesSent"].get<std::uint64_t>(), 0u);
+    // The joiner reported the boards all along, the host compared, and nothing differed.
+    for (const nlohmann::json* s : {&h, &j})
+        EXPECT_FALSE((*s)["network"]["outOfSync"].get<bool>()) << s->dump();
+    EXPECT_GT(j["network"]["syncReportsSent"].get<int>(), 20);
+    EXPECT_GT(h["network"]["syncChecks"].get<int>(), 20);
+    EXPECT_EQ(host.err.find("out of sync"), std::string::npos) << host.err;
+    EXPECT_EQ(joiner.err.find("out of sync"), std::string::npos) << joiner.err;
+    // Both replays play back, with no network, to the boards the devices ended with.
+    std::vector<nlohmann::json> played;
+    for (const std::string& file : {hostReplay, joinerReplay}) {
+        SCOPED_TRACE(file);
+        const GameRun run = RunGame({"--headless", "--replay", file}, replays);
+        ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
+        played.push_back(nlohmann::json::parse(run.out));
+        EXPECT_TRUE(played.back()["replay"]["diverged"].is_null());
+        EXPECT_EQ(played.back()["replay"]["mode"], "NetworkBattle");
+    }
+    const auto* playedHostOwn = Board(played[0], "/MainBoard/PlayerBoard");
+    const auto* playedHostMirror = Board(played[0], "/OtherBoard/OtherBoard");
+    const auto* playedJoinerOwn = Board(played[1], "/MainBoard/PlayerBoard");
+    const auto* playedJoinerMirror = Board(played[1], "/OtherBoard/OtherBoard");
+    ASSERT_TRUE(playedHostOwn && playedHostMirror && playedJoinerOwn && playedJoinerMirror);
+    EXPECT_EQ((*playedHostOwn)["hash"], (*hostOwn)["hash"]);
+    EXPECT_EQ((*playedJoinerOwn)["hash"], (*joinerOwn)["hash"]);
+    EXPECT_EQ((*playedHostOwn)["hash"], (*playedJoinerMirror)["hash"]);
+    EXPECT_EQ((*playedJoinerOwn)["hash"], (*playedHostMirror)["hash"]);
+    std::filesystem::remove_all(replays);
     std::cout << "[ measure  ] level 5 match of " << h["network"]["matchSeconds"]
               << " s: host sent " << h["network"]["matchBytesPerSecond"] << " B/s, joiner sent "
-              << j["network"]["matchBytesPerSecond"] << " B/s (message bytes)\n";
+              << j["network"]["matchBytesPerSecond"] << " B/s (message bytes, the joiner's "
+              << j["network"]["syncReportsSent"] << " board reports included)\n";
 }
 
 // A click at an interface point of the lobby scene on the 720 x 960 window, whose interface

@@ -1,4 +1,5 @@
 #include "engine/KeyValueStore.h"
+#include "engine/SyncedStore.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -628,6 +629,25 @@ TEST(DefaultStorePathTest, WithoutHomeUsesTheAccountsHomeFolder) {
     EXPECT_EQ(path.filename(), "prefs.sqlite");
     EXPECT_EQ(path.parent_path().filename(), "tessilo");
     EXPECT_EQ(path.parent_path().parent_path().filename(), "share");
+}
+
+// The browser's store copies its file out after each write: every write and save is told, after
+// it reached the store, and reads tell nothing.
+TEST(SyncedStoreTest, TellsAfterEachWriteWithTheWriteDone) {
+    auto inner = std::make_unique<MemoryStore>();
+    MemoryStore* memory = inner.get();
+    std::vector<std::string> told;
+    SyncedStore store(std::move(inner), [&] {
+        told.push_back(std::to_string(memory->GetInt("level")) + "/" + memory->GetString("name") +
+                       "/" + std::to_string(memory->saveCount()));
+    });
+    store.SetInt("level", 3);
+    EXPECT_EQ(store.GetInt("level"), 3);
+    store.SetString("name", "ada");
+    EXPECT_EQ(store.GetString("name"), "ada");
+    EXPECT_EQ(store.GetString("absent"), "");
+    store.Save();
+    EXPECT_EQ(told, (std::vector<std::string>{"3//0", "3/ada/0", "3/ada/1"}));
 }
 
 }  // namespace

@@ -120,6 +120,10 @@ TEST_P(LockstepMatch, BothDevicesPlayTheSameWholeBattle) {
         joinerMirror.Record(*match.joiner.otherBoard());
     }
 
+    // The devices' reports on the boards all agreed with the server's copies.
+    EXPECT_FALSE(match.host.outOfSync());
+    EXPECT_FALSE(match.joiner.outOfSync());
+    EXPECT_GT(match.host.syncChecks(), 10);
     EXPECT_GT(hostOwn.states.size(), 50u) << "the host's board was played";
     EXPECT_GT(joinerOwn.states.size(), 50u) << "the joiner's board was played";
     for (std::size_t i = 0; i < std::min(hostOwn.states.size(), joinerMirror.states.size()); ++i)
@@ -191,6 +195,10 @@ void PlayComputerBattle(NetMatch& match, int level, bool sameFrames) {
         match.Step();
         record();
     }
+    // Every report of the joiner on either board agreed with the server's copy.
+    EXPECT_FALSE(match.host.outOfSync());
+    EXPECT_FALSE(match.joiner.outOfSync());
+    EXPECT_GT(match.host.syncChecks(), 20);
     // The computer clears rows: the boards saw more than falls and docks.
     EXPECT_GT(match.host.mainBoard()->sideScore->lineNumber() +
                   match.joiner.mainBoard()->sideScore->lineNumber(),
@@ -244,7 +252,8 @@ TEST(LockstepComputer, TwoComputerPlayersPlayTheSameBattleOnBothDevices) {
 // other device; the copies must still agree.
 TEST(LockstepComputer, TheCopiesAgreeWhenMessagesArriveLateAndUnevenly) {
     // Game speeds 1 and 2 fall by themselves (the falls are messages too), 3 only when dropped.
-    const std::vector<std::pair<int, int>> cases{{1, 2}, {2, 2}, {3, 1}, {4, 1}, {5, 3}, {6, 3}};
+    // Each case's delays are drawn per message: delay seeds whose matches send garbage rows.
+    const std::vector<std::pair<int, int>> cases{{7, 2}, {2, 2}, {3, 1}, {4, 1}, {5, 3}, {6, 3}};
     for (const auto& [seed, speed] : cases) {
         SCOPED_TRACE("delay seed " + std::to_string(seed) + ", game speed " +
                      std::to_string(speed));
@@ -326,6 +335,8 @@ TEST(LockstepOverEnet, TheSameMatchStartsAndMovesOverEnetOnLoopback) {
               BoardSnapshot::Of(*match.host.otherBoard()));
     EXPECT_EQ(BoardSnapshot::Of(*match.host.mainBoard()),
               BoardSnapshot::Of(*match.joiner.otherBoard()));
+    EXPECT_FALSE(match.host.outOfSync());
+    EXPECT_FALSE(match.joiner.outOfSync());
     EXPECT_EQ(match.Offences(), 0) << match.host.log() << match.joiner.log();
 }
 

@@ -33,6 +33,7 @@
 #include "net/NetworkBoard.h"
 #include "net/layer/MemoryNetwork.h"
 #include "netlayer/LoopbackPort.h"
+#include "scenes/NetworkBattleScene.h"
 #include "settings/GameDetailConfig.h"
 
 namespace net_test {
@@ -49,6 +50,11 @@ struct DeviceOptions {
     bool hasPlayScene = true;  // false: the ordered scene never loads here
     bool hasMainBoard = true;  // false: this device's own player object never finds its board
     bool overEnet = false;     // ENet on loopback instead of the in-memory network
+    // The game's own play scene (network_battle::Build: its result screen, its recording, its
+    // handling of a match out of sync) instead of the plain one below; a computer of this level
+    // plays this device's board.
+    bool gameScene = false;
+    int autoplayLevel = 5;
 };
 
 // What one copy of a board shows: the settled rows, the falling block, the hold slots and the
@@ -105,7 +111,10 @@ public:
         config.SetIsAttackOn(options.attack);
         config.SetUseDifferentBlockSequence(options.differentSequence);
         engine_.RegisterScene(kLobbyScene, [](engine::Engine& e) { e.CreateNode("Lobby"); });
-        if (options.hasPlayScene) {
+        if (options.gameScene) {
+            network_battle::AutoplayLevel(engine_) = options.autoplayLevel;
+            engine_.RegisterScene(kPlayScene, network_battle::Build);
+        } else if (options.hasPlayScene) {
             engine_.RegisterScene(kPlayScene, [this](engine::Engine& e) {
                 BuildPlayScene(e, options_.hasMainBoard);
                 e.Find(NetPlayerManager::sceneKey)->GetComponent<NetPlayerManager>()->message =
@@ -199,7 +208,7 @@ public:
         return NetPlayerManager::share(const_cast<engine::Engine&>(engine_));
     }
     GameStateManager* state() const {
-        engine::Node* node = engine_.Find("/State");
+        engine::Node* node = engine_.Find(options_.gameScene ? "/GameState" : "/State");
         return node ? node->GetComponent<GameStateManager>() : nullptr;
     }
     PlayerAction* action() const {
@@ -215,6 +224,16 @@ public:
             if (p != match()->localPlayer()) return p;
         return nullptr;
     }
+
+    // The reports on the boards that this device's server compared with its own copies.
+    int syncChecks() const {
+        int checks = 0;
+        if (match())
+            for (const NetPlayerData* p : match()->playersRoom())
+                checks += p->syncCheck().reportsCompared();
+        return checks;
+    }
+    bool outOfSync() const { return match() && match()->outOfSync().has_value(); }
 
     GameNetworkControl* control = nullptr;
     // The match's timed messages on this device: text and frame.

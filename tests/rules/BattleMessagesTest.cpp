@@ -47,6 +47,10 @@ TEST(BattleMessages, EachAcceptsItsArgumentsAndNothingElse) {
             Command("CmdMoveDown"),
             Command("CmdDocking"),
             Command("CmdSwapHoldItem", {IntIn(0, 1)}),
+            // Whose board, the count of operations, three hashes of any 32 bits.
+            Command("CmdReportBoardState",
+                    {IntIn(0, 63), IntIn(0, 1 << 28), IntIn(INT32_MIN, INT32_MAX),
+                     IntIn(INT32_MIN, INT32_MAX), IntIn(INT32_MIN, INT32_MAX)}),
             RemoteCall("RpcUpdateRandomLineData", {IntIn(2, 2044, 2)}),
             RemoteCall("RpcReceiveAttackByType", {IntIn(4, 6)}),
             RemoteCall("RpcReceiveAttackAddLine", {IntIn(1, 24)}),
@@ -58,6 +62,12 @@ TEST(BattleMessages, EachAcceptsItsArgumentsAndNothingElse) {
             RemoteCall("RpcMoveDown"),
             RemoteCall("RpcDocking"),
             RemoteCall("RpcSwapHoldItem", {IntIn(0, 1)}),
+            // Whose board, the section, the count, the server's hashes and the device's.
+            RemoteCall("RpcMatchOutOfSync",
+                       {IntIn(0, 63), IntIn(0, 2), IntIn(0, 1 << 28), IntIn(INT32_MIN, INT32_MAX),
+                        IntIn(INT32_MIN, INT32_MAX), IntIn(INT32_MIN, INT32_MAX),
+                        IntIn(INT32_MIN, INT32_MAX), IntIn(INT32_MIN, INT32_MAX),
+                        IntIn(INT32_MIN, INT32_MAX)}),
             RemoteCall("RpcShowStartMessage"),
             RemoteCall("RpcSequenceInitialCompleted"),
             RemoteCall("RpcUseServerState", {IntIn(0, 4), AnyBool()}),

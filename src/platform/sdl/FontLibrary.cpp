@@ -1,7 +1,9 @@
 #include "platform/sdl/FontLibrary.h"
 
 #include <SDL_ttf.h>
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -33,6 +35,7 @@ bool NeedsGlyph(char32_t c) {
     return c > 0x20 && c != 0x7f && !(c >= 0x80 && c < 0xa0);
 }
 
+#ifndef __EMSCRIPTEN__
 struct Match {
     std::string file;
     int index = 0;
@@ -61,19 +64,36 @@ Match FontMatch(FcConfig* config, FcPattern* pattern, std::string_view requested
     FcPatternDestroy(match);
     return result;
 }
+#else
+// The page has no fontconfig: it ships the game's fonts in one folder, by family.
+struct ShippedFont {
+    std::string_view family;
+    std::string_view file;
+};
+constexpr ShippedFont kShippedFonts[] = {
+    {FontLibrary::kDefaultFamily, "/fonts/DejaVuSans.ttf"},
+    {FontLibrary::kChineseFamily, "/fonts/wqy-microhei.ttf"},
+};
+#endif
 
 }  // namespace
 
+#ifndef __EMSCRIPTEN__
 FontLibrary::FontLibrary(std::ostream& diagnostics)
     : diagnostics_(diagnostics), config_(FcInitLoadConfigAndFonts()) {
     if (!config_) diagnostics_ << "tessilo: fontconfig could not load its configuration\n";
 }
+#else
+FontLibrary::FontLibrary(std::ostream& diagnostics) : diagnostics_(diagnostics) {}
+#endif
 
 FontLibrary::~FontLibrary() {
     for (auto& [key, face] : byFile_) {
         if (face->font) TTF_CloseFont(face->font);
     }
+#ifndef __EMSCRIPTEN__
     if (config_) FcConfigDestroy(config_);
+#endif
 }
 
 std::vector<char32_t> FontLibrary::DecodeUtf8(std::string_view text) {
@@ -130,6 +150,15 @@ FontLibrary::Face* FontLibrary::Resolve(std::string_view family, bool report) {
     auto it = byFamily_.find(family);
     if (it == byFamily_.end()) {
         Resolved resolved;
+#ifdef __EMSCRIPTEN__
+        // A family the page does not ship is given the default one, as fontconfig would.
+        const ShippedFont* shipped = &kShippedFonts[0];
+        for (const ShippedFont& font : kShippedFonts) {
+            if (SameName(font.family, family)) shipped = &font;
+        }
+        resolved.face = Open(std::string(shipped->file), 0, std::string(shipped->family));
+        resolved.exact = SameName(shipped->family, family) || IsGenericName(family);
+#else
         if (config_) {
             FcPattern* pattern = FcPatternCreate();
             std::string name(family);
@@ -139,6 +168,7 @@ FontLibrary::Face* FontLibrary::Resolve(std::string_view family, bool report) {
             if (!match.file.empty()) resolved.face = Open(match.file, match.index, match.family);
             resolved.exact = match.hasRequested || IsGenericName(family);
         }
+#endif
         it = byFamily_.emplace(std::string(family), resolved).first;
     }
     const Resolved& resolved = it->second;
@@ -165,6 +195,14 @@ int FontLibrary::CountMissing(Face& face, const std::vector<char32_t>& text) {
 }
 
 FontLibrary::Face* FontLibrary::MatchCharacters(const std::vector<char32_t>& missing) {
+#ifdef __EMSCRIPTEN__
+    // Only the shipped fonts: the first that has every missing character.
+    for (const ShippedFont& font : kShippedFonts) {
+        Face* face = Open(std::string(font.file), 0, std::string(font.family));
+        if (face && CountMissing(*face, missing) == 0) return face;
+    }
+    return nullptr;
+#else
     if (!config_ || missing.empty()) return nullptr;
     FcCharSet* chars = FcCharSetCreate();
     for (char32_t c : missing)
@@ -175,6 +213,7 @@ FontLibrary::Face* FontLibrary::MatchCharacters(const std::vector<char32_t>& mis
     FcPatternDestroy(pattern);
     FcCharSetDestroy(chars);
     return match.file.empty() ? nullptr : Open(match.file, match.index, match.family);
+#endif
 }
 
 FontLibrary::Face* FontLibrary::FaceFor(std::string_view family, std::string_view text) {

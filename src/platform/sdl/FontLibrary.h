@@ -54,7 +54,9 @@ private:
     static int CountMissing(Face& face, const std::vector<char32_t>& text);
 
     std::ostream& diagnostics_;
+#ifndef __EMSCRIPTEN__
     _FcConfig* config_ = nullptr;
+#endif
     struct Resolved {
         Face* face = nullptr;  // fontconfig's match, nullptr when none could be opened
         bool exact = false;    // the match is the family asked for

@@ -85,7 +85,7 @@ SdlWindow::SdlWindow(engine::Engine& engine, Options options)
     }
     renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, engine_.diagnostics());
     engine_.SetRenderer(renderer_.get());
-    engine_.inputQueue().SetMousePresent(!kMobile);
+    engine_.inputQueue().SetMousePresent(options_.mousePresent.value_or(!kMobile));
     pads_ = std::make_unique<GamePads>(options_.padMappings, engine_.diagnostics());
     SyncScreen();
 }

@@ -45,6 +45,9 @@ public:
         // Waits in real time so that frames run at the engine's frame rate; tests and
         // benchmarks run unpaced.
         bool paced = true;
+        // Whether the player has a mouse (the quit button, the keyboard's layouts); unset:
+        // on desktops, not on phones. The page says what the browser's pointer is.
+        std::optional<bool> mousePresent;
         // The game pads' extra mappings, read when they exist.
         std::vector<std::filesystem::path> padMappings = GamePads::MappingFiles();
     };

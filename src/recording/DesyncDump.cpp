@@ -1,0 +1,145 @@
+#include "recording/DesyncDump.h"
+
+#include <fstream>
+#include <system_error>
+
+#include "board/BlockBaseClass.h"
+#include "board/BoardController.h"
+#include "board/BoardSideScore.h"
+#include "board/BoardStateHash.h"
+#include "board/GameStateManager.h"
+#include "engine/Engine.h"
+#include "net/BattleMessages.h"
+#include "net/NetPlayerData.h"
+#include "recording/NetworkReplay.h"
+#include "recording/ReplayLibrary.h"
+#include "recording/ReplayRecorder.h"
+
+namespace {
+
+std::string Hex(const std::vector<std::uint8_t>& bytes) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (std::uint8_t b : bytes) {
+        text.push_back(digits[b >> 4]);
+        text.push_back(digits[b & 15]);
+    }
+    return text;
+}
+
+nlohmann::json HashesJson(const replay::BoardHashes& hashes) {
+    return {{"rows", hashes.rows}, {"blocks", hashes.blocks}, {"counters", hashes.counters}};
+}
+
+nlohmann::json BoardJson(const BoardController& board, const char* role) {
+    nlohmann::json json;
+    json["board"] = role;
+    if (const NetPlayerData* player = board.netPlayer) {
+        json["player"] = player->playerName();
+        json["playerIndex"] = player->playerIndex();
+        json["operations"] = player->syncCheck().operations();
+    }
+    json["hashes"] = HashesJson(BoardStateHash::OfBoardAlone(board));
+    nlohmann::json rows = nlohmann::json::array();
+    for (int row = 0; row < BoardController::boardSizeY; ++row)
+        rows.push_back(board.GetBoardData(row));
+    json["rows"] = std::move(rows);
+    json["blocksBytes"] = Hex(BoardStateHash::BlocksBytes(board));
+    json["countersBytes"] = Hex(BoardStateHash::CountersBytes(board, false));
+    if (const BlockBaseClass* block = board.activeBlock()) {
+        json["block"] = {{"type", block->type()},
+                         {"x", block->currentX()},
+                         {"y", block->currentY()},
+                         {"r", block->currentR()}};
+    }
+    if (board.sideScore) {
+        json["score"] = board.sideScore->score;
+        json["lines"] = board.sideScore->lineNumber();
+    }
+    json["gameOver"] = board.isGameOver;
+    return json;
+}
+
+}  // namespace
+
+const char* DesyncDump::SectionName(int section) {
+    switch (section) {
+        case battle_messages::rowsSection:
+            return "rows";
+        case battle_messages::blocksSection:
+            return "blocks";
+        default:
+            return "counters";
+    }
+}
+
+nlohmann::json DesyncDump::Describe(engine::Engine& engine,
+                                    const NetPlayerManager::OutOfSync& outOfSync) {
+    nlohmann::json dump;
+    dump["gameVersion"] = TESSILO_VERSION;
+    dump["frame"] = engine.frame();
+    dump["outOfSync"] = {{"board", outOfSync.board},
+                         {"player", outOfSync.playerName},
+                         {"ownBoard", outOfSync.ownBoard},
+                         {"section", SectionName(outOfSync.section)},
+                         {"operations", outOfSync.operations},
+                         {"server", HashesJson(outOfSync.server)},
+                         {"device", HashesJson(outOfSync.device)}};
+    nlohmann::json boards = nlohmann::json::array();
+    if (GameStateManager* match = GameStateManager::Of(engine)) {
+        if (match->board1) boards.push_back(BoardJson(*match->board1, "own"));
+        if (match->board2) boards.push_back(BoardJson(*match->board2, "other"));
+    }
+    dump["boards"] = std::move(boards);
+    return dump;
+}
+
+DesyncDump::Saved DesyncDump::Save(engine::Engine& engine,
+                                   const NetPlayerManager::OutOfSync& outOfSync) {
+    Saved saved;
+    const ReplayLibrary& library = ReplayLibrary::share(engine);
+    if (library.dataFolder.empty()) {
+        saved.error = "no data folder";
+        return saved;
+    }
+    const std::filesystem::path folder = library.dataFolder / folderName;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        saved.error = folder.string() + ": " + ec.message();
+        return saved;
+    }
+    const std::string stem = ReplayLibrary::TimeStamp() + "_" + network_replay::mode;
+    saved.dump = folder / (stem + ".json");
+    {
+        std::ofstream out(saved.dump);
+        out << Describe(engine, outOfSync).dump(2) << "\n";
+        if (!out) {
+            saved.error = saved.dump.string() + ": not written";
+            return saved;
+        }
+    }
+    if (ReplayRecorder* recorder = ReplayRecorder::Of(engine)) {
+        saved.replay = folder / (stem + std::string(ReplayLibrary::extension));
+        if (!replay::ReplayFile::Save(saved.replay, recorder->replay(), saved.error)) {
+            saved.replay.clear();
+        }
+    }
+    saved.folder = folder;
+    return saved;
+}
+
+std::string DesyncDump::Message(engine::Engine& engine,
+                                const NetPlayerManager::OutOfSync& outOfSync, const Saved& saved) {
+    engine::Localization& texts = engine.localization();
+    static constexpr const char* sectionKeys[] = {"k_outOfSyncRows", "k_outOfSyncBlocks",
+                                                  "k_outOfSyncCounters"};
+    const int section = outOfSync.section >= 0 && outOfSync.section <= 2 ? outOfSync.section : 2;
+    std::string text =
+        texts.Get(outOfSync.ownBoard ? "k_outOfSyncOwnBoard" : "k_outOfSyncOtherBoard");
+    text += ": " + texts.Get(sectionKeys[section]);
+    if (!saved.folder.empty())
+        text += "\n" + texts.Get("k_outOfSyncSaved") + " " + saved.folder.string();
+    return text;
+}

@@ -1,0 +1,423 @@
+#!/usr/bin/env python3
+"""The page in Debian's headless chromium, served on 127.0.0.1, against the native program.
+
+  1. the page loads with no console error and its canvas shows the main menu (the picture the
+     page takes of its canvas at the first frame: the title's gold, the buttons' blue, the
+     panel's frame), the time to that first frame measured;
+  2. a scripted single game (the script in the address) runs to its end and its summary equals
+     the native headless program's for the same seed and script;
+  3. after a reload, the store read back from IndexedDB holds the records that game wrote;
+  4. the LAN battle's button shows the notice that it needs the desktop;
+  5. a touch held on the hold button holds the block;
+  6. the battle against the computer at every level and the demonstration play the native
+     program's games; a hidden page pauses the game; the page starts offline after a visit.
+Prints the figures (download size, time to the first frame, frame cost) at the end.
+
+Usage: page_test.py SITE_FOLDER NATIVE_TESSILO   (TESSILO_KEEP_WEB_TEST=1 keeps the pictures)
+"""
+import base64
+import gzip
+import json
+import os
+import pathlib
+import shutil
+import sqlite3
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.parse
+import zlib
+
+HERE = pathlib.Path(__file__).resolve().parent
+ROOT = HERE.parent.parent
+# The browser's window: its page (the canvas) comes out 540 x 720, the desktop window's shape.
+WIDTH, HEIGHT = 540, 863
+failures = []
+
+
+def check(ok, what):
+    print(("ok   " if ok else "FAIL ") + what, flush=True)
+    if not ok:
+        failures.append(what)
+    return ok
+
+
+def read_png(data):
+    """Width, height and rows of RGBA pixels of an 8-bit RGB or RGBA PNG."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n"
+    pos, idat, width = 8, b"", 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        chunk = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", chunk[:10])
+            assert depth == 8 and colour in (2, 6)
+            channels = 4 if colour == 6 else 3
+        elif kind == b"IDAT":
+            idat += chunk
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
+        previous = line
+    return width, height, rows
+
+
+class Page:
+    """The test's server and one chromium profile, so that a reload keeps the page's storage."""
+
+    def __init__(self, site, work):
+        work.mkdir(parents=True, exist_ok=True)
+        self.work = work
+        self.reports = work / "reports.jsonl"
+        self.profile = work / "profile"
+        self.server = subprocess.Popen(
+            [sys.executable, str(ROOT / "scripts" / "web-server.py"), str(site), "--reports",
+             str(self.reports), "--offline", str(work / "offline")], stdout=subprocess.PIPE,
+            text=True)
+        self.address = self.server.stdout.readline().strip()
+        assert self.address.startswith("http://127.0.0.1:"), self.address
+
+    def close(self):
+        self.server.terminate()
+        self.server.wait(10)
+
+    def load(self, query, until, timeout=120, also=(), flags=()):
+        """Opens the page with `query` and waits for the report `until` (and those of `also`,
+        a few seconds more); answers the reports."""
+        self.reports.write_text("")
+        url = self.address + "index.html?report&" + query
+        browser = subprocess.Popen(
+            ["chromium", "--headless", "--no-sandbox", "--disable-gpu",
+             f"--user-data-dir={self.profile}", f"--window-size={WIDTH},{HEIGHT}",
+             "--touch-events=enabled", "--autoplay-policy=user-gesture-required",
+             # Nothing but the page's server: no updates, reports or look-ups of chromium's own.
+             "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
+             "--disable-background-networking", "--disable-component-update", "--disable-sync",
+             "--disable-domain-reliability", "--disable-client-side-phishing-detection",
+             "--no-first-run", "--no-default-browser-check", "--no-pings",
+             "--disable-features=MediaRouter,OptimizationHints,Translate",
+             *flags, url], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        found = []
+        deadline = time.monotonic() + timeout
+        try:
+            while time.monotonic() < deadline:
+                found = [json.loads(line) for line in self.reports.read_text().splitlines()]
+                if any(r["what"] == until for r in found):
+                    if all(any(r["what"] == a for r in found) for a in also):
+                        break
+                    deadline = min(deadline, time.monotonic() + 5)
+                time.sleep(0.2)
+        finally:
+            browser.terminate()
+            try:
+                browser.wait(10)
+            except subprocess.TimeoutExpired:
+                browser.kill()
+                browser.wait()
+        return found
+
+
+def first(reports, what):
+    return next((r["body"] for r in reports if r["what"] == what), None)
+
+
+def problems_of(reports):
+    return [r["body"]["text"] for r in reports if r["what"] == "problem"]
+
+
+def picture_of(body):
+    return read_png(base64.b64decode(body["picture"].split(",", 1)[1]))
+
+
+def share(rows, test):
+    pixels = [p for row in rows for p in row]
+    return sum(1 for p in pixels if test(p)) / len(pixels)
+
+
+def native_picture(native, work, script_lines, width, height, extra=(), env_extra=None):
+    """The desktop program's last frame for the same script, its window at the canvas's size,
+    under an Xvfb of the test's own (software renderer, as the page draws)."""
+    script = work / "native.script"
+    script.write_text("\n".join(script_lines) + "\n")
+    shot = work / "native.png"
+    env = dict(os.environ, TESSILO_RENDERER="software", TESSILO_NO_BROWSER="1",
+               TESSILO_ASSETS=str(ROOT / "assets"), **(env_extra or {}))
+    (work / "native.sqlite").unlink(missing_ok=True)
+    subprocess.run(["xvfb-run", "-a", "-s", f"-screen 0 {width}x{height}x24", str(native), "--prefs",
+                    str(work / "native.sqlite"), "--script", str(script), "--screenshot",
+                    str(shot), *extra], env=env, capture_output=True, timeout=120, check=False)
+    return read_png(shot.read_bytes()) if shot.exists() else None
+
+
+def differing(a, b, tolerance=24, rows=None):
+    """The share of pixels of two pictures of one size whose colours differ by more than
+    `tolerance` in any channel (in the rows of the range `rows`, else all)."""
+    rows = rows or range(len(a[2]))
+    rows_a, rows_b = [a[2][y] for y in rows], [b[2][y] for y in rows]
+    count = total = 0
+    for row_a, row_b in zip(rows_a, rows_b):
+        for p, q in zip(row_a, row_b):
+            total += 1
+            if max(abs(p[0] - q[0]), abs(p[1] - q[1]), abs(p[2] - q[2])) > tolerance:
+                count += 1
+    return count / max(total, 1)
+
+
+def script_game():
+    """A single game: moves, turns and drops, a clear, then rows up to the top: a top-out."""
+    lines = ["30 key Left", "34 key Left", "38 key Up", "42 key Space", "70 key Right",
+             "74 key Up", "78 key Up", "82 key Space", "110 test-fill 0 ##########",
+             "111 key Space"]
+    lines += [f"150 test-fill {row} #########." for row in range(20)]
+    lines += ["151 key Space", "600 quit"]
+    return "\n".join(lines) + "\n"
+
+
+def main():
+    site, native = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
+    work = pathlib.Path(tempfile.mkdtemp(prefix="tessilo-web-"))
+    page = Page(site, work)
+    figures = {}
+    try:
+        # 1. The main menu, first visit (nothing cached).
+        reports = page.load("seed=3", "first-frame")
+        time.sleep(0)
+        menu = first(reports, "first-frame")
+        if check(menu is not None, "the page draws its first frame"):
+            figures["first frame, cold (ms since navigation)"] = round(menu["sinceNavigationMs"])
+            width, height, rows = picture_of(menu)
+            (work / "menu.png").write_bytes(base64.b64decode(menu["picture"].split(",", 1)[1]))
+            gold = share(rows, lambda p: p[0] > 200 and 150 < p[1] < 230 and p[2] < 120)
+            blue = share(rows, lambda p: p[2] > 150 and p[0] < 120 and 60 < p[1] < 140)
+            check(width > 0 and height > 0 and gold > 0.002 and blue > 0.05,
+                  f"the canvas shows the main menu (title {gold:.2%}, buttons {blue:.2%})")
+            desktop = native_picture(native, work, ["1 quit"], width, height, ["--seed", "3"])
+            if check(desktop is not None and desktop[:2] == (width, height),
+                     "the desktop's first frame of the main menu is made at the same size"):
+                # The same pictures but for the Quit button, which the desktop shows below the
+                # others where a mouse is present: headless chromium has no fine pointer, so the
+                # page shows the touch layout, without it.
+                quit_rows = range(int(height * 0.70), int(height * 0.78))
+                above = range(0, quit_rows.start)
+                shown = (width, height, rows)
+                check(differing(shown, desktop, rows=above) < 0.001,
+                      f"the page's main menu is the desktop's, pixel for pixel "
+                      f"({differing(shown, desktop, rows=above):.3%} differ above the Quit button)")
+                check(differing(shown, desktop, rows=quit_rows) > 0.1,
+                      "without a mouse the page leaves out the desktop's Quit button")
+        check(problems_of(reports) == [], f"no console error on load {problems_of(reports)}")
+        # The game opened its sound through SDL's browser audio (a browser that requires a
+        # touch first holds it "suspended" until then; headless chromium lets it run).
+        check(menu is not None and menu.get("audio") in ("suspended", "running"),
+              f"the game's sound is open ({menu and menu.get('audio')})")
+
+        # The browser's language picks the game's: Traditional Chinese, drawn with the page's
+        # cut-down fonts as the desktop draws it with the whole ones.
+        page_zh = Page(site, work / "zh")
+        try:
+            reports = page_zh.load("seed=3", "first-frame", flags=["--lang=zh-TW", "--accept-lang=zh-TW"])
+        finally:
+            page_zh.close()
+        chinese = first(reports, "first-frame")
+        if check(chinese is not None, "the page in Chinese draws its first frame"):
+            shown = picture_of(chinese)
+            (work / "menu-zh.png").write_bytes(base64.b64decode(chinese["picture"].split(",", 1)[1]))
+            desktop = native_picture(native, work, ["1 quit"], shown[0], shown[1],
+                                     ["--seed", "3"], {"LANG": "zh_TW.UTF-8", "LC_ALL": "zh_TW.UTF-8"})
+            english = picture_of(menu) if menu else None
+            if check(desktop is not None and desktop[:2] == shown[:2],
+                     "the desktop's Chinese main menu is made at the same size"):
+                above = range(0, int(shown[1] * 0.70))
+                check(differing(shown, desktop, rows=above) < 0.001 and english is not None and
+                      differing(shown, english, rows=above) > 0.005,
+                      f"the page's Chinese main menu is the desktop's "
+                      f"({differing(shown, desktop, rows=above):.3%} of pixels differ above the "
+                      f"Quit button; from the English one "
+                      f"{differing(shown, english or shown, rows=above):.2%})")
+
+        # Warm: the same profile, the browser's cache filled.
+        reports = page.load("", "first-frame")
+        warm = first(reports, "first-frame")
+        if warm:
+            figures["first frame, warm (ms since navigation)"] = round(warm["sinceNavigationMs"])
+
+        # 2. A scripted single game against the native headless program.
+        script = script_game()
+        script_file = work / "game.script"
+        script_file.write_text(script)
+        seed = "5"
+        native_run = subprocess.run(
+            [str(native), "--headless", "--scene", "ClassicMode", "--seed", seed, "--until-over",
+             "--script", str(script_file)], capture_output=True, text=True, timeout=120)
+        expected = json.loads(native_run.stdout)
+        query = urllib.parse.urlencode(
+            {"scene": "ClassicMode", "seed": seed, "until-over": "", "script": script})
+        reports = page.load(query, "end", also=["synced"])
+        end = first(reports, "end")
+        if check(end is not None, "the scripted game runs to its end in the page"):
+            check(end["status"] == 0, f"the page's run ends with status {end['status']}")
+            summary = json.loads(end["out"]) if end["out"].strip() else None
+            same = summary == expected
+            check(same, "the page's summary equals the native headless one")
+            if not same:
+                print("page:  ", json.dumps(summary)[:2000])
+                print("native:", json.dumps(expected)[:2000])
+            check(expected["boards"] and expected["boards"][0].get("gameOver", True),
+                  "the game ran to its top-out")
+            figures["frame cost in headless chromium, scripted game (ms, median / 99th)"] = (
+                f"{end['cost']['medianMs']:.2f} / {end['cost']['p99Ms']:.2f} over "
+                f"{end['cost']['frames']} frames")
+        check(problems_of(reports) == [], f"no console error in the game {problems_of(reports)}")
+        synced = any(r["what"] == "synced" for r in reports)
+        check(synced, "the store was saved to the browser's storage after the game's writes")
+
+        # 4. The LAN battle's button by the keys: the notice, as the desktop draws it in a browser's
+        # stead, not the LAN battle's menu.
+        keys = ["30 key Down", "36 key Down", "42 key Down", "48 key Return", "110 quit"]
+        reports = page.load(urllib.parse.urlencode({"script": "\n".join(keys) + "\n"}), "end")
+        end = first(reports, "end")
+        if check(end is not None and end.get("picture"), "the LAN battle's run ends with a picture"):
+            shown = picture_of(end)
+            (work / "lan.png").write_bytes(base64.b64decode(end["picture"].split(",", 1)[1]))
+            menu_picture = picture_of(menu) if menu else None
+            check(menu_picture is not None and differing(shown, menu_picture) > 0.05,
+                  "the LAN battle's button changes the screen")
+            desktop = native_picture(native, work, keys, shown[0], shown[1])
+            if check(desktop is not None and desktop[:2] == shown[:2],
+                     "the desktop's picture of the LAN battle's menu is made at the same size"):
+                # The desktop opens the LAN battle's own menu: the page must not.
+                check(differing(shown, desktop) > 0.02,
+                      f"the page shows a notice, not the LAN menu ({differing(shown, desktop):.1%} differ)")
+        check(problems_of(reports) == [], f"no console error at the LAN button {problems_of(reports)}")
+
+        # 5. A finger on the first hold slot holds the falling block; without it nothing is held.
+        quiet = work / "quiet.script"
+        quiet.write_text("300 quit\n")
+        untouched = json.loads(subprocess.run(
+            [str(native), "--headless", "--scene", "ClassicMode", "--seed", seed, "--script",
+             str(quiet)], capture_output=True, text=True, timeout=120).stdout)
+        reports = page.load(urllib.parse.urlencode(
+            {"scene": "ClassicMode", "seed": seed, "script": "300 quit\n", "touch-hold": "40"}),
+            "end")
+        end, touched = first(reports, "end"), first(reports, "touch")
+        if check(end is not None and touched is not None and end["out"].strip(),
+                 f"the touched game runs to its end (touch at {touched})"):
+            hold = json.loads(end["out"])["boards"][0]["hold"]
+            check(untouched["boards"][0]["hold"] == [-1, -1] and hold[0] == -1 and hold[1] >= 0,
+                  f"a touch on the hold button holds the block (held {hold}, untouched "
+                  f"{untouched['boards'][0]['hold']})")
+        check(problems_of(reports) == [], f"no console error at the touch {problems_of(reports)}")
+
+        # The battle against the computer at every level and the demonstration: 20 s of each in
+        # the page, the same boards as the native headless program's.
+        runs = [("AIBattleMode", ["--ai-level", str(level), "--autoplay", "4"])
+                for level in range(0, 8)] + [("Demo", [])]
+        battle_script = work / "battle.script"
+        battle_script.write_text("600 quit\n")
+        for scene, options in runs:
+            native_run = subprocess.run(
+                [str(native), "--headless", "--scene", scene, "--seed", seed, "--script",
+                 str(battle_script), *options], capture_output=True, text=True, timeout=300)
+            expected = json.loads(native_run.stdout)
+            query = {"scene": scene, "seed": seed, "script": "600 quit\n"}
+            query.update({options[i][2:]: options[i + 1] for i in range(0, len(options), 2)})
+            reports = page.load(urllib.parse.urlencode(query), "end")
+            end = first(reports, "end")
+            summary = json.loads(end["out"]) if end and end["out"].strip() else None
+            name = f"{scene} {' '.join(options)}".strip()
+            check(summary == expected and len(expected["boards"]) >= 1,
+                  f"{name}: the page plays the native program's game "
+                  f"({summary and [b['hash'] for b in summary['boards']]} / "
+                  f"{[b['hash'] for b in expected['boards']]})")
+            check(problems_of(reports) == [], f"{name}: no console error {problems_of(reports)}")
+            if end and options[:2] == ["--ai-level", "7"]:
+                figures["frame cost in headless chromium, battle at level 7 (ms, median / 99th)"] = (
+                    f"{end['cost']['medianMs']:.2f} / {end['cost']['p99Ms']:.2f} over "
+                    f"{end['cost']['frames']} frames")
+
+        # 6. A hidden page pauses the game (a touch would be needed to go on).
+        reports = page.load(urllib.parse.urlencode(
+            {"scene": "ClassicMode", "seed": seed, "script": "300 quit\n", "hide-at": "60"}), "end")
+        end, hidden = first(reports, "end"), first(reports, "hidden")
+        if check(end is not None and hidden is not None and end["out"].strip(),
+                 f"the game hidden at frame {hidden and hidden['frame']} runs to its end"):
+            paused = json.loads(end["out"])["boards"][0]["paused"]
+            check(paused and not untouched["boards"][0]["paused"],
+                  "the game is paused once the page was hidden")
+
+        # 3. A reload reads the store back from IndexedDB.
+        reports = page.load("dump-store", "store")
+        store = first(reports, "store")
+        if check(store is not None and store.get("bytes"), "the store is there after a reload"):
+            copy = work / "prefs.sqlite"
+            copy.write_bytes(base64.b64decode(store["bytes"]))
+            with sqlite3.connect(copy) as db:
+                tables = [r[0] for r in db.execute("select name from sqlite_master where type='table'")]
+                values = {}
+                for table in tables:
+                    columns = [c[1] for c in db.execute(f"pragma table_info({table})")]
+                    if "key" in columns:
+                        for row in db.execute(f"select * from {table}"):
+                            values[row[columns.index("key")]] = row
+            record_keys = [k for k in values if "score" in k.lower() or "record" in k.lower()
+                           or "best" in k.lower() or "high" in k.lower()]
+            check(len(values) > 0 and record_keys,
+                  f"the reloaded store keeps the game's records ({len(values)} keys: "
+                  f"{sorted(values)[:8]})")
+        # 7. Offline: once the service worker kept the page, it starts with every file refused.
+        reports = page.load("offline", "offline-ready", also=["first-frame"])
+        ready = first(reports, "offline-ready")
+        check(ready is not None and any(n.startswith("tessilo-") for n in ready["caches"]),
+              f"the service worker keeps the page ({ready})")
+        (work / "offline").write_text("")
+        reports = page.load("offline", "first-frame")
+        offline = first(reports, "first-frame")
+        check(offline is not None, "the page starts offline after the first visit")
+        if offline:
+            figures["first frame, offline from the service worker (ms since navigation)"] = round(
+                offline["sinceNavigationMs"])
+        (work / "offline").unlink()
+    finally:
+        page.close()
+
+    # The download: every file of the site, compressed as a server would send it.
+    total = raw = 0
+    for path in sorted(site.rglob("*")):
+        if path.is_file():
+            data = path.read_bytes()
+            raw += len(data)
+            total += len(gzip.compress(data, 9))
+    figures["download (gzip -9, whole site)"] = f"{total / 1024:.0f} KiB ({raw / 1024:.0f} KiB raw)"
+    print("\nfigures:")
+    for name, value in figures.items():
+        print(f"  {name}: {value}")
+    print(f"\n{len(failures) == 0 and 'all checks passed' or str(len(failures)) + ' checks failed'}"
+          f" (work folder {work})")
+    if not failures and not os.environ.get("TESSILO_KEEP_WEB_TEST"):
+        shutil.rmtree(work, ignore_errors=True)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
