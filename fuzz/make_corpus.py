@@ -61,9 +61,10 @@ def boolean(v):
 
 def declared():
     source = open(os.path.join(ROOT, "src/net/BattleMessages.h")).read()
-    body = source[source.index("inline constexpr auto all = std::tie(") :]
-    body = body[body.index("(") + 1 : body.index(");")]
-    return [n.strip() for n in body.split(",")]
+    found = re.search(r"inline constexpr auto all\s*=\s*std::tie\(([^;]*)\);", source)
+    if not found:
+        sys.exit("src/net/BattleMessages.h: no `all = std::tie(...)` of the messages")
+    return [n.strip() for n in found.group(1).split(",")]
 
 
 def layer_kinds():
@@ -101,6 +102,15 @@ ARGS = {
     "RpcReceiveAttackAddLine": [packed(1), packed(24)],
     "RpcSwapHoldItem": [packed(0), packed(1)],
     "RpcUseServerState": [packed(2) + boolean(True), packed(4) + boolean(False)],
+    "CmdReportBoardState": [
+        packed(0) + packed(12) + packed(0x12345678) + packed(-7) + packed(3),
+        packed(1) + packed(1 << 28) + packed(0) + packed(0) + packed(0),
+    ],
+    "RpcMatchOutOfSync": [
+        packed(0) + packed(0) + packed(40) + packed(1) + packed(2) + packed(3) + packed(4)
+        + packed(5) + packed(6),
+        packed(1) + packed(2) + packed(7) + b"".join(packed(-1) for _ in range(6)),
+    ],
     "RpcUpdateNextBlockSequence": [
         packed(0) + packed(3) + packed(-1) + packed(0),
         packed(1) + packed(16) + packed(6) + packed(3),
