@@ -30,6 +30,17 @@ std::string LocalTime(const std::string& utc) {
     return text;
 }
 
+// A player's name cut to what fits beside the scores, whole characters kept.
+std::string Shortened(const std::string& name) {
+    constexpr std::size_t shown = 10;
+    std::size_t characters = 0, at = 0;
+    for (; at < name.size(); ++at) {
+        if ((static_cast<unsigned char>(name[at]) & 0xC0) == 0x80) continue;
+        if (characters++ == shown) return name.substr(0, at) + "…";
+    }
+    return name;
+}
+
 const char* ModeKey(const std::string& mode) {
     if (mode == "ClassicMode") return "k_classicMode";
     if (mode == "AIBattleMode") return "k_battleMode";
@@ -42,11 +53,19 @@ std::string ReplaysMenu::Describe(const nlohmann::json& header, engine::Localiza
     std::string text =
         LocalTime(header.value("date", "")) + "\n" + texts.Get(ModeKey(header.value("mode", "")));
     const nlohmann::json boards = header.value("boards", nlohmann::json::array());
+    const nlohmann::json players = header.value("players", nlohmann::json::array());
+    // A network match's players by name, beside their scores: "Ann 120 : 80 Bo".
+    auto name = [&](std::size_t i) -> std::string {
+        if (i >= players.size() || !players[i].is_string()) return "";
+        return Shortened(players[i].get<std::string>());
+    };
     std::string scores;
-    for (const nlohmann::json& board : boards) {
-        if (!board.is_object()) continue;
-        if (!scores.empty()) scores += " : ";
-        scores += std::to_string(board.value("score", 0));
+    for (std::size_t i = 0; i < boards.size(); ++i) {
+        if (!boards[i].is_object()) continue;
+        std::string part = std::to_string(boards[i].value("score", 0));
+        if (const std::string who = name(i); !who.empty())
+            part = scores.empty() ? who + " " + part : part + " " + who;
+        scores += (scores.empty() ? "" : " : ") + part;
     }
     if (!scores.empty()) text += " · " + scores;
     return text;

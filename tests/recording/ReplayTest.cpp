@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +22,7 @@
 #include "board/BoardOperation.h"
 #include "board/BoardStateHash.h"
 #include "board/GameStateManager.h"
+#include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/KeyValueStore.h"
 #include "recording/ReplayLibrary.h"
@@ -448,6 +451,58 @@ TEST_F(Playback, TheReplaysPanelListsTheRecentGamesAndPlaysTheOneChosen) {
     menu.Settle();
     EXPECT_EQ(note(), engine.localization().Get("k_replaysNone"));
     EXPECT_EQ(caption(1), "(hidden)");
+}
+
+TEST(ReplaysMenuTest, AnEntrySaysWhenWhichGameAndTheScoresWithTheNetworkPlayersNames) {
+    engine::Engine engine(engine::Engine::Options{});
+    engine.localization().Load(engine::FindAssetsFolder() / "lang");
+    auto boards = [](std::vector<int> scores) {
+        nlohmann::json list = nlohmann::json::array();
+        for (int score : scores)
+            list.push_back({{"score", score}, {"lines", 0}, {"gameOver", false}});
+        return list;
+    };
+    struct Case {
+        nlohmann::json header;
+        std::string second;  // the line under the date
+    };
+    const Case cases[] = {
+        {{{"mode", "ClassicMode"}, {"boards", boards({1200})}}, "Single Game · 1200"},
+        {{{"mode", "AIBattleMode"}, {"boards", boards({30, 450})}}, "Vs Computer · 30 : 450"},
+        {{{"mode", "NetworkBattle"},
+          {"boards", boards({47, 51})},
+          {"players", {"Joiner", "Device"}}},
+         "LAN Battle · Joiner 47 : 51 Device"},
+        {{{"mode", "NetworkBattle"}, {"boards", boards({5, 6})}, {"players", {"ÅsaÅsaÅsaÅsa", 7}}},
+         "LAN Battle · ÅsaÅsaÅsaÅ… 5 : 6"},
+        {{{"mode", "ClassicMode"}}, "Single Game"},
+        {{{"mode", "ClassicMode"}, {"boards", {"broken", {{"score", 3}}}}}, "Single Game · 3"},
+    };
+    for (const Case& c : cases) {
+        nlohmann::json header = c.header;
+        header["date"] = "2026-12-24T21:30:05Z";
+        const std::string text = ReplaysMenu::Describe(header, engine.localization());
+        const std::size_t newline = text.find('\n');
+        ASSERT_NE(newline, std::string::npos) << text;
+        EXPECT_EQ(text.substr(newline + 1), c.second) << c.header.dump();
+    }
+    // The date on the player's clock; a date that cannot be read is shown as it stands.
+    const char* zone = std::getenv("TZ");
+    const std::optional<std::string> before =
+        zone ? std::optional<std::string>(zone) : std::nullopt;
+    setenv("TZ", "JST-9", 1);  // nine hours east, written out: no time zone files needed
+    tzset();
+    EXPECT_EQ(ReplaysMenu::Describe({{"date", "2026-12-24T21:30:05Z"}}, engine.localization())
+                  .substr(0, 16),
+              "2026-12-25 06:30");
+    if (before) {
+        setenv("TZ", before->c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
+    EXPECT_EQ(ReplaysMenu::Describe({{"date", "yesterday"}}, engine.localization()).substr(0, 10),
+              "yesterday\n");
 }
 
 TEST(ReplayLibraryTest, NamesFilesByTimeAndModeKeepsTheNewestAndListsThem) {
