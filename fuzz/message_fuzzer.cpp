@@ -63,12 +63,17 @@ public:
     std::string text;
 };
 
-// Splits the input into messages: one length byte, then that many bytes.
+// Splits the input into messages: one length byte (255: two more bytes, low first, so that
+// messages past 255 bytes and past the layer's limit are sent too), then that many bytes.
 std::vector<std::vector<std::uint8_t>> Split(const std::uint8_t* data, std::size_t size) {
     std::vector<std::vector<std::uint8_t>> messages;
     std::size_t at = 0;
     while (at < size && messages.size() < 64) {
         std::size_t length = data[at++];
+        if (length == 255 && size - at >= 2) {
+            length = data[at] | std::size_t(data[at + 1]) << 8;
+            at += 2;
+        }
         if (length > size - at) length = size - at;
         messages.emplace_back(data + at, data + at + length);
         at += length;

@@ -192,9 +192,8 @@ const std::vector<CommandLine::Section>& CommandLine::Options() {
               Whole("N", &CommandLine::frames, 1, noLimit, "a number of frames",
                     "a whole number above 0"),
               "quit after N frames (30 frames a second)"},
-             // A day of game time is far more than any run needs and keeps the frames in range.
              {"--seconds",
-              Decimal("S", &CommandLine::seconds, 86400, "a number of seconds",
+              Decimal("S", &CommandLine::seconds, maxSeconds, "a number of seconds",
                       "a number of seconds above 0 (at most 86400)"),
               "quit after S seconds of game time"},
              {"--until-over", Flag(&CommandLine::untilOver),

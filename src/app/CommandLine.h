@@ -18,6 +18,9 @@ public:
     static CommandLine Parse(const std::vector<std::string_view>& arguments);
     static CommandLine Parse(int argc, const char* const* argv);
     static std::string HelpText();
+    // The longest run of --seconds, and of a script without a limit: a day of game time, far
+    // more than any run needs, which keeps the frames in range.
+    static constexpr double maxSeconds = 86400;
 
     // How an option's value is read: the checks, the field it sets and what a mistake says.
     struct Value {

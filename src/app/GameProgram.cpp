@@ -149,7 +149,10 @@ public:
     int Prepare() {
         if (!line_.script.empty()) {
             std::string error;
-            script_ = InputScript::Load(line_.script, error);
+            // A script's frames end where the run does: at its limit, else after a day.
+            const int end = line_.frameLimit() > 0 ? line_.frameLimit()
+                                                   : engine::FramesFor(CommandLine::maxSeconds);
+            script_ = InputScript::Load(line_.script, error, end);
             if (!script_) {
                 err_ << "tessilo: " << error << "\n";
                 return 2;
@@ -203,7 +206,7 @@ public:
         }
         limit_ = line_.frameLimit();
         if (limit_ == 0 && script_ && line_.headless) {
-            limit_ = int(std::min<std::int64_t>(script_->lastFrame(), 1 << 30));
+            limit_ = int(script_->lastFrame());
         }
         return -1;
     }

@@ -194,7 +194,8 @@ std::string ReadCommand(const Words& words, InputScript::Command& command) {
 
 }  // namespace
 
-std::optional<InputScript> InputScript::Parse(std::istream& in, std::string& error) {
+std::optional<InputScript> InputScript::Parse(std::istream& in, std::string& error,
+                                              std::int64_t endFrame) {
     InputScript script;
     std::string text;
     int lineNumber = 0;
@@ -216,9 +217,17 @@ std::optional<InputScript> InputScript::Parse(std::istream& in, std::string& err
             return fail("a command starts with its frame, a whole number above 0, not \"" +
                         parts[0] + "\"");
         }
+        if (command.frame > endFrame) {
+            return fail("frame " + parts[0] + " is past the end of the run (frame " +
+                        std::to_string(endFrame) + ")");
+        }
         if (parts.size() < 2) return fail("frame " + parts[0] + " has no command");
         if (const std::string why = ReadCommand(parts, command); !why.empty()) return fail(why);
         script.commands.push_back(std::move(command));
+    }
+    if (script.commands.empty()) {
+        error = "the script holds no command";
+        return std::nullopt;
     }
     std::stable_sort(script.commands.begin(), script.commands.end(),
                      [](const Command& a, const Command& b) { return a.frame < b.frame; });
@@ -242,15 +251,21 @@ std::optional<InputScript> InputScript::Parse(std::istream& in, std::string& err
     return script;
 }
 
-std::optional<InputScript> InputScript::Load(const std::filesystem::path& file,
-                                             std::string& error) {
+std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, std::string& error,
+                                             std::int64_t endFrame) {
+    // A folder opens as a stream that reads nothing.
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        error = "the script \"" + file.string() + "\" is a folder";
+        return std::nullopt;
+    }
     std::ifstream in(file);
     if (!in) {
         error = "cannot read the script \"" + file.string() + "\"";
         return std::nullopt;
     }
     std::string why;
-    auto script = Parse(in, why);
+    auto script = Parse(in, why, endFrame);
     if (!script) error = file.string() + ", " + why;
     return script;
 }

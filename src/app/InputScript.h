@@ -71,9 +71,13 @@ public:
         int line = 0;   // in the script file
     };
 
-    // Reads a script; on a mistake answers nothing and says which line and why in `error`.
-    static std::optional<InputScript> Parse(std::istream& in, std::string& error);
-    static std::optional<InputScript> Load(const std::filesystem::path& file, std::string& error);
+    // Reads a script of commands up to frame `endFrame` (the end of the run); on a mistake
+    // answers nothing and says which line and why in `error`. A script without a command is a
+    // mistake: a run that waits for its quit would never end.
+    static std::optional<InputScript> Parse(std::istream& in, std::string& error,
+                                            std::int64_t endFrame);
+    static std::optional<InputScript> Load(const std::filesystem::path& file, std::string& error,
+                                           std::int64_t endFrame);
     // The key of a name as scripts write it ("Left", "Space", "1", "P", "PadA", ...); Unknown if
     // none.
     static engine::Key KeyFromName(std::string_view name);

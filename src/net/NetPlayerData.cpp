@@ -350,7 +350,11 @@ bool NetPlayerData::HasRandomLineData() const {
 }
 
 int NetPlayerData::getRandomLineData() {
-    if (!HasRandomLineData()) return 0;
+    // Past the arrived patterns (waiting for more, or where no client runs and none will come)
+    // the row has no cells, and the reader stays put.
+    if (indexOfRandomLine_ < 0 ||
+        static_cast<std::size_t>(indexOfRandomLine_) >= randomLine_.size())
+        return 0;
     return randomLine_[static_cast<std::size_t>(indexOfRandomLine_++)];
 }
 
@@ -379,10 +383,13 @@ void NetPlayerData::OnStartClient() {
 }
 
 engine::Routine NetPlayerData::LookingForNetManager() {
+    // A player that left meanwhile (despawned, its device gone) stays out: its node goes at the
+    // end of this frame, and the match must not keep it.
     NetPlayerManager* manager = nullptr;
     for (;;) {
         manager = NetPlayerManager::share(engine());
         co_await engine::EndOfFrame();
+        if (loggedOut_) co_return;
         if (manager) break;
     }
     netManager = manager;
@@ -394,6 +401,7 @@ engine::Routine NetPlayerData::LookingForNetManager() {
         if (GameStateManager* match = GameStateManager::Of(engine()))
             board = local ? match->board1 : match->board2;
         co_await engine::EndOfFrame();
+        if (loggedOut_) co_return;
         if (board) break;
     }
     Bind(*board, local);

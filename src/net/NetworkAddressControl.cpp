@@ -68,6 +68,7 @@ bool NetworkAddressControl::isPortAvailable() {
     settings.subversion = broadcastSubVersion;
     settings.intervalMs = broadcastInterval;
     settings.broadcastAddress = settings_.broadcastAddress;
+    settings.listenAddress = settings_.listenAddress;
     settings.frameSeconds = engine::Engine::kFrameDuration;
     settings.log = settings_.log ? settings_.log : &engine().diagnostics();
     discovery_ = std::make_unique<netlayer::BroadcastDiscovery>(settings);

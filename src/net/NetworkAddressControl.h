@@ -31,6 +31,8 @@ public:
         // The real LAN broadcast by default; development runs and tests use loopback
         // (127.255.255.255 or 127.0.0.1), e.g. through TESSILO_BROADCAST_ADDRESS.
         std::string broadcastAddress = netlayer::BroadcastDiscovery::kLanBroadcastAddress;
+        // Where the finder hears announcements: every interface unless set.
+        std::string listenAddress = netlayer::BroadcastDiscovery::kAnyAddress;
         // The payload; the platform's device model name unless replaced.
         std::function<std::string()> deviceModelName;
         std::ostream* log = nullptr;

@@ -83,6 +83,22 @@ TEST(AppIcon, WritesAPngThatReadsBackTheSame) {
     EXPECT_FALSE(why.str().empty());
 }
 
+// A disk that is full takes the file and refuses its bytes: the write must still fail, and the
+// installer that runs the program must learn of it.
+TEST(AppIcon, AWriteThatFailsSaysSoAndTheProgramEndsWithAnError) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    std::ostringstream why;
+    EXPECT_FALSE(AppIcon::Write("/dev/full", AppIcon::size, why));
+    EXPECT_NE(why.str().find("could not be written"), std::string::npos) << why.str();
+    const auto dir = app_test::TestFolder("icon-full");
+    for (const char* size : {"16", "512"}) {
+        const app_test::GameRun run =
+            app_test::RunGame({"--write-icon", "/dev/full", "--icon-size", size}, dir);
+        EXPECT_NE(run.exitCode, 0) << size;
+        EXPECT_NE(run.err.find("/dev/full"), std::string::npos) << size << ": " << run.err;
+    }
+}
+
 TEST(AppIcon, TheCommandLineAsksForTheIconOrTheDataFolder) {
     const CommandLine icon = CommandLine::Parse({"--write-icon", "a/b.png"});
     EXPECT_EQ(icon.action, CommandLine::Action::WriteIcon);

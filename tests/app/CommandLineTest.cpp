@@ -385,7 +385,7 @@ TEST(CommandLine, HelpListsEveryOptionOfTheTableInItsSectionOnce) {
 TEST(CommandLine, HelpWritesEveryScriptCommand) {
     std::istringstream script("1 jump\n");
     std::string error;
-    ASSERT_FALSE(InputScript::Parse(script, error));
+    ASSERT_FALSE(InputScript::Parse(script, error, 100));
     const std::string list = "(commands: ";
     const std::size_t from = error.find(list);
     ASSERT_NE(from, std::string::npos) << error;

@@ -222,6 +222,10 @@ TEST(GameProgram, BadInputIsRefusedWithAReason) {
         const char* error;
     };
     const auto badScript = app_test::WriteScript(dir, {"10 key Left", "x quit"});
+    const auto empty = app_test::WriteScript(dir, {}, "empty.txt");
+    const auto comments = app_test::WriteScript(dir, {"# nothing", "", "  # at all"}, "notes.txt");
+    const auto late = app_test::WriteScript(dir, {"10 key Left", "99999999999 quit"}, "late.txt");
+    const auto past = app_test::WriteScript(dir, {"10 key Left", "61 quit"}, "past.txt");
     const Case cases[] = {
         {{"--headless", "--frames", "5", "--scene", "Nowhere"}, "there is no scene \"Nowhere\""},
         // Every scene the program has, the network ones too.
@@ -230,6 +234,17 @@ TEST(GameProgram, BadInputIsRefusedWithAReason) {
          "ShapeMaker, WindowTest)"},
         {{"--headless", "--script", (dir / "missing.txt").string()}, "cannot read the script"},
         {{"--headless", "--script", badScript.string()}, "line 2:"},
+        // Without a command, or a folder, the run would wait for ever.
+        {{"--headless", "--script", empty.string()}, "the script holds no command"},
+        {{"--headless", "--script", comments.string()}, "the script holds no command"},
+        {{"--headless", "--script", dir.string()}, "is a folder"},
+        // A script's frames keep within the run: a day without a limit, else the limit.
+        {{"--headless", "--script", late.string()},
+         "line 2: frame 99999999999 is past the end of the run (frame 2592000)"},
+        {{"--headless", "--frames", "60", "--script", past.string()},
+         "line 2: frame 61 is past the end of the run (frame 60)"},
+        {{"--headless", "--seconds", "2", "--script", past.string()},
+         "line 2: frame 61 is past the end of the run (frame 60)"},
     };
     for (const Case& c : cases) {
         std::vector<std::string_view> args(c.args.begin(), c.args.end());

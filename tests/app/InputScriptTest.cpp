@@ -2,15 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 namespace {
 
 using Kind = InputScript::Kind;
 
-std::optional<InputScript> Parse(const std::string& text, std::string& error) {
+// The end of the run the scripts below are read for.
+constexpr std::int64_t kRunEnd = 1000;
+
+std::optional<InputScript> Parse(const std::string& text, std::string& error,
+                                 std::int64_t runEnd = kRunEnd) {
     std::istringstream in(text);
-    return InputScript::Parse(in, error);
+    return InputScript::Parse(in, error, runEnd);
 }
 
 TEST(InputScript, ReadsEveryCommandInFrameOrder) {
@@ -259,8 +264,48 @@ TEST(InputScript, KeyNames) {
 
 TEST(InputScript, AMissingFileIsAnError) {
     std::string error;
-    EXPECT_FALSE(InputScript::Load("/nonexistent/tessilo-script.txt", error));
+    EXPECT_FALSE(InputScript::Load("/nonexistent/tessilo-script.txt", error, kRunEnd));
     EXPECT_NE(error.find("cannot read the script"), std::string::npos);
+}
+
+// A run that waits for its script to end would never end on one without a command.
+TEST(InputScript, AScriptWithoutACommandOrAFolderIsAnError) {
+    for (const char* text : {"", "\n\n", "# a comment\n   # another\n\n", "#5 quit\n"}) {
+        std::string error;
+        EXPECT_FALSE(Parse(text, error)) << text;
+        EXPECT_EQ(error, "the script holds no command") << text;
+    }
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    std::string error;
+    EXPECT_FALSE(InputScript::Load(folder, error, kRunEnd));
+    EXPECT_EQ(error, "the script \"" + folder.string() + "\" is a folder");
+}
+
+TEST(InputScript, FramesPastTheEndOfTheRunAreRefusedWithTheirLine) {
+    struct Case {
+        const char* text;
+        std::int64_t runEnd;
+        const char* error;  // empty: read
+    };
+    const Case cases[] = {
+        {"1000 quit\n", 1000, ""},
+        {"5 key Left\n1001 quit\n", 1000,
+         "line 2: frame 1001 is past the end of the run (frame 1000)"},
+        {"# comment\n99999999999 quit\n", 2592000,
+         "line 2: frame 99999999999 is past the end of the run (frame 2592000)"},
+        {"9223372036854775807 key Left\n", 2592000, "line 1: frame 9223372036854775807 is past"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const auto script = Parse(c.text, error, c.runEnd);
+        if (*c.error == '\0') {
+            ASSERT_TRUE(script) << c.text << error;
+            EXPECT_EQ(script->lastFrame(), c.runEnd);
+        } else {
+            EXPECT_FALSE(script) << c.text;
+            EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " -> " << error;
+        }
+    }
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ TEST(ControlSoundTest, TheListenerFollowsTheSoundOption) {
         engine.Step();
         EXPECT_EQ(sound.listenerEnabled(), c.listening) << "stored " << c.stored;
         sound.PlaySound("sound-0", 1);
-        EXPECT_EQ(sound.events.back().what == "sound", c.listening);
+        EXPECT_EQ(sound.events().back().what == "sound", c.listening);
     }
 }
 

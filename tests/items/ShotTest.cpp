@@ -174,14 +174,14 @@ TEST(GunShot, RefusedFireChangesNothing) {
         }
         const int bullets = items.BulletCount();
         const std::vector<int> rows = items.Rows(25);
-        const std::size_t sounds = items.scene.audio().events.size();
+        const std::uint64_t calls = items.scene.audio().calls();
         const bool wasFiring = item.isFire();
 
         EXPECT_FALSE(item.Fire(1)) << c.kind;
         EXPECT_FALSE(item.Fire(-1)) << c.kind;
         EXPECT_EQ(items.BulletCount(), bullets);
         EXPECT_EQ(items.Rows(25), rows);
-        EXPECT_EQ(items.scene.audio().events.size(), sounds);
+        EXPECT_EQ(items.scene.audio().calls(), calls);
         EXPECT_EQ(item.isFire(), wasFiring);
         EXPECT_EQ(item.current, (SpecialType::Location{4, 21}));
     }

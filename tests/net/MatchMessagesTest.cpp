@@ -218,6 +218,21 @@ TEST_F(MatchMessages, AReadPastTheArrivedPatternsWaitsInsteadOfInventingOne) {
     EXPECT_EQ(player.getRandomLineData(), player.randomLine().back());
 }
 
+// Off the network (its client stopped, or never on it) a player's queue waits for nothing: a read
+// gives a row without cells at once, and never reads past the patterns that had arrived.
+TEST(MatchMessagesOffline, AReadWhereNoClientRunsGivesAnEmptyRowWithoutReadingPastTheQueue) {
+    engine::Engine::Options options;
+    options.seed = 1;
+    engine::Engine engine(std::move(options));
+    NetPlayerData& player = NetPlayerData::Create(engine);
+    ASSERT_FALSE(player.isClient());
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(player.HasRandomLineData()) << "nothing to wait for";
+        EXPECT_EQ(player.getRandomLineData(), 0);
+    }
+    EXPECT_EQ(player.indexOfRandomLine(), 0) << "the reader stays put";
+}
+
 TEST_F(MatchMessages, ACommandOnAnotherPlayersObjectIsRejected) {
     const BoardSnapshot before = HostBoardOnHost();
     // Through the object: the joiner does not own the host's player; nothing is sent.

@@ -227,5 +227,31 @@ TEST(MatchStart, AClientWhoseOwnPlayerNeverLogsInSkipsItsReadyReport) {
         match.StepUntil([&] { return match.joiner.otherBoard()->activeBlock() != nullptr; }));
 }
 
+// A player object that leaves (its device gone, or despawned by the server) while it still looks
+// for its board must never log in: the match would keep it after it is freed. The frame it
+// leaves in is the frame it would have found its board.
+TEST(MatchStart, APlayerGoneWhileItLooksForItsBoardIsNeverLoggedIn) {
+    engine::Engine::Options options;
+    options.seed = 1;
+    engine::Engine engine(std::move(options));
+    engine.SetAudio(std::make_unique<engine::HeadlessAudio>());
+    engine.RegisterScene(kPlayScene, [](engine::Engine& e) { Device::BuildPlayScene(e, true); });
+    engine.LoadSceneNow(kPlayScene);
+    NetPlayerManager* match = NetPlayerManager::share(engine);
+    ASSERT_NE(match, nullptr);
+    for (int framesBefore : {0, 1}) {
+        SCOPED_TRACE(framesBefore == 0 ? "gone while it looks for the match object"
+                                       : "gone while it looks for its board");
+        netlayer::NetworkObject& player = NetPlayerData::Create(engine);
+        player.OnStartClient();
+        engine.StepFrames(framesBefore);
+        player.OnNetworkDestroy();
+        engine.StepFrames(3);
+        EXPECT_TRUE(match->playersRoom().empty());
+        EXPECT_EQ(engine.Find("/OtherBoard/OtherBoard")->GetComponent<BoardController>()->netPlayer,
+                  nullptr);
+    }
+}
+
 }  // namespace
 }  // namespace net_test

@@ -167,6 +167,49 @@ TEST_F(Discovery, TheListenerIgnoresOtherGamesVersionsAndOversizePackets) {
     EXPECT_EQ(heard[0][0], (std::pair<std::string, std::string>{"127.0.0.1", "Moto G"}));
 }
 
+// A listener bound to one address hears what is sent to it and nothing sent to the machine's
+// other addresses, which the wildcard listener (the default) hears. (What is sent to the bound
+// address goes to the bound listener alone: the kernel hands a datagram to the listener that
+// names its address most closely.)
+TEST_F(Discovery, AListenerHearsOnItsOwnAddressOnly) {
+    BroadcastDiscovery::Settings own = Settings("127.0.0.1");
+    own.listenAddress = "127.0.0.1";
+    BroadcastDiscovery narrow(own);
+    std::vector<std::string> narrowHeard;
+    narrow.onReceivedBroadcast = [&](const std::string&, const std::string& payload) {
+        narrowHeard.push_back(payload);
+    };
+    ASSERT_TRUE(narrow.StartAsClient());
+    BroadcastDiscovery& wide = Listener();
+    int s = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(s, 0);
+    auto sendTo = [&](const char* address, const std::string& payload) {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        inet_pton(AF_INET, address, &to.sin_addr);
+        const auto bytes = DiscoveryPacket{kKey, 3000, 0, payload}.Encode();
+        sendto(s, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    };
+    sendTo("127.0.0.2", "elsewhere");
+    sendTo("127.0.0.1", "here");
+    close(s);
+    Drain(wide, [&] { return !heard[0].empty(); });
+    Drain(narrow, [&] { return !narrowHeard.empty(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    wide.Service(0);
+    narrow.Service(0);
+    EXPECT_EQ(narrowHeard, std::vector<std::string>{"here"});
+    ASSERT_EQ(heard[0].size(), 1u);
+    EXPECT_EQ(heard[0][0].second, "elsewhere");
+
+    BroadcastDiscovery::Settings bad = Settings("127.0.0.1");
+    bad.listenAddress = "nowhere";
+    BroadcastDiscovery refused(bad);
+    EXPECT_FALSE(refused.StartAsClient());
+    EXPECT_NE(log.str().find("listening on nowhere"), std::string::npos) << log.str();
+}
+
 TEST_F(Discovery, RefusesUnusableSettingsAndPayloads) {
     BroadcastDiscovery bad(Settings("not an address"));
     EXPECT_FALSE(bad.Initialize());

@@ -118,7 +118,7 @@ TEST_F(SdlAudioWithoutDeviceTest, FallsBackQuietlyToRememberingCalls) {
     audio_->StopMusic();
     EXPECT_FALSE(audio_->listenerEnabled());
     std::vector<std::string> what;
-    for (const auto& e : audio_->fallback()->events)
+    for (const auto& e : audio_->fallback()->events())
         what.push_back(e.what);
     EXPECT_EQ(what, (std::vector<std::string>{"sound", "listener", "music", "stop"}));
     EXPECT_EQ(log_.str(), said);  // nothing more was said

@@ -16,7 +16,7 @@ using scenes_test::GameSceneOptions;
 
 // Whether the music track plays after the recorded events: the last word was a start.
 bool MusicPlays(const engine::HeadlessAudio& audio) {
-    for (auto it = audio.events.rbegin(); it != audio.events.rend(); ++it) {
+    for (auto it = audio.events().rbegin(); it != audio.events().rend(); ++it) {
         if (it->what == "music") return true;
         if (it->what == "stop") return false;
     }

@@ -37,10 +37,13 @@ std::int64_t BroadcastDiscovery::intervalFrames() const {
 
 bool BroadcastDiscovery::Initialize() {
     in_addr address{};
+    in_addr listen{};
     if (settings_.port == 0 || settings_.intervalMs <= 0 ||
-        inet_pton(AF_INET, settings_.broadcastAddress.c_str(), &address) != 1) {
+        inet_pton(AF_INET, settings_.broadcastAddress.c_str(), &address) != 1 ||
+        inet_pton(AF_INET, settings_.listenAddress.c_str(), &listen) != 1) {
         log() << "netlayer: discovery settings unusable (port " << settings_.port << ", address "
-              << settings_.broadcastAddress << ")\n";
+              << settings_.broadcastAddress << ", listening on " << settings_.listenAddress
+              << ")\n";
         return false;
     }
     int probe = socket(AF_INET, SOCK_DGRAM, 0);
@@ -50,6 +53,7 @@ bool BroadcastDiscovery::Initialize() {
     }
     close(probe);
     targetAddress_ = address.s_addr;
+    listenAddress_ = listen.s_addr;
     initialised_ = true;
     return true;
 }
@@ -89,7 +93,7 @@ bool BroadcastDiscovery::StartAsClient() {
     sockaddr_in any{};
     any.sin_family = AF_INET;
     any.sin_port = htons(settings_.port);
-    any.sin_addr.s_addr = htonl(INADDR_ANY);
+    any.sin_addr.s_addr = listenAddress_;
     if (bind(socket_, reinterpret_cast<sockaddr*>(&any), sizeof any) != 0) {
         log() << "netlayer: discovery can't listen on port " << settings_.port << '\n';
         StopBroadcast();

@@ -18,6 +18,7 @@ public:
     static constexpr std::uint32_t kDefaultKey = 0x7E55170B;
     // The whole local network: where a real device announces its battle.
     static constexpr const char* kLanBroadcastAddress = "255.255.255.255";
+    static constexpr const char* kAnyAddress = "0.0.0.0";
     struct Settings {
         std::uint16_t port = 21319;
         std::uint32_t key = kDefaultKey;
@@ -27,6 +28,9 @@ public:
         // Where announcements go. Runs and tests on a development machine use a loopback
         // address (127.255.255.255 or 127.0.0.1).
         std::string broadcastAddress = kLanBroadcastAddress;
+        // Where the listener hears: every interface by default; a fuzzer or a test that must
+        // take nothing from outside the machine listens on loopback alone.
+        std::string listenAddress = kAnyAddress;
         double frameSeconds = 1.0 / 30.0;
         std::ostream* log = nullptr;  // default std::cerr
     };
@@ -69,6 +73,7 @@ private:
     std::int64_t lastAnnounce_ = 0;
     bool announced_ = false;
     unsigned int targetAddress_ = 0;  // network order
+    unsigned int listenAddress_ = 0;  // network order
 };
 
 }  // namespace netlayer

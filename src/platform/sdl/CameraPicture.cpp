@@ -72,7 +72,12 @@ bool CameraPicture::SavePng(const engine::Image& image, const std::filesystem::p
         SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), image.width, image.height, 32,
                                            image.width * 4, SDL_PIXELFORMAT_ABGR8888),
         &SDL_FreeSurface);
-    if (!surface || IMG_SavePNG(surface.get(), file.string().c_str()) != 0) {
+    // The file is closed here, not by SDL_image, which would not tell whether the last of the
+    // picture reached the disk (a full one fails only then).
+    SDL_RWops* out = surface ? SDL_RWFromFile(file.string().c_str(), "wb") : nullptr;
+    const bool saved = out && IMG_SavePNG_RW(surface.get(), out, 0) == 0;
+    const bool closed = out && SDL_RWclose(out) == 0;
+    if (!saved || !closed) {
         diagnostics << "tessilo: picture " << file << " could not be written: " << IMG_GetError()
                     << "\n";
         return false;

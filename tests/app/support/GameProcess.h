@@ -94,8 +94,9 @@ inline GameRun RunGame(const std::vector<std::string>& arguments, const std::fil
 }
 
 inline std::filesystem::path WriteScript(const std::filesystem::path& dir,
-                                         const std::vector<std::string>& lines) {
-    const std::filesystem::path file = dir / "script.txt";
+                                         const std::vector<std::string>& lines,
+                                         const std::string& name = "script.txt") {
+    const std::filesystem::path file = dir / name;
     std::ofstream out(file);
     for (const std::string& line : lines)
         out << line << "\n";

@@ -159,11 +159,7 @@ public:
     }
 
     int SoundCount(int index) const {
-        int count = 0;
-        for (const auto& event : audio_->events) {
-            if (event.what == "sound" && event.clip == SoundModule::ClipName(index)) ++count;
-        }
-        return count;
+        return int(audio_->soundsPlayed(SoundModule::ClipName(index)));
     }
 
     BoardController* board = nullptr;

@@ -75,13 +75,7 @@ public:
         ClickPixel(ScreenPoint(interfaceCamera(), *node));
     }
 
-    int SoundCount(const std::string& clip) const {
-        int count = 0;
-        for (const auto& event : audio().events) {
-            if (event.what == "sound" && event.clip == clip) ++count;
-        }
-        return count;
-    }
+    int SoundCount(const std::string& clip) const { return int(audio().soundsPlayed(clip)); }
 };
 
 }  // namespace scenes_test
