@@ -41,6 +41,7 @@ public:
             std::int32_t value = 0;
             if (!r.ReadInt32(value)) return false;
             hits.push_back(value);
+            scoresAtHits.push_back(score);
             return true;
         });
     }
@@ -98,6 +99,7 @@ public:
     std::string name;
     bool flag = false;
     std::vector<std::int32_t> hits;
+    std::vector<std::int32_t> scoresAtHits;  // the score each hit met
     int commandsRun = 0;
     int fullReads = 0;
     int updateReads = 0;

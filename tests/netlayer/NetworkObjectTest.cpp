@@ -164,6 +164,30 @@ TEST_F(HostAndJoiner, StateTravelsAsTheDirtyFieldsOnly) {
     EXPECT_EQ(object.updateReads, 0) << "the host's client shares the instance";
 }
 
+// A field set before a remote call must not reach a client after it: a joiner's board picks
+// its list of blocks by the match's state when the start's call arrives, and over a link that
+// sends a packet at most every few frames the frame-end update came packets later.
+TEST_F(HostAndJoiner, ARemoteCallMeetsTheStateSetBeforeItAndLaterChangesFollowAtTheFrameEnd) {
+    TestObject& object = SpawnOwnedBy(joinerConnection);
+    TestObject* copy = joiner.Seen(object.netId());
+    ASSERT_NE(copy, nullptr);
+
+    object.SetScore(7);
+    ASSERT_TRUE(object.SendRemoteCall("RpcHit", Int(1)));
+    object.SetScore(8);  // after the call: the frame-end update as ever
+    ASSERT_TRUE(object.SendRemoteCall("RpcHit", Int(2)));
+    ASSERT_TRUE(object.SendRemoteCall("RpcHit", Int(3)));
+    object.SetName("Moto G");
+    Step(frame, {&host, &joiner}, 2);
+    EXPECT_EQ(copy->hits, (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_EQ(copy->scoresAtHits, (std::vector<std::int32_t>{7, 8, 8}));
+    EXPECT_EQ(copy->updateReads, 3) << "one update before each dirty call and the frame end's";
+    EXPECT_EQ(copy->lastMask, TestObject::kNameBit) << "each update carries what changed since";
+    EXPECT_EQ(copy->name, "Moto G");
+    EXPECT_EQ(object.scoresAtHits, (std::vector<std::int32_t>{8, 8, 8}))
+        << "the host's client shares the instance and runs the calls a frame later";
+}
+
 TEST_F(HostAndJoiner, RaisingOnTheWrongSideLogsAndSendsNothing) {
     TestObject& object = SpawnOwnedBy(joinerConnection);
     TestObject* copy = joiner.Seen(object.netId());

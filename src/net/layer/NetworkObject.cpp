@@ -108,6 +108,9 @@ bool NetworkObject::SendRemoteCall(std::string_view name, const NetWriter& argum
         log() << "netlayer: remote call " << name << " raised where no server runs; not sent\n";
         return false;
     }
+    // A field set before the call travels ahead of it: a client that acts on the call (a
+    // board reading its list of blocks) must not meet the state of a frame or a packet before.
+    if (dirtyBits_ != 0 || layerDirty_) server_->SendStateUpdate(*this);
     NetWriter message;
     MessageHeader{MessageKind::RemoteCall, MessageIdOf(name), netId_}.Write(message);
     message.WriteBytes(arguments.bytes());

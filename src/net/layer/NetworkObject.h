@@ -93,8 +93,9 @@ public:
     // runs at once. Raised where no client runs, it logs an error and sends nothing.
     bool SendCommand(std::string_view name, const NetWriter& arguments = NetWriter());
     // Sends a remote call to every client that has the object, the host's own included, which
-    // runs it a frame later like the others. Raised where no server runs, it logs an error and
-    // sends nothing.
+    // runs it a frame later like the others. The object's dirty fields go ahead of it, so that
+    // every client meets the call with the state the server had. Raised where no server runs,
+    // it logs an error and sends nothing.
     bool SendRemoteCall(std::string_view name, const NetWriter& arguments = NetWriter());
 
     // --- life on the network ---

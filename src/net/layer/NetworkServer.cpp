@@ -264,14 +264,17 @@ void NetworkServer::HandleMessage(ConnectionId from, std::span<const std::uint8_
 
 void NetworkServer::SendStateUpdates() {
     for (auto& [id, object] : std::map<NetId, NetworkObject*>(objects_)) {
-        if (!objects_.contains(id)) continue;
-        NetWriter message;
-        MessageHeader{MessageKind::State, 0, id}.Write(message);
-        bool changed = object->OnSerialize(message, false);
-        object->ClearAllDirtyBits();
-        // The host's own client shares the instance: it has the state already.
-        if (changed) SendToObservers(*object, message.bytes(), false);
+        if (objects_.contains(id)) SendStateUpdate(*object);
     }
+}
+
+void NetworkServer::SendStateUpdate(NetworkObject& object) {
+    NetWriter message;
+    MessageHeader{MessageKind::State, 0, object.netId()}.Write(message);
+    const bool changed = object.OnSerialize(message, false);
+    object.ClearAllDirtyBits();
+    // The host's own client shares the instance: it has the state already.
+    if (changed) SendToObservers(object, message.bytes(), false);
 }
 
 // --- objects ---

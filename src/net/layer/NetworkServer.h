@@ -50,6 +50,9 @@ public:
     // Receives what has arrived, then sends the change updates of dirty objects.
     void Service();
     void SendStateUpdates();
+    // The change update of one object, if it carries a change: sent before each of its remote
+    // calls, so that a client meets every call with the state the server had when raising it.
+    void SendStateUpdate(NetworkObject& object);
 
     // Shows `object` to every ready connection; `owner` may raise its commands.
     NetId Spawn(NetworkObject& object, std::string typeName, ConnectionId owner = kNoConnection);
