@@ -197,7 +197,8 @@ const std::vector<CommandLine::Section>& CommandLine::Options() {
                       "a number of seconds above 0 (at most 86400)"),
               "quit after S seconds of game time"},
              {"--until-over", Flag(&CommandLine::untilOver),
-              "end the run when the match is over (--frames and --seconds still end it sooner)"},
+              "end the run when the match is over or, in a network match, a player has left "
+              "(--frames and --seconds still end it sooner)"},
              {"--seed",
               Whole("N", &CommandLine::seed, 0, std::numeric_limits<std::uint64_t>::max(),
                     "a number", "a whole number from 0 to 18446744073709551615"),

@@ -113,9 +113,17 @@ void AttachCaptureTools(engine::Engine& engine) {
     if (cameraNode) cameraNode->AddComponent<CameraSnapshot>();
 }
 
+// A network match that has begun and lost a player (the joiner's server or the host's joiner
+// gone): no board of this device can end it any more.
+bool PlayerLeft(engine::Engine& engine) {
+    const NetPlayerManager* match = NetPlayerManager::share(engine);
+    return match && match->allPlayersInitialized() && match->numberOfPlayer() >= 2 &&
+           int(match->playersRoom().size()) < match->numberOfPlayer();
+}
+
 bool MatchOver(engine::Engine& engine) {
     const GameStateManager* state = GameStateManager::Of(engine);
-    return state && state->isGameover;
+    return (state && state->isGameover) || PlayerLeft(engine);
 }
 
 double ThreadCpuSeconds() {
@@ -421,6 +429,7 @@ private:
             network["syncReportsSent"] = match->syncReportsSent;
             network["syncChecks"] = match->syncChecks;
             network["outOfSync"] = match->outOfSync().has_value();
+            network["playerLeft"] = PlayerLeft(engine);
         }
         // The network menus as they stand: the screens up and the game room's names.
         if (engine::Node* menus = engine.Find("/UI Root/NetworkUI")) {

@@ -159,6 +159,30 @@ TEST(NetworkBattleProgram, TwoHeadlessComputerPlayersFindEachOtherPlayToTheEndAn
               << j["network"]["wirePacketsPerSecond"] << " packets/s (real time)\n";
 }
 
+// A host that leaves in the middle of the match: the joiner's board cannot move without its
+// server, so its run to the end of the match ends there instead of at its time cap.
+TEST(NetworkBattleProgram, AJoinerWhoseHostLeftDuringTheMatchEndsItsRunUntilOver) {
+    const Ports ports;
+    const std::vector<std::string> common = Join(
+        ports.Arguments(), {"--headless", "--autoplay", "5", "--net-speed", "50", "--seconds"});
+    auto [host, joiner] =
+        RunPair(Join(Join({"--host", "--seed", "1"}, common), {"20"}),
+                Join(Join({"--join-first", "--seed", "2"}, common), {"5400", "--until-over"}),
+                "net-host-leaves", std::chrono::seconds(60));
+    ASSERT_EQ(host.exitCode, 0) << host.err;
+    ASSERT_EQ(joiner.exitCode, 0) << joiner.err;
+    const nlohmann::json h = nlohmann::json::parse(host.out), j = nlohmann::json::parse(joiner.out);
+    EXPECT_FALSE(h["over"].get<bool>()) << "the host left while both boards played";
+    EXPECT_FALSE(j["over"].get<bool>());
+    EXPECT_TRUE(j["network"]["playerLeft"].get<bool>()) << joiner.out;
+    EXPECT_FALSE(h["network"]["playerLeft"].get<bool>());
+    // The match began, and ended here with the host (its 20 s less the lobby's), not at the cap;
+    // the run then lingers two seconds of real time, 100 s at this speed.
+    EXPECT_GT(j["network"]["matchSeconds"].get<double>(), 1.0);
+    EXPECT_LT(j["network"]["matchSeconds"].get<double>(), 20.0);
+    EXPECT_LT(j["seconds"].get<double>(), 2000.0);
+}
+
 // A click at an interface point of the lobby scene on the 720 x 960 window, whose interface
 // camera shows 960 units from the top to the bottom, centred.
 std::string ClickAt(int frame, float x, float y) {
