@@ -9,6 +9,8 @@ FOLDER/corpus/match     each declared message with good arguments on each of the
                         as the joiner (commands) or as its server (remote calls), one seed each
 FOLDER/corpus/lobby     the lobby's messages: name, ready, scene reports, spawns and updates of
                         lobby records, scene orders, notices
+FOLDER/corpus/decoder   each declared message's good arguments (and some just outside them), the
+                        lobby's messages, headers and the game's states, behind the decoder's byte
 FOLDER/corpus/discovery_listener  announcements: good, of other games, long, broken, many
 FOLDER/corpus/netlayer_message, netlayer_discovery, replay   the layer's messages on its fuzz
                         object, discovery packets, the replay fixtures of tests/recording
@@ -199,6 +201,75 @@ def lobby_corpus(folder):
     write(folder, "long-name", record(True, pick("CmdUpdatePlayerName"), 1, text("\u00e9" * 600)))
 
 
+def layer_declared():
+    """The layer's declared messages in the order of their `all` (src/net/layer/LayerMessages.h)."""
+    source = open(os.path.join(ROOT, "src/net/layer/LayerMessages.h")).read()
+    found = re.search(r"inline constexpr auto all\s*=\s*std::tie\(([^;]*)\);", source)
+    names = {"lobbyReady": "LobbyReady", "sceneChange": "SceneChange", "sceneLoaded": "SceneLoaded",
+             "notice": "Notice"}
+    order = [n.strip() for n in found.group(1).split(",")]
+    if sorted(order) != sorted(names):
+        sys.exit(f"src/net/layer/LayerMessages.h: the layer's messages changed ({order}); update the seeds")
+    return [names[n] for n in order]
+
+
+# The decoders of decoder_fuzzer after the declared messages, in its order.
+DECODER_STATES = ["MessageHeader", "GameRoomData full state", "NetPlayerData full state",
+                  "NetPlayerManager full state", "GameRoomData update", "NetPlayerData update",
+                  "NetPlayerManager update"]
+
+
+def decoder_corpus(folder):
+    source = open(os.path.join(ROOT, "fuzz/decoder_fuzzer.cpp")).read()
+    if '"MessageHeader", CheckHeader' not in source or "for (bool initial : {true, false})" not in source:
+        sys.exit("fuzz/decoder_fuzzer.cpp: its decoders changed; update DECODER_STATES")
+    decoders = MESSAGES + layer_declared() + DECODER_STATES
+
+    def seed(name, n, body):
+        write(folder, f"{name.replace(' ', '-')}-{n}", bytes([decoders.index(name)]) + body)
+
+    for name in MESSAGES:
+        for n, body in enumerate(ARGS.get(name, [b""])):
+            seed(name, n, body)
+    # Texts at their longest and one past it (more than 255 bytes either way), and values at
+    # and past the ends of their ranges.
+    seed("CmdUpdatePlayerName", "longest", text("\u00e9" * 512))
+    seed("CmdUpdatePlayerName", "too-long", text("n" * 1025))
+    seed("CmdUpdatePlayerName", "ascii-long", text("n" * 700))
+    seed("CmdSendAttackAddLine", "past", packed(25))
+    seed("RpcUpdateRandomLineData", "odd", packed(1023))
+    seed("RpcUseServerState", "bad-bool", packed(0) + bytes([2]))
+    seed("RpcUpdateNextBlockSequence", "rule", packed(0) + packed(0) + packed(-1) + packed(15))
+    seed("CmdReportBoardState", "extremes",
+         packed(63) + packed(1 << 28) + packed(-1) + packed(-(1 << 31)) + packed(0x7FFFFFFF))
+    seed("LobbyReady", 0, boolean(True))
+    seed("LobbyReady", 1, boolean(False))
+    for n, scene in enumerate(["NetworkBattle", "FuzzLobby", "MainMenu", "s" * 1024]):
+        seed("SceneChange", n, text(scene))
+        seed("SceneLoaded", n, text(scene))
+    seed("SceneChange", "empty", text(""))
+    seed("Notice", 0, text("room full"))
+    seed("Notice", 1, text("\u00e9" * 300))
+    for n, name in enumerate(MESSAGES[:4] + MESSAGES[-4:]):
+        kind = COMMAND if name.startswith("Cmd") else REMOTE_CALL
+        seed("MessageHeader", n, header(kind, fnv1a(name), n + 1) + packed(3))
+    for kind in range(SPAWN, NOTICE + 1):
+        seed("MessageHeader", f"kind-{kind}", header(kind, 0 if kind != NOTICE else fnv1a("room full"), 300))
+    seed("GameRoomData full state", 0, packed(1) + boolean(False) + text("Host") + packed(2))
+    seed("GameRoomData full state", 1, packed(63) + boolean(True) + text("\u00e9" * 400) + packed(64))
+    seed("GameRoomData update", 0, packed(1) + boolean(True) + packed(3) + text("Renamed") + packed(2))
+    seed("GameRoomData update", 1, packed(0) + boolean(False) + packed(0))
+    seed("GameRoomData update", 2, packed(2) + boolean(False) + packed(2) + packed(64))
+    seed("NetPlayerData full state", 0, packed(0) + text("Host") + packed(2) + boolean(True))
+    seed("NetPlayerData full state", 1, packed(63) + text("n" * 1024) + packed(64) + boolean(False))
+    seed("NetPlayerData update", 0, packed(15) + packed(1) + text("Tab") + packed(2) + boolean(True))
+    seed("NetPlayerData update", 1, packed(12) + packed(2) + boolean(True))
+    seed("NetPlayerData update", 2, packed(0))
+    seed("NetPlayerManager full state", 0, boolean(True))
+    seed("NetPlayerManager update", 0, packed(1) + boolean(True))
+    seed("NetPlayerManager update", 1, packed(0))
+
+
 def discovery_corpus(folder):
     key, version, sub = 0x7E55170B, 3000, 0
 
@@ -277,6 +348,8 @@ def dictionary(path):
         entry(f"text_{name.replace(' ', '_')}", text(name))
     entry("room_full_id", packed(fnv1a("room full")))
     entry("discovery_credentials", struct.pack(">III", 0x7E55170B, 3000, 0))
+    for value in [24, 25, 63, 64, 1022, 2044, 1 << 28, 1024, 1025]:
+        entry(f"packed_{value}", packed(value))
     entry("packed_max", packed(0xFFFFFFFF))
     entry("packed_minus_one", packed(-1))
     with open(path, "w") as f:
@@ -288,6 +361,7 @@ def main():
     corpus = os.path.join(OUT, "corpus")
     match_corpus(os.path.join(corpus, "match"))
     lobby_corpus(os.path.join(corpus, "lobby"))
+    decoder_corpus(os.path.join(corpus, "decoder"))
     discovery_corpus(os.path.join(corpus, "discovery_listener"))
     layer_corpus(os.path.join(corpus, "netlayer_message"), os.path.join(corpus, "netlayer_discovery"),
                  os.path.join(corpus, "replay"))

@@ -148,7 +148,13 @@
       const x = at(0), y = at(1);
       report('touch', { x: x, y: y, frame: Module._tessilo_frame_cost(0) });
       touch('touchstart', true, x, y);
-      setTimeout(() => touch('touchend', false, x, y), 200);
+      // The finger lifts a few frames on, counted in the game's frames: a scripted run races
+      // through its frames, and a lift timed in milliseconds could come after the game's end.
+      const lift = () => {
+        if (Module._tessilo_frame_cost(0) < frame + 6) { requestAnimationFrame(lift); return; }
+        touch('touchend', false, x, y);
+      };
+      requestAnimationFrame(lift);
     };
     requestAnimationFrame(wait);
   }

@@ -21,6 +21,7 @@
 #include "app/CommandLine.h"
 #include "app/GameSummary.h"
 #include "app/InputScript.h"
+#include "app/Percentile.h"
 #include "app/RegisterScenes.h"
 #include "app/SdlDesktopWindow.h"
 #include "app/TransportMeter.h"
@@ -130,14 +131,6 @@ double ThreadCpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-double Percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t index =
-        std::min(values.size() - 1, std::size_t(std::ceil(p * double(values.size()))) - 1);
-    return values[index];
 }
 
 }  // namespace

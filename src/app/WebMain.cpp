@@ -13,6 +13,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameProgram.h"
+#include "app/Percentile.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
@@ -44,14 +45,6 @@ WebRun* theRun = nullptr;
 
 double Seconds() {
     return emscripten_get_now() / 1000.0;
-}
-
-double Percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t index =
-        std::min(values.size() - 1, std::size_t(std::ceil(p * double(values.size()))) - 1);
-    return values[index];
 }
 
 bool Frame(WebRun& run) {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/support/ScopedEnvironment.h"
+#include "support/TempFolder.h"
 
 namespace engine {
 namespace {
@@ -31,28 +32,7 @@ namespace fs = std::filesystem;
 using engine_test::ScopedEnvironment;
 
 // A fresh folder per test, removed with everything in it afterwards.
-class TempFolder final {
-public:
-    TempFolder() {
-        static int made = 0;
-        std::random_device random;
-        path_ = fs::path(::testing::TempDir()) /
-                ("tessilo-kv-" + std::to_string(getpid()) + "-" + std::to_string(++made) + "-" +
-                 std::to_string(random()));
-        fs::create_directories(path_);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    ~TempFolder() {
-        std::error_code error;
-        fs::remove_all(path_, error);
-    }
-    const fs::path& path() const { return path_; }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
+using test_support::TempFolder;
 
 std::vector<std::string> Lines(const std::ostringstream& out) {
     std::vector<std::string> lines;

@@ -23,26 +23,12 @@
 #include "net/layer/MessageHeader.h"
 #include "recording/ReplayLibrary.h"
 #include "replay/ReplayFile.h"
+#include "support/TempFolder.h"
 
 namespace net_test {
 namespace {
 
-class TempFolder {
-public:
-    TempFolder() {
-        path_ =
-            std::filesystem::temp_directory_path() /
-            ("tessilo-sync-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    static inline int counter_ = 0;
-    std::filesystem::path path_;
-};
+using test_support::TempFolder;
 
 DeviceOptions GameDevice(DeviceOptions options) {
     options.gameScene = true;

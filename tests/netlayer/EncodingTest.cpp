@@ -111,6 +111,11 @@ TEST(NetEncoding, MalformedInputFailsWithoutReadingPastTheEnd) {
         {"truncated 4-byte packed int", Bytes({0xFF, 0xFF, 0xFF}), 0},
         {"packed int over 32 bits", Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0x10}), 0},
         {"packed int of six bytes", Bytes({0x80, 0x80, 0x80, 0x80, 0x80, 0x00}), 0},
+        // One value, one encoding: a needless zero byte at the end would be a second one.
+        {"packed 0 in two bytes", Bytes({0x80, 0x00}), 0},
+        {"packed 6 in two bytes", Bytes({0x86, 0x00}), 0},
+        {"packed 127 in five bytes", Bytes({0xFF, 0x80, 0x80, 0x80, 0x00}), 0},
+        {"string length in two bytes", Bytes({0x81, 0x00, 'a'}), 1},
         {"string length over the bound", Bytes({0x81, 0x08}), 1},  // 1025
         {"string length of 4 GiB", Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0x0F}), 1},
         {"string shorter than its length", Bytes({0x05, 'a', 'b'}), 1},

@@ -17,9 +17,11 @@
 #include "recording/NetworkReplay.h"
 #include "recording/ReplayLibrary.h"
 #include "recording/ReplayPlayer.h"
+#include "recording/support/Playback.h"
 #include "replay/ReplayFile.h"
 #include "scenes/NetworkBattleScene.h"
 #include "scenes/support/GameSceneFixture.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -27,41 +29,9 @@ using net_test::Device;
 using net_test::DeviceOptions;
 using net_test::NetMatch;
 
-class TempFolder {
-public:
-    TempFolder() {
-        path_ = std::filesystem::temp_directory_path() /
-                ("tessilo-network-replay-test-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-std::vector<replay::BoardHashes> Hashes(engine::Engine& engine, bool boardAlone = false) {
-    std::vector<replay::BoardHashes> hashes;
-    if (GameStateManager* match = GameStateManager::Of(engine)) {
-        for (BoardController* board : {match->board1, match->board2}) {
-            if (board)
-                hashes.push_back(boardAlone ? BoardStateHash::OfBoardAlone(*board)
-                                            : BoardStateHash::Of(*board));
-        }
-    }
-    return hashes;
-}
-
-ReplayPlayer* PlayToTheEnd(engine::Engine& engine, int limit = 200'000) {
-    for (int i = 0; i < limit; ++i) {
-        ReplayPlayer* player = ReplayPlayer::Active(engine);
-        if (!player || player->finished()) return player;
-        ReplayPlayer::StepFrame(engine);
-    }
-    return ReplayPlayer::Active(engine);
-}
+using recording_test::Hashes;
+using recording_test::PlayToTheEnd;
+using test_support::TempFolder;
 
 // A fresh engine that knows the network battle scene, with another seed and no network.
 scenes_test::GameScene PlaybackScene() {

@@ -28,8 +28,10 @@
 #include "recording/ReplayLibrary.h"
 #include "recording/ReplayPlayer.h"
 #include "recording/ReplaysMenu.h"
+#include "recording/support/Playback.h"
 #include "replay/ReplayFile.h"
 #include "scenes/support/GameSceneFixture.h"
+#include "support/TempFolder.h"
 #include "ui/support/MainMenuFixture.h"
 
 namespace {
@@ -37,22 +39,9 @@ namespace {
 using scenes_test::GameScene;
 using scenes_test::GameSceneOptions;
 
-class TempFolder {
-public:
-    TempFolder() {
-        path_ = std::filesystem::temp_directory_path() /
-                ("tessilo-replay-test-" + std::to_string(::getpid()) + "-" +
-                 std::to_string(counter_++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    static inline int counter_ = 0;
-    std::filesystem::path path_;
-};
+using recording_test::Hashes;
+using recording_test::PlayToTheEnd;
+using test_support::TempFolder;
 
 // A game as it was recorded, and the boards' state when it ended.
 struct Recorded {
@@ -66,15 +55,6 @@ struct Game {
     int frames;  // at most; the game may end before
     int itemRate;
 };
-
-std::vector<replay::BoardHashes> Hashes(engine::Engine& engine) {
-    std::vector<replay::BoardHashes> hashes;
-    if (GameStateManager* match = GameStateManager::Of(engine)) {
-        for (BoardController* board : {match->board1, match->board2})
-            if (board) hashes.push_back(BoardStateHash::Of(*board));
-    }
-    return hashes;
-}
 
 // Plays `game` with the computer on every board and records it into `file`.
 Recorded Record(const Game& game, const std::filesystem::path& file) {
@@ -100,16 +80,6 @@ Recorded Record(const Game& game, const std::filesystem::path& file) {
     EXPECT_TRUE(replay) << error;
     if (replay) recorded.replay = std::move(*replay);
     return recorded;
-}
-
-// Steps the engine as the window does until the replay is finished (or `limit` frames).
-ReplayPlayer* PlayToTheEnd(engine::Engine& engine, int limit = 200'000) {
-    for (int i = 0; i < limit; ++i) {
-        ReplayPlayer* player = ReplayPlayer::Active(engine);
-        if (!player || player->finished()) return player;
-        ReplayPlayer::StepFrame(engine);
-    }
-    return ReplayPlayer::Active(engine);
 }
 
 class Playback : public ::testing::Test {

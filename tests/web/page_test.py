@@ -3,7 +3,8 @@
 
   1. the page loads with no console error and its canvas shows the main menu (the picture the
      page takes of its canvas at the first frame: the title's gold, the buttons' blue, the
-     panel's frame), the time to that first frame measured;
+     panel's frame), the time to that first frame measured; its sound, held by the browser
+     until a gesture, starts on the first touch or key and not before;
   2. a scripted single game (the script in the address) runs to its end and its summary equals
      the native headless program's for the same seed and script;
   3. after a reload, the store read back from IndexedDB holds the records that game wrote;
@@ -83,6 +84,59 @@ def read_png(data):
     return width, height, rows
 
 
+class DevTools:
+    """Chromium's DevTools protocol over its pipes (messages of JSON ended by a NUL), attached
+    to the page's tab."""
+
+    def __init__(self, to_browser, from_browser):
+        self.to_browser, self.from_browser = to_browser, from_browser
+        self.next_id, self.pending, self.session = 0, b"", None
+        deadline = time.monotonic() + 30
+        while self.session is None and time.monotonic() < deadline:
+            tabs = [t for t in self.send("Target.getTargets")["targetInfos"] if t["type"] == "page"]
+            if tabs:
+                self.session = self.send("Target.attachToTarget", targetId=tabs[0]["targetId"],
+                                         flatten=True)["sessionId"]
+            else:
+                time.sleep(0.2)
+        assert self.session, "no tab to attach to"
+
+    def send(self, method, **params):
+        """Sends a command (to the tab once attached) and answers its result."""
+        self.next_id += 1
+        message = {"id": self.next_id, "method": method, "params": params}
+        if self.session:
+            message["sessionId"] = self.session
+        self.to_browser.write(json.dumps(message).encode() + b"\0")
+        self.to_browser.flush()
+        while True:
+            while b"\0" not in self.pending:
+                chunk = os.read(self.from_browser.fileno(), 1 << 16)
+                assert chunk, "chromium closed its DevTools pipe"
+                self.pending += chunk
+            line, self.pending = self.pending.split(b"\0", 1)
+            answer = json.loads(line)
+            if answer.get("id") == self.next_id:
+                assert "error" not in answer, answer["error"]
+                return answer["result"]
+
+    def evaluate(self, expression):
+        """The value of a JavaScript expression in the page (awaited if a promise)."""
+        result = self.send("Runtime.evaluate", expression=expression, returnByValue=True,
+                           awaitPromise=True)
+        assert "exceptionDetails" not in result, result["exceptionDetails"]
+        return result["result"].get("value")
+
+    def wait_for(self, expression, timeout=60):
+        """Waits until the expression is true in the page; answers whether it came true."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.evaluate(expression):
+                return True
+            time.sleep(0.2)
+        return False
+
+
 class Page:
     """The test's server and one chromium profile, so that a reload keeps the page's storage."""
 
@@ -102,22 +156,45 @@ class Page:
         self.server.terminate()
         self.server.wait(10)
 
+    def browser(self, query, flags=(), pipe=False):
+        """Starts chromium on the page with `query`; with `pipe`, its DevTools protocol on the
+        pipes of fds 3 (to it) and 4 (from it): no port of its own. (Python's own pipes are
+        closed at exec; only the two copied to 3 and 4 are inherited.)"""
+        url = self.address + "index.html?report&" + query
+        command = ["chromium", "--headless", "--no-sandbox", "--disable-gpu",
+                   f"--user-data-dir={self.profile}", f"--window-size={WIDTH},{HEIGHT}",
+                   "--touch-events=enabled", "--autoplay-policy=user-gesture-required",
+                   # Nothing but the page's server: no updates, reports or look-ups of chromium's own.
+                   "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
+                   "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                   "--disable-domain-reliability", "--disable-client-side-phishing-detection",
+                   "--no-first-run", "--no-default-browser-check", "--no-pings",
+                   "--disable-features=MediaRouter,OptimizationHints,Translate", *flags]
+        if not pipe:
+            return subprocess.Popen(command + [url], stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL), None
+        to_browser, from_browser = os.pipe(), os.pipe()
+
+        def pipes():
+            os.dup2(to_browser[0], 3)
+            os.dup2(from_browser[1], 4)
+        browser = subprocess.Popen(command + ["--remote-debugging-pipe", url],
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   close_fds=False, preexec_fn=pipes)
+        os.close(to_browser[0])
+        os.close(from_browser[1])
+        try:
+            return browser, DevTools(os.fdopen(to_browser[1], "wb"), os.fdopen(from_browser[0], "rb"))
+        except BaseException:
+            browser.kill()
+            browser.wait()
+            raise
+
     def load(self, query, until, timeout=120, also=(), flags=()):
         """Opens the page with `query` and waits for the report `until` (and those of `also`,
         a few seconds more); answers the reports."""
         self.reports.write_text("")
-        url = self.address + "index.html?report&" + query
-        browser = subprocess.Popen(
-            ["chromium", "--headless", "--no-sandbox", "--disable-gpu",
-             f"--user-data-dir={self.profile}", f"--window-size={WIDTH},{HEIGHT}",
-             "--touch-events=enabled", "--autoplay-policy=user-gesture-required",
-             # Nothing but the page's server: no updates, reports or look-ups of chromium's own.
-             "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
-             "--disable-background-networking", "--disable-component-update", "--disable-sync",
-             "--disable-domain-reliability", "--disable-client-side-phishing-detection",
-             "--no-first-run", "--no-default-browser-check", "--no-pings",
-             "--disable-features=MediaRouter,OptimizationHints,Translate",
-             *flags, url], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        browser, _ = self.browser(query, flags)
         found = []
         deadline = time.monotonic() + timeout
         try:
@@ -231,6 +308,46 @@ def main():
         # touch first holds it "suspended" until then; headless chromium lets it run).
         check(menu is not None and menu.get("audio") in ("suspended", "running"),
               f"the game's sound is open ({menu and menu.get('audio')})")
+
+        # Sound waits for the first touch or key, as browsers require (chromium told to hold it
+        # until a gesture): the state of SDL's audio context before any input, and a few seconds
+        # after a finger or a key from the DevTools protocol (trusted input, as a person's) or
+        # after none.
+        def audio_states(gesture):
+            # Chromium holds Web Audio until a gesture only under this policy (under
+            # "user-gesture-required" it lets an audio context run at once).
+            browser, tools = page.browser(
+                "seed=3", flags=["--autoplay-policy=document-user-activation-required"], pipe=True)
+            state = ("Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state"
+                     " : 'none'")
+            try:
+                if not tools.wait_for("!!(window.Module && Module.calledRun && Module._tessilo_frame_cost(0) > 30)"):
+                    return "no frames", "no frames"
+                before = tools.evaluate(state)
+                if gesture:
+                    gesture(tools)
+                # Time enough for a resume (it settles in milliseconds) or a wrong start.
+                tools.wait_for(f"({state}) === 'running'", timeout=3)
+                return before, tools.evaluate(state)
+            finally:
+                browser.terminate()
+                browser.wait(10)
+
+        def touch(tools):
+            # On the title, clear of the buttons.
+            for kind, points in (("touchStart", [{"x": WIDTH / 2, "y": 40}]), ("touchEnd", [])):
+                tools.send("Input.dispatchTouchEvent", type=kind, touchPoints=points)
+
+        def key(tools):
+            for kind in ("keyDown", "keyUp"):
+                tools.send("Input.dispatchKeyEvent", type=kind, key="ArrowDown", code="ArrowDown",
+                           windowsVirtualKeyCode=40)
+
+        for name, gesture, expected in (("no input", None, "suspended"), ("a touch", touch, "running"),
+                                        ("a key", key, "running")):
+            before, after = audio_states(gesture)
+            check(before == "suspended" and after == expected,
+                  f"sound after {name}: {after} (before any input: {before})")
 
         # The browser's language picks the game's: Traditional Chinese, drawn with the page's
         # cut-down fonts as the desktop draws it with the whole ones.

@@ -40,6 +40,9 @@ public:
     constexpr std::string_view name() const { return name_; }
     // The id a command or remote call carries in its header.
     constexpr std::uint32_t id() const { return MessageIdOf(name_); }
+    // The declared arguments and rule, for what checks decoded values against them.
+    constexpr const std::tuple<Args...>& arguments() const { return arguments_; }
+    constexpr Rule rule() const { return rule_; }
     // The same declaration with `rule` added.
     constexpr MessageSpec Where(Rule rule) const {
         MessageSpec with = *this;

@@ -12,6 +12,9 @@ bool NetReader::ReadPackedUInt32(std::uint32_t& value) {
         std::uint8_t byte = bytes_[position_++];
         // The fifth byte carries the top 4 bits only; more would not fit 32 bits.
         if (i == 4 && byte > 0x0F) return (failed_ = true, false);
+        // A zero byte after the first adds nothing: a second encoding of a shorter form, which
+        // no writer of ours makes and which would not write back to the same bytes.
+        if (i > 0 && byte == 0) return (failed_ = true, false);
         result |= static_cast<std::uint32_t>(byte & 0x7F) << (7 * i);
         if ((byte & 0x80) == 0) {
             value = result;

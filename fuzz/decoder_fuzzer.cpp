@@ -1,0 +1,295 @@
+// Every decoder a peer reaches, without the engines around them: the arguments of each declared
+// command and remote call (decoded by the handler the objects register), of the lobby's messages
+// and notices (read as the lobby reads them), the layer's header, and the synchronised states
+// of the game's objects (full and update). What a decoder accepts must lie within its
+// declaration and write back to the very bytes it came from: a second encoding of one message
+// would let a peer say the same thing in ways the rest of the game does not expect.
+//
+// Input: a byte choosing the decoder (in the order of Decoders() below: the declarations of
+// BattleMessages.h, the lobby's, the header, then the states), then the bytes of the message's
+// arguments (or the header, or the state), as long as the fuzzer makes them.
+//
+// At exit it writes how many inputs each decoder had and how many it accepted.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Node.h"
+#include "net/BattleMessages.h"
+#include "net/GameRoomData.h"
+#include "net/NetPlayerData.h"
+#include "net/NetPlayerManager.h"
+#include "net/layer/LayerMessages.h"
+#include "net/layer/LobbyPlayer.h"
+#include "net/layer/MessageArguments.h"
+#include "net/layer/MessageHeader.h"
+#include "net/layer/MessageSpec.h"
+#include "net/layer/NetLimits.h"
+#include "net/layer/NetReader.h"
+#include "net/layer/NetWriter.h"
+#include "net/layer/Utf8.h"
+
+namespace {
+
+using Bytes = std::span<const std::uint8_t>;
+
+[[noreturn]] void Fault(std::string_view decoder, std::string_view what) {
+    std::fprintf(stderr, "decoder_fuzzer: %.*s: %.*s\n", int(decoder.size()), decoder.data(),
+                 int(what.size()), what.data());
+    std::abort();
+}
+
+bool Same(Bytes a, Bytes b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+// The declared values of one argument, checked apart from its reader.
+bool Within(const netlayer::args::Int& argument, std::int32_t value) {
+    return value >= argument.low && value <= argument.high &&
+           (argument.multipleOf <= 1 || value % argument.multipleOf == 0);
+}
+bool Within(const netlayer::args::Bool&, bool) {
+    return true;
+}
+bool Within(const netlayer::args::Text& argument, const std::string& value) {
+    return value.size() >= argument.minBytes && value.size() <= argument.maxBytes &&
+           value.size() <= netlayer::kMaxStringBytes && netlayer::IsValidUtf8(value);
+}
+
+// A message's arguments decoded by `decode` (true: accepted, with the values), then checked
+// against the declaration and written back.
+template <netlayer::MessageKind Kind, typename... Args>
+bool CheckArguments(
+    const netlayer::MessageSpec<Kind, Args...>& spec, Bytes body,
+    const std::function<bool(netlayer::NetReader&,
+                             std::optional<std::tuple<typename Args::Value...>>&)>& decode) {
+    netlayer::NetReader reader(body);
+    std::optional<std::tuple<typename Args::Value...>> values;
+    const bool accepted = decode(reader, values);
+    if (!accepted) {
+        if (!reader.failed()) Fault(spec.name(), "refused without marking the message malformed");
+        return false;
+    }
+    if (!values) Fault(spec.name(), "accepted without values");
+    const bool within = [&]<std::size_t... I>(std::index_sequence<I...>) {
+        return (Within(std::get<I>(spec.arguments()), std::get<I>(*values)) && ...);
+    }
+    (std::index_sequence_for<Args...>{});
+    if (!within) Fault(spec.name(), "accepted a value outside the declaration");
+    if (spec.rule() && !std::apply(spec.rule(), *values))
+        Fault(spec.name(), "accepted values its rule refuses");
+    netlayer::NetWriter again;
+    const bool written = std::apply(
+        [&](const typename Args::Value&... value) { return spec.Write(again, value...); }, *values);
+    if (!written) Fault(spec.name(), "accepted values it refuses to send");
+    if (!Same(again.bytes(), body)) Fault(spec.name(), "accepted bytes that write back otherwise");
+    return true;
+}
+
+// A command or remote call: through the handler an object registers for it.
+template <netlayer::MessageKind Kind, typename... Args>
+bool CheckRegistered(const netlayer::MessageSpec<Kind, Args...>& spec, Bytes body) {
+    return CheckArguments<Kind, Args...>(spec, body, [&](netlayer::NetReader& reader, auto& out) {
+        auto handler = netlayer::DecodingHandler(
+            spec, [&out](const typename Args::Value&... value) { out.emplace(value...); });
+        return handler(reader);
+    });
+}
+
+// One of the lobby's messages or a notice: read as the lobby and the client read them.
+template <netlayer::MessageKind Kind, typename... Args>
+bool CheckLayerMessage(const netlayer::MessageSpec<Kind, Args...>& spec, Bytes body) {
+    return CheckArguments<Kind, Args...>(spec, body, [&](netlayer::NetReader& reader, auto& out) {
+        out = spec.Read(reader);
+        return out.has_value();
+    });
+}
+
+bool CheckHeader(Bytes bytes) {
+    netlayer::NetReader reader(bytes);
+    netlayer::MessageHeader header;
+    if (!netlayer::MessageHeader::Read(reader, header)) {
+        if (!reader.failed()) Fault("header", "refused without marking the message malformed");
+        return false;
+    }
+    const auto kind = static_cast<std::uint8_t>(header.kind);
+    if (kind == 0 || kind > netlayer::kLastMessageKind) Fault("header", "accepted an unknown kind");
+    netlayer::NetWriter again;
+    header.Write(again);
+    if (!Same(again.bytes(), bytes.first(bytes.size() - reader.remaining())))
+        Fault("header", "accepted bytes that write back otherwise");
+    return true;
+}
+
+// The game's objects whose states a client decodes, made once: one engine for the process.
+struct Objects {
+    engine::Engine engine;
+    NetPlayerData& player = NetPlayerData::Create(engine);
+    GameRoomData& record = GameRoomData::Create(engine);
+    NetPlayerManager& match =
+        engine.CreateNode("NetPlayerManager").AddComponent<NetPlayerManager>();
+    // Each object's first full state, read back before every input so that none depends on
+    // the inputs before it.
+    std::vector<std::uint8_t> playerStart = Full(player);
+    std::vector<std::uint8_t> recordStart = Full(record);
+    std::vector<std::uint8_t> matchStart = Full(match);
+
+    static std::vector<std::uint8_t> Full(netlayer::NetworkObject& object) {
+        netlayer::NetWriter w;
+        object.OnSerialize(w, true);
+        return {w.bytes().begin(), w.bytes().end()};
+    }
+};
+
+Objects& TheObjects() {
+    static Objects* objects = new Objects;  // kept to the end: the engine outlives every input
+    return *objects;
+}
+
+// A state decoded as a client decodes a spawn (initialState) or an update, checked against what
+// the game can hold and written back. `maskAt` is how many bytes precede an update's dirty mask.
+bool CheckState(std::string_view name, netlayer::NetworkObject& object, Bytes start, Bytes bytes,
+                bool initialState, std::size_t maskAt, const std::function<bool()>& possible) {
+    netlayer::NetReader reset(start);
+    object.OnDeserialize(reset, true);
+    if (!reset.AtEndWithoutFailure()) Fault(name, "its own first state does not read back");
+
+    netlayer::NetReader reader(bytes);
+    object.OnDeserialize(reader, initialState);
+    if (!reader.AtEndWithoutFailure()) return false;
+    if (!possible()) Fault(name, "accepted a state a game cannot have");
+
+    object.ClearAllDirtyBits();
+    if (!initialState) {
+        // Mark dirty what the update carried, so that the object writes the same fields.
+        netlayer::NetReader peek(bytes.subspan(std::min(maskAt, bytes.size())));
+        std::uint32_t mask = 0;
+        if (!peek.ReadPackedUInt32(mask)) Fault(name, "accepted an update without a mask");
+        object.SetDirtyBit(mask);
+    }
+    netlayer::NetWriter again;
+    object.OnSerialize(again, initialState);
+    object.ClearAllDirtyBits();
+    if (!Same(again.bytes(), bytes)) Fault(name, "accepted bytes that write back otherwise");
+    return true;
+}
+
+bool PlayerPossible() {
+    const NetPlayerData& p = TheObjects().player;
+    return p.playerIndex() >= 0 && p.playerIndex() <= battle_messages::lastBoardPlayer &&
+           p.numberOfPlayer() >= 0 && p.numberOfPlayer() <= 64 &&
+           p.playerName().size() <= netlayer::kMaxStringBytes &&
+           netlayer::IsValidUtf8(p.playerName());
+}
+
+bool RecordPossible() {
+    const GameRoomData& r = TheObjects().record;
+    return r.slot() >= 0 && r.slot() < netlayer::LobbyPlayer::kMaxSlots &&
+           r.numberOfPlayer() >= 0 && r.numberOfPlayer() <= GameRoomData::maxNumberOfPlayer &&
+           r.playerName().size() <= netlayer::kMaxStringBytes &&
+           netlayer::IsValidUtf8(r.playerName());
+}
+
+struct Decoder {
+    std::string_view name;
+    std::function<bool(Bytes)> check;
+};
+
+std::vector<Decoder> MakeDecoders() {
+    std::vector<Decoder> all;
+    std::apply(
+        [&](const auto&... spec) {
+            (all.push_back({spec.name(), [&spec](Bytes b) { return CheckRegistered(spec, b); }}),
+             ...);
+        },
+        battle_messages::all);
+    std::apply(
+        [&](const auto&... spec) {
+            (all.push_back({spec.name(), [&spec](Bytes b) { return CheckLayerMessage(spec, b); }}),
+             ...);
+        },
+        netlayer::layer_messages::all);
+    all.push_back({"MessageHeader", CheckHeader});
+    for (bool initial : {true, false}) {
+        // The lobby record's update begins with the layer's slot and ready flag: a packed int
+        // and a byte before the mask.
+        all.push_back(
+            {initial ? "GameRoomData full state" : "GameRoomData update", [initial](Bytes b) {
+                 Objects& o = TheObjects();
+                 std::size_t maskAt = 1;
+                 while (maskAt <= b.size() && maskAt <= 5 && (b[maskAt - 1] & 0x80))
+                     ++maskAt;
+                 return CheckState("GameRoomData", o.record, o.recordStart, b, initial, maskAt + 1,
+                                   RecordPossible);
+             }});
+        all.push_back(
+            {initial ? "NetPlayerData full state" : "NetPlayerData update", [initial](Bytes b) {
+                 Objects& o = TheObjects();
+                 return CheckState("NetPlayerData", o.player, o.playerStart, b, initial, 0,
+                                   PlayerPossible);
+             }});
+        all.push_back({initial ? "NetPlayerManager full state" : "NetPlayerManager update",
+                       [initial](Bytes b) {
+                           Objects& o = TheObjects();
+                           return CheckState("NetPlayerManager", o.match, o.matchStart, b, initial,
+                                             0, [] { return true; });
+                       }});
+    }
+    return all;
+}
+
+const std::vector<Decoder>& Decoders() {
+    static const std::vector<Decoder> decoders = MakeDecoders();
+    return decoders;
+}
+
+struct Counts {
+    std::vector<std::uint64_t> inputs, accepted;
+};
+
+Counts& TheCounts() {
+    static Counts* counts = new Counts{std::vector<std::uint64_t>(Decoders().size()),
+                                       std::vector<std::uint64_t>(Decoders().size())};
+    return *counts;
+}
+
+void WriteCounts() {
+    const Counts& counts = TheCounts();
+    std::fprintf(stderr, "decoder_fuzzer: inputs (accepted) per decoder:\n");
+    for (std::size_t i = 0; i < Decoders().size(); ++i) {
+        const std::string_view name = Decoders()[i].name;
+        std::fprintf(stderr, "  %3zu %-30.*s %12llu (%llu)\n", i, int(name.size()), name.data(),
+                     static_cast<unsigned long long>(counts.inputs[i]),
+                     static_cast<unsigned long long>(counts.accepted[i]));
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    TheObjects();
+    TheCounts();
+    std::atexit(WriteCounts);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return -1;
+    const std::vector<Decoder>& decoders = Decoders();
+    const std::size_t pick = data[0] % decoders.size();
+    Counts& counts = TheCounts();
+    ++counts.inputs[pick];
+    if (decoders[pick].check(Bytes(data + 1, size - 1))) ++counts.accepted[pick];
+    return 0;
+}
