@@ -1,6 +1,7 @@
 #include "recording/DesyncDump.h"
 
-#include <fstream>
+#include <cstdio>
+#include <string>
 #include <system_error>
 
 #include "board/BlockBaseClass.h"
@@ -110,15 +111,25 @@ DesyncDump::Saved DesyncDump::Save(engine::Engine& engine,
         saved.error = folder.string() + ": " + ec.message();
         return saved;
     }
-    const std::string stem = ReplayLibrary::TimeStamp() + "_" + network_replay::mode;
-    saved.dump = folder / (stem + ".json");
-    {
-        std::ofstream out(saved.dump);
-        out << Describe(engine, outOfSync).dump(2) << "\n";
-        if (!out) {
-            saved.error = saved.dump.string() + ": not written";
-            return saved;
-        }
+    // Both devices of a match on one machine may share the folder and find it in the same
+    // second: a name already taken gets a number, and the file is made only if it is new.
+    const std::string base = ReplayLibrary::TimeStamp() + "_" + network_replay::mode;
+    std::string stem;
+    std::FILE* file = nullptr;
+    for (int n = 1; !file && n <= 100; ++n) {
+        stem = n == 1 ? base : base + "-" + std::to_string(n);
+        saved.dump = folder / (stem + ".json");
+        file = std::fopen(saved.dump.c_str(), "wx");
+    }
+    if (!file) {
+        saved.error = saved.dump.string() + ": not written";
+        return saved;
+    }
+    const std::string text = Describe(engine, outOfSync).dump(2) + "\n";
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (std::fclose(file) != 0 || !written) {
+        saved.error = saved.dump.string() + ": not written";
+        return saved;
     }
     if (ReplayRecorder* recorder = ReplayRecorder::Of(engine)) {
         saved.replay = folder / (stem + std::string(ReplayLibrary::extension));

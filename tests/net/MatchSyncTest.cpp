@@ -79,7 +79,12 @@ TEST(MatchSync, ACopyChangedOnOneDeviceIsFoundWithinThirtyFramesNamedAndSaved) {
         TempFolder hostData, joinerData;
         NetMatch match(GameDevice({}), GameDevice(NetMatch::Joiner()));
         ReplayLibrary::share(match.host.engine()).dataFolder = hostData.path();
-        ReplayLibrary::share(match.joiner.engine()).dataFolder = joinerData.path();
+        // The first time both devices share one data folder, as two programs of one player on
+        // one machine do: both dumps are kept, though they are made in the same second.
+        const bool shared = c == 0;
+        ReplayLibrary::share(match.joiner.engine()).dataFolder =
+            shared ? hostData.path() : joinerData.path();
+        const std::size_t kept = shared ? 2 : 1;
         for (Device* d : {&match.host, &match.joiner})
             ASSERT_TRUE(d->engine().localization().Load(TESSILO_TEST_SOURCE_DIR "/assets/lang"));
         // The texts in each language the game has.
@@ -133,7 +138,7 @@ TEST(MatchSync, ACopyChangedOnOneDeviceIsFoundWithinThirtyFramesNamedAndSaved) {
                 << screen->detail->text->text;
             // The dump: the finding and both boards as this device holds them; the replay.
             const auto dumps = FilesIn(folder, ".json");
-            ASSERT_EQ(dumps.size(), 1u);
+            ASSERT_EQ(dumps.size(), kept);
             std::ifstream in(dumps[0]);
             const nlohmann::json dump = nlohmann::json::parse(in);
             EXPECT_EQ(dump["outOfSync"]["board"], expectedBoard);
@@ -142,7 +147,7 @@ TEST(MatchSync, ACopyChangedOnOneDeviceIsFoundWithinThirtyFramesNamedAndSaved) {
             ASSERT_EQ(dump["boards"].size(), 2u);
             EXPECT_EQ(dump["boards"][0]["rows"].size(), std::size_t(BoardController::boardSizeY));
             const auto replays = FilesIn(folder, ".tsreplay");
-            ASSERT_EQ(replays.size(), 1u);
+            ASSERT_EQ(replays.size(), kept);
             std::string error;
             const auto replay = replay::ReplayFile::Load(replays[0], error);
             ASSERT_TRUE(replay) << error;
