@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/TempFolder.h"
+
 extern char** environ;
 
 namespace app_test {
@@ -52,6 +54,11 @@ inline GameRun RunGame(const std::vector<std::string>& arguments, const std::fil
     setenv("TESSILO_RENDERER", "software", 1);
     setenv("TESSILO_NO_BROWSER", "1", 1);  // a test never opens store or social pages
     setenv("TESSILO_ASSETS", TESSILO_TEST_SOURCE_DIR "/assets", 0);
+    // The programs keep their settings, replays and dumps in a folder of this test process (the
+    // host and the joiner of a test share it), never among the player's own, whose newest
+    // replays they would otherwise push out.
+    static const test_support::TempFolder dataHome("data-home");
+    setenv("XDG_DATA_HOME", dataHome.path().c_str(), 1);
     setenv("LSAN_OPTIONS",
            "suppressions=" TESSILO_TEST_SOURCE_DIR "/tests/platform/lsan.supp:print_suppressions=0",
            0);
