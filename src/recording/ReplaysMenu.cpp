@@ -47,13 +47,21 @@ const char* ModeKey(const std::string& mode) {
     return "k_pvpMode";
 }
 
+// The header's field `key` when it is of the kind asked for (a file of another build may hold
+// anything there), else `otherwise`.
+nlohmann::json Field(const nlohmann::json& object, const char* key, nlohmann::json otherwise) {
+    if (!object.is_object()) return otherwise;
+    const auto found = object.find(key);
+    return found != object.end() && found->type() == otherwise.type() ? *found : otherwise;
+}
+
 }  // namespace
 
 std::string ReplaysMenu::Describe(const nlohmann::json& header, engine::Localization& texts) {
-    std::string text =
-        LocalTime(header.value("date", "")) + "\n" + texts.Get(ModeKey(header.value("mode", "")));
-    const nlohmann::json boards = header.value("boards", nlohmann::json::array());
-    const nlohmann::json players = header.value("players", nlohmann::json::array());
+    std::string text = LocalTime(Field(header, "date", "").get<std::string>()) + "\n" +
+                       texts.Get(ModeKey(Field(header, "mode", "").get<std::string>()));
+    const nlohmann::json boards = Field(header, "boards", nlohmann::json::array());
+    const nlohmann::json players = Field(header, "players", nlohmann::json::array());
     // A network match's players by name, beside their scores: "Ann 120 : 80 Bo".
     auto name = [&](std::size_t i) -> std::string {
         if (i >= players.size() || !players[i].is_string()) return "";
@@ -62,7 +70,8 @@ std::string ReplaysMenu::Describe(const nlohmann::json& header, engine::Localiza
     std::string scores;
     for (std::size_t i = 0; i < boards.size(); ++i) {
         if (!boards[i].is_object()) continue;
-        std::string part = std::to_string(boards[i].value("score", 0));
+        const nlohmann::json score = boards[i].value("score", nlohmann::json());
+        std::string part = std::to_string(score.is_number_integer() ? score.get<long long>() : 0);
         if (const std::string who = name(i); !who.empty())
             part = scores.empty() ? who + " " + part : part + " " + who;
         scores += (scores.empty() ? "" : " : ") + part;

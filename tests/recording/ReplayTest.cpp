@@ -447,6 +447,13 @@ TEST(ReplaysMenuTest, AnEntrySaysWhenWhichGameAndTheScoresWithTheNetworkPlayersN
          "LAN Battle · ÅsaÅsaÅsaÅ… 5 : 6"},
         {{{"mode", "ClassicMode"}}, "Single Game"},
         {{{"mode", "ClassicMode"}, {"boards", {"broken", {{"score", 3}}}}}, "Single Game · 3"},
+        // Fields of the wrong kind, as a file of some other build might hold: no throw.
+        {nlohmann::json::parse(R"({"mode": 7, "boards": [{"score": "many"}], "players": "Ann"})"),
+         "LAN Battle · 0"},
+        {nlohmann::json::parse(R"({"mode": "AIBattleMode", "boards": {"score": 5}})"),
+         "Vs Computer"},
+        {nlohmann::json::parse(R"({"mode": "ClassicMode", "boards": [{"score": 2.5}, 4]})"),
+         "Single Game · 0"},
     };
     for (const Case& c : cases) {
         nlohmann::json header = c.header;
