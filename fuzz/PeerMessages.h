@@ -57,8 +57,8 @@ inline const std::vector<Template>& Templates() {
     static const std::vector<Template> templates = [] {
         std::vector<Template> all;
         std::apply(
-            [&](const auto&... spec) {
-                (all.push_back({spec.kind, netlayer::MessageIdOf(spec.name())}), ...);
+            [&](const auto&... declaration) {
+                (all.push_back({declaration.kind, netlayer::MessageIdOf(declaration.name())}), ...);
             },
             battle_messages::all);
         using netlayer::MessageKind;

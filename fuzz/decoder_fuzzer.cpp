@@ -33,8 +33,8 @@
 #include "net/layer/LayerMessages.h"
 #include "net/layer/LobbyPlayer.h"
 #include "net/layer/MessageArguments.h"
+#include "net/layer/MessageDeclaration.h"
 #include "net/layer/MessageHeader.h"
-#include "net/layer/MessageSpec.h"
 #include "net/layer/NetLimits.h"
 #include "net/layer/NetReader.h"
 #include "net/layer/NetWriter.h"
@@ -71,49 +71,55 @@ bool Within(const netlayer::args::Text& argument, const std::string& value) {
 // against the declaration and written back.
 template <netlayer::MessageKind Kind, typename... Args>
 bool CheckArguments(
-    const netlayer::MessageSpec<Kind, Args...>& spec, Bytes body,
+    const netlayer::MessageDeclaration<Kind, Args...>& declaration, Bytes body,
     const std::function<bool(netlayer::NetReader&,
                              std::optional<std::tuple<typename Args::Value...>>&)>& decode) {
     netlayer::NetReader reader(body);
     std::optional<std::tuple<typename Args::Value...>> values;
     const bool accepted = decode(reader, values);
     if (!accepted) {
-        if (!reader.failed()) Fault(spec.name(), "refused without marking the message malformed");
+        if (!reader.failed())
+            Fault(declaration.name(), "refused without marking the message malformed");
         return false;
     }
-    if (!values) Fault(spec.name(), "accepted without values");
+    if (!values) Fault(declaration.name(), "accepted without values");
     const bool within = [&]<std::size_t... I>(std::index_sequence<I...>) {
-        return (Within(std::get<I>(spec.arguments()), std::get<I>(*values)) && ...);
+        return (Within(std::get<I>(declaration.arguments()), std::get<I>(*values)) && ...);
     }
     (std::index_sequence_for<Args...>{});
-    if (!within) Fault(spec.name(), "accepted a value outside the declaration");
-    if (spec.rule() && !std::apply(spec.rule(), *values))
-        Fault(spec.name(), "accepted values its rule refuses");
+    if (!within) Fault(declaration.name(), "accepted a value outside the declaration");
+    if (declaration.rule() && !std::apply(declaration.rule(), *values))
+        Fault(declaration.name(), "accepted values its rule refuses");
     netlayer::NetWriter again;
     const bool written = std::apply(
-        [&](const typename Args::Value&... value) { return spec.Write(again, value...); }, *values);
-    if (!written) Fault(spec.name(), "accepted values it refuses to send");
-    if (!Same(again.bytes(), body)) Fault(spec.name(), "accepted bytes that write back otherwise");
+        [&](const typename Args::Value&... value) { return declaration.Write(again, value...); },
+        *values);
+    if (!written) Fault(declaration.name(), "accepted values it refuses to send");
+    if (!Same(again.bytes(), body))
+        Fault(declaration.name(), "accepted bytes that write back otherwise");
     return true;
 }
 
 // A command or remote call: through the handler an object registers for it.
 template <netlayer::MessageKind Kind, typename... Args>
-bool CheckRegistered(const netlayer::MessageSpec<Kind, Args...>& spec, Bytes body) {
-    return CheckArguments<Kind, Args...>(spec, body, [&](netlayer::NetReader& reader, auto& out) {
-        auto handler = netlayer::DecodingHandler(
-            spec, [&out](const typename Args::Value&... value) { out.emplace(value...); });
-        return handler(reader);
-    });
+bool CheckRegistered(const netlayer::MessageDeclaration<Kind, Args...>& declaration, Bytes body) {
+    return CheckArguments<Kind, Args...>(
+        declaration, body, [&](netlayer::NetReader& reader, auto& out) {
+            auto handler = netlayer::DecodingHandler(
+                declaration,
+                [&out](const typename Args::Value&... value) { out.emplace(value...); });
+            return handler(reader);
+        });
 }
 
 // One of the lobby's messages or a notice: read as the lobby and the client read them.
 template <netlayer::MessageKind Kind, typename... Args>
-bool CheckLayerMessage(const netlayer::MessageSpec<Kind, Args...>& spec, Bytes body) {
-    return CheckArguments<Kind, Args...>(spec, body, [&](netlayer::NetReader& reader, auto& out) {
-        out = spec.Read(reader);
-        return out.has_value();
-    });
+bool CheckLayerMessage(const netlayer::MessageDeclaration<Kind, Args...>& declaration, Bytes body) {
+    return CheckArguments<Kind, Args...>(declaration, body,
+                                         [&](netlayer::NetReader& reader, auto& out) {
+                                             out = declaration.Read(reader);
+                                             return out.has_value();
+                                         });
 }
 
 bool CheckHeader(Bytes bytes) {
@@ -209,14 +215,16 @@ struct Decoder {
 std::vector<Decoder> MakeDecoders() {
     std::vector<Decoder> all;
     std::apply(
-        [&](const auto&... spec) {
-            (all.push_back({spec.name(), [&spec](Bytes b) { return CheckRegistered(spec, b); }}),
+        [&](const auto&... declaration) {
+            (all.push_back({declaration.name(),
+                            [&declaration](Bytes b) { return CheckRegistered(declaration, b); }}),
              ...);
         },
         battle_messages::all);
     std::apply(
-        [&](const auto&... spec) {
-            (all.push_back({spec.name(), [&spec](Bytes b) { return CheckLayerMessage(spec, b); }}),
+        [&](const auto&... declaration) {
+            (all.push_back({declaration.name(),
+                            [&declaration](Bytes b) { return CheckLayerMessage(declaration, b); }}),
              ...);
         },
         netlayer::layer_messages::all);

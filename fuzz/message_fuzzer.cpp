@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "net/layer/MemoryNetwork.h"
+#include "net/layer/MessageDeclaration.h"
 #include "net/layer/MessageHeader.h"
-#include "net/layer/MessageSpec.h"
 #include "net/layer/NetworkManager.h"
 #include "net/layer/NetworkObject.h"
 

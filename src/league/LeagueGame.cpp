@@ -28,11 +28,11 @@ int PiecesPlayed(const BoardController& board) {
 
 }  // namespace
 
-std::optional<GameResult> PlayGame(const GameSpec& spec, const Settings& settings,
+std::optional<GameResult> PlayGame(const GamePlan& plan, const Settings& settings,
                                    const std::atomic<bool>* stop) {
     std::ostringstream diagnostics;  // a league's games have nothing to tell
     engine::Engine::Options options;
-    options.seed = spec.seed;
+    options.seed = plan.seed;
     options.store = std::make_unique<engine::MemoryStore>();
     options.diagnostics = &diagnostics;
     engine::Engine engine(std::move(options));
@@ -49,8 +49,8 @@ std::optional<GameResult> PlayGame(const GameSpec& spec, const Settings& setting
     if (!match || !match->board1 || !match->board2) return std::nullopt;
     BoardController& board1 = *match->board1;
     BoardController& board2 = *match->board2;
-    const int level1 = spec.aOnBoard1 ? spec.levelA : spec.levelB;
-    const int level2 = spec.aOnBoard1 ? spec.levelB : spec.levelA;
+    const int level1 = plan.aOnBoard1 ? plan.levelA : plan.levelB;
+    const int level2 = plan.aOnBoard1 ? plan.levelB : plan.levelA;
     // As the program places them: the computer's board takes its level first, then a computer
     // of its own level comes onto the player's board.
     if (auto* control = board2.node().GetComponent<ComputerControl>()) {
@@ -86,11 +86,11 @@ std::optional<GameResult> PlayGame(const GameSpec& spec, const Settings& setting
     }
 
     GameResult result;
-    result.spec = spec;
+    result.plan = plan;
     result.frames = engine.frame();
     result.seconds = engine.time();
-    result.a = spec.aOnBoard1 ? side1 : side2;
-    result.b = spec.aOnBoard1 ? side2 : side1;
+    result.a = plan.aOnBoard1 ? side1 : side2;
+    result.b = plan.aOnBoard1 ? side2 : side1;
     // The board still playing wins; none while both play (the cap) or if both are over.
     if (board1.isGameOver != board2.isGameOver) result.winner = board1.isGameOver ? level2 : level1;
     return result;

@@ -19,9 +19,9 @@ struct SideResult {
 };
 
 // How a game ended: the winner's level, or none for a draw (the time cap, or both boards over
-// at once); its length in game time; what each level did (a, b as in the spec).
+// at once); its length in game time; what each level did (a, b as in the plan).
 struct GameResult {
-    GameSpec spec;
+    GamePlan plan;
     std::optional<int> winner;
     std::int64_t frames = 0;
     double seconds = 0;
@@ -37,7 +37,7 @@ struct GameResult {
 //           --seed <seed> --until-over --seconds <max seconds>
 // plays it with the battle options of a new installation. None when `stop` was set before it
 // ended.
-std::optional<GameResult> PlayGame(const GameSpec& spec, const Settings& settings,
+std::optional<GameResult> PlayGame(const GamePlan& plan, const Settings& settings,
                                    const std::atomic<bool>* stop = nullptr);
 
 }  // namespace league

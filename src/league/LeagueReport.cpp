@@ -44,8 +44,8 @@ void LeagueReport::WriteCsv(std::ostream& out, const std::vector<GameResult>& ga
            "pieces_a,pieces_b,lines_a,lines_b,attack_a,attack_b,item_attacks_a,item_attacks_b,"
            "garbage_taken_a,garbage_taken_b\n";
     for (const GameResult& g : games) {
-        out << g.spec.index << ',' << g.spec.levelA << ',' << g.spec.levelB << ',' << g.spec.seed
-            << ',' << (g.spec.aOnBoard1 ? 1 : 2) << ','
+        out << g.plan.index << ',' << g.plan.levelA << ',' << g.plan.levelB << ',' << g.plan.seed
+            << ',' << (g.plan.aOnBoard1 ? 1 : 2) << ','
             << (g.winner ? std::to_string(*g.winner) : "draw") << ',' << Fixed(g.seconds, 3) << ','
             << g.frames << ',' << g.a.pieces << ',' << g.b.pieces << ',' << g.a.lines << ','
             << g.b.lines << ',' << g.a.garbageSent << ',' << g.b.garbageSent << ','

@@ -9,7 +9,7 @@ namespace league {
 
 std::vector<GameResult> LeagueRun::Play(const Settings& settings, const std::atomic<bool>* stop,
                                         const Progress& progress) {
-    const std::vector<GameSpec> schedule = Schedule(settings);
+    const std::vector<GamePlan> schedule = Schedule(settings);
     const int total = int(schedule.size());
     std::vector<std::optional<GameResult>> results(schedule.size());
     std::atomic<int> next{0};

@@ -10,7 +10,7 @@
 namespace league {
 
 // The games of a league played on threads, one engine a game: each thread takes the next game
-// of the schedule that nobody has taken. A game's result depends on its spec alone, so the
+// of the schedule that nobody has taken. A game's result depends on its plan alone, so the
 // results are the same on any number of threads.
 class LeagueRun final {
 public:

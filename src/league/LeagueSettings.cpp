@@ -83,21 +83,21 @@ std::optional<std::vector<int>> ParseLevels(std::string_view text) {
     return levels;
 }
 
-std::vector<GameSpec> Schedule(const Settings& settings) {
-    std::vector<GameSpec> games;
+std::vector<GamePlan> Schedule(const Settings& settings) {
+    std::vector<GamePlan> games;
     const std::size_t n = settings.levels.size();
     int pair = 0;
     for (std::size_t a = 0; a < n; ++a) {
         for (std::size_t b = a + 1; b < n; ++b, ++pair) {
             for (int g = 0; g < settings.gamesPerPair; ++g) {
-                GameSpec spec;
-                spec.index = int(games.size());
-                spec.pair = pair;
-                spec.levelA = settings.levels[a];
-                spec.levelB = settings.levels[b];
-                spec.seed = settings.GameSeed(g / 2);
-                spec.aOnBoard1 = g % 2 == 0;
-                games.push_back(spec);
+                GamePlan plan;
+                plan.index = int(games.size());
+                plan.pair = pair;
+                plan.levelA = settings.levels[a];
+                plan.levelB = settings.levels[b];
+                plan.seed = settings.GameSeed(g / 2);
+                plan.aOnBoard1 = g % 2 == 0;
+                games.push_back(plan);
             }
         }
     }

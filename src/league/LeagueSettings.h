@@ -50,7 +50,7 @@ std::optional<std::vector<int>> ParseLevels(std::string_view text);
 
 // One game of the league: the pair's levels in the order of the list (a first), the seed, and
 // whether level a plays the player's board (board 1) or the computer's (board 2).
-struct GameSpec {
+struct GamePlan {
     int index = 0;  // the game's place in the schedule and in games.csv
     int pair = 0;   // the pair's place among the list's pairs (0: the first two levels)
     int levelA = 0;
@@ -58,11 +58,11 @@ struct GameSpec {
     std::uint64_t seed = 0;
     bool aOnBoard1 = true;
 
-    bool operator==(const GameSpec&) const = default;
+    bool operator==(const GamePlan&) const = default;
 };
 
 // Every game of the league, pair by pair in the order of the list (0-1, 0-2, ..., 1-2, ...);
 // in a pair seed by seed, each seed with level a on board 1 first, then on board 2.
-std::vector<GameSpec> Schedule(const Settings& settings);
+std::vector<GamePlan> Schedule(const Settings& settings);
 
 }  // namespace league

@@ -28,10 +28,10 @@ Summary Summary::Of(const Settings& settings, const std::vector<GameResult>& gam
     table.games.assign(n, std::vector<double>(n, 0));
     const int capFrames = std::max(1, engine::FramesFor(settings.maxSeconds));
     for (const GameResult& game : games) {
-        const std::size_t a = place(game.spec.levelA), b = place(game.spec.levelB);
+        const std::size_t a = place(game.plan.levelA), b = place(game.plan.levelB);
         if (a >= n || b >= n) continue;
         summary.gameSeconds += game.seconds;
-        Pair& pair = summary.pairs[std::size_t(game.spec.pair)];
+        Pair& pair = summary.pairs[std::size_t(game.plan.pair)];
         ++pair.games;
         table.games[a][b] += 1;
         table.games[b][a] += 1;
@@ -45,7 +45,7 @@ Summary Summary::Of(const Settings& settings, const std::vector<GameResult>& gam
             ++lb.draws;
             table.score[a][b] += 0.5;
             table.score[b][a] += 0.5;
-        } else if (*game.winner == game.spec.levelA) {
+        } else if (*game.winner == game.plan.levelA) {
             ++pair.winsA;
             ++la.wins;
             ++lb.losses;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <tuple>
 
-#include "net/layer/MessageSpec.h"
+#include "net/layer/MessageDeclaration.h"
 #include "rules/BlockShapes.h"
 #include "rules/GameOptions.h"
 #include "rules/HoldSlots.h"

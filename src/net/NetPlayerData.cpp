@@ -103,14 +103,14 @@ bool NetPlayerData::GuardStopsControl() const {
            (remoteBoard && remoteBoard->isStopControl());
 }
 
-void NetPlayerData::RegisterGuarded(const netlayer::CommandSpec<>& command,
-                                    const netlayer::RemoteCallSpec<>& remoteCall) {
+void NetPlayerData::RegisterGuarded(const netlayer::CommandDeclaration<>& command,
+                                    const netlayer::RemoteCallDeclaration<>& remoteCall) {
     RegisterCommand(command, [this, remoteCall] {
         if (!GuardStopsControl()) SendRemoteCall(remoteCall);
     });
 }
 
-void NetPlayerData::RegisterBoardCall(const netlayer::RemoteCallSpec<>& remoteCall,
+void NetPlayerData::RegisterBoardCall(const netlayer::RemoteCallDeclaration<>& remoteCall,
                                       BoardOperation::Kind kind) {
     RegisterRemoteCall(remoteCall, [this, kind] { return ApplyToBoard({kind}); });
 }

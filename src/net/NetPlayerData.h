@@ -140,10 +140,11 @@ private:
     void SendAttackOn(BoardOperation::Kind kind, int value);
     void LapseAttacks();
     // A command that drives the board: the guard on the server's copy, then its remote call.
-    void RegisterGuarded(const netlayer::CommandSpec<>& command,
-                         const netlayer::RemoteCallSpec<>& remoteCall);
+    void RegisterGuarded(const netlayer::CommandDeclaration<>& command,
+                         const netlayer::RemoteCallDeclaration<>& remoteCall);
     // A remote call without arguments that applies one operation to the board.
-    void RegisterBoardCall(const netlayer::RemoteCallSpec<>& remoteCall, BoardOperation::Kind kind);
+    void RegisterBoardCall(const netlayer::RemoteCallDeclaration<>& remoteCall,
+                           BoardOperation::Kind kind);
     // Applies a remote call's operation to the bound board once it is settled, in arrival
     // order: the board's own timed work then stands at the same point on every device when the
     // operation meets it. False when too many already wait.
@@ -153,7 +154,7 @@ private:
     // The own board's moves and falls go out unless the match has ended on this device: the own
     // board stops then, so both devices' copies of it come to rest alike.
     template <typename... Args>
-    void SendControl(const netlayer::CommandSpec<Args...>& command,
+    void SendControl(const netlayer::CommandDeclaration<Args...>& command,
                      const typename Args::Value&... values) {
         if (!matchOverHere()) SendCommand(command, values...);
     }

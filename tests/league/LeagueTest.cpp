@@ -21,8 +21,8 @@
 
 namespace {
 
+using league::GamePlan;
 using league::GameResult;
-using league::GameSpec;
 using league::Settings;
 using league::Summary;
 
@@ -66,11 +66,11 @@ TEST(LeagueSchedule, EveryPairPlaysEachSeedFromBothBoards) {
     settings.levels = {2, 0, 5};
     settings.gamesPerPair = 6;
     settings.seed = 40;
-    const std::vector<GameSpec> games = league::Schedule(settings);
+    const std::vector<GamePlan> games = league::Schedule(settings);
     ASSERT_EQ(games.size(), 3u * 6u);
     std::set<std::tuple<int, int, std::uint64_t, bool>> seen;
     for (std::size_t i = 0; i < games.size(); ++i) {
-        const GameSpec& g = games[i];
+        const GamePlan& g = games[i];
         EXPECT_EQ(g.index, int(i));
         EXPECT_EQ(g.pair, int(i / 6));
         EXPECT_TRUE(seen.insert({g.levelA, g.levelB, g.seed, g.aOnBoard1}).second);
@@ -101,12 +101,12 @@ Settings Small() {
 TEST(LeagueGame, AGameIsTheSameEveryTimeAndCountsBothSides) {
     Settings settings = Small();
     settings.maxSeconds = 1800;
-    const GameSpec spec{.index = 0, .pair = 0, .levelA = 5, .levelB = 6, .seed = 3};
-    const auto first = league::PlayGame(spec, settings);
-    const auto again = league::PlayGame(spec, settings);
+    const GamePlan plan{.index = 0, .pair = 0, .levelA = 5, .levelB = 6, .seed = 3};
+    const auto first = league::PlayGame(plan, settings);
+    const auto again = league::PlayGame(plan, settings);
     ASSERT_TRUE(first);
     EXPECT_EQ(first, again);
-    EXPECT_EQ(first->spec, spec);
+    EXPECT_EQ(first->plan, plan);
     // The fastest level beats the slowest long before the cap.
     EXPECT_EQ(first->winner, 5);
     EXPECT_LT(first->seconds, 1800);
@@ -121,12 +121,12 @@ TEST(LeagueGame, AGameIsTheSameEveryTimeAndCountsBothSides) {
 
 TEST(LeagueGame, TheBoardsSwappedPlayAnotherGameOfTheSameSeed) {
     const Settings settings = Small();
-    GameSpec spec{.levelA = 3, .levelB = 6, .seed = 11, .aOnBoard1 = true};
-    const auto one = league::PlayGame(spec, settings);
-    spec.aOnBoard1 = false;
-    const auto other = league::PlayGame(spec, settings);
+    GamePlan plan{.levelA = 3, .levelB = 6, .seed = 11, .aOnBoard1 = true};
+    const auto one = league::PlayGame(plan, settings);
+    plan.aOnBoard1 = false;
+    const auto other = league::PlayGame(plan, settings);
     ASSERT_TRUE(one && other);
-    EXPECT_FALSE(other->spec.aOnBoard1);
+    EXPECT_FALSE(other->plan.aOnBoard1);
     EXPECT_NE(one->a, other->a);
     EXPECT_NE(one->b, other->b);
 }
@@ -201,7 +201,7 @@ TEST(LeagueRun, TheResultsDoNotDependOnTheNumberOfThreads) {
     EXPECT_EQ(alone, three);
     EXPECT_EQ(done, (std::vector<int>{1, 2, 3, 4, 5, 6}));
     for (std::size_t i = 0; i < alone.size(); ++i)
-        EXPECT_EQ(alone[i].spec.index, int(i));
+        EXPECT_EQ(alone[i].plan.index, int(i));
 }
 
 TEST(LeagueRun, AStopKeepsTheGamesFinishedBeforeIt) {
@@ -216,7 +216,7 @@ TEST(LeagueRun, AStopKeepsTheGamesFinishedBeforeIt) {
     ASSERT_GE(some.size(), 2u);
     ASSERT_LT(some.size(), all.size());
     for (const GameResult& game : some)
-        EXPECT_EQ(game, all[std::size_t(game.spec.index)]);
+        EXPECT_EQ(game, all[std::size_t(game.plan.index)]);
     stop = true;
     EXPECT_TRUE(league::LeagueRun::Play(settings, &stop).empty());
 }
@@ -224,9 +224,9 @@ TEST(LeagueRun, AStopKeepsTheGamesFinishedBeforeIt) {
 // A result made up for the summary: a over b (or b over a, or a draw) with round figures.
 GameResult Made(const Settings& settings, int index, std::optional<int> winner,
                 double seconds = 60) {
-    const GameSpec spec = league::Schedule(settings)[std::size_t(index)];
+    const GamePlan plan = league::Schedule(settings)[std::size_t(index)];
     GameResult r;
-    r.spec = spec;
+    r.plan = plan;
     r.winner = winner;
     r.seconds = seconds;
     r.frames = std::int64_t(seconds * 30);

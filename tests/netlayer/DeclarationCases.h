@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "net/layer/MessageSpec.h"
+#include "net/layer/MessageDeclaration.h"
 #include "net/layer/NetReader.h"
 #include "net/layer/NetWriter.h"
 
@@ -175,19 +175,20 @@ Values ValuesWith(const std::vector<ExpectedArgument>& arguments, int changed, s
 }
 
 template <MessageKind Kind, typename... Args>
-void CheckDeclaration(const MessageSpec<Kind, Args...>& spec, const ExpectedMessage& expected) {
-    using Spec = MessageSpec<Kind, Args...>;
-    SCOPED_TRACE(std::string(spec.name()));
-    EXPECT_EQ(Spec::kind, expected.kind);
-    ASSERT_EQ(Spec::argumentCount, expected.arguments.size()) << "arguments declared";
+void CheckDeclaration(const MessageDeclaration<Kind, Args...>& declaration,
+                      const ExpectedMessage& expected) {
+    using Declaration = MessageDeclaration<Kind, Args...>;
+    SCOPED_TRACE(std::string(declaration.name()));
+    EXPECT_EQ(Declaration::kind, expected.kind);
+    ASSERT_EQ(Declaration::argumentCount, expected.arguments.size()) << "arguments declared";
     for (const WireCase& c : CasesOf(expected)) {
         SCOPED_TRACE(c.what);
         int calls = 0;
         std::vector<std::uint8_t> written;
-        auto handler = DecodingHandler(spec, [&](const typename Args::Value&... values) {
+        auto handler = DecodingHandler(declaration, [&](const typename Args::Value&... values) {
             ++calls;
             NetWriter writer;
-            EXPECT_TRUE(spec.Write(writer, values...));
+            EXPECT_TRUE(declaration.Write(writer, values...));
             written = Bytes(writer);
         });
         NetReader reader(c.bytes);
@@ -200,12 +201,12 @@ void CheckDeclaration(const MessageSpec<Kind, Args...>& spec, const ExpectedMess
             EXPECT_TRUE(reader.failed());
         }
         if (c.outsideArgument >= 0) {
-            const auto values = ValuesWith<typename Spec::Values>(
+            const auto values = ValuesWith<typename Declaration::Values>(
                 expected.arguments, c.outsideArgument, c.outsideValue,
                 std::index_sequence_for<Args...>{});
             NetWriter writer;
-            const bool sent =
-                std::apply([&](const auto&... v) { return spec.Write(writer, v...); }, values);
+            const bool sent = std::apply(
+                [&](const auto&... v) { return declaration.Write(writer, v...); }, values);
             EXPECT_FALSE(sent) << "the sender wrote a value outside";
             EXPECT_EQ(writer.size(), 0u);
         }
@@ -219,7 +220,7 @@ void CheckDeclarations(const All& all, const std::vector<ExpectedMessage>& expec
     std::set<std::string_view> seen;
     std::set<std::pair<MessageKind, std::uint32_t>> ids;
     std::apply(
-        [&](const auto&... spec) {
+        [&](const auto&... declaration) {
             auto one = [&](const auto& s) {
                 EXPECT_TRUE(seen.insert(s.name()).second) << s.name() << " declared twice";
                 EXPECT_TRUE(ids.insert({s.kind, s.id()}).second) << s.name() << ": id taken";
@@ -228,7 +229,7 @@ void CheckDeclarations(const All& all, const std::vector<ExpectedMessage>& expec
                 }
                 ADD_FAILURE() << s.name() << " is declared but not expected";
             };
-            (one(spec), ...);
+            (one(declaration), ...);
         },
         all);
     for (const ExpectedMessage& e : expected)

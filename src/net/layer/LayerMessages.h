@@ -5,9 +5,9 @@
 #include <string_view>
 #include <tuple>
 
+#include "net/layer/MessageDeclaration.h"
 #include "net/layer/MessageHeader.h"
 #include "net/layer/MessageId.h"
-#include "net/layer/MessageSpec.h"
 #include "net/layer/NetWriter.h"
 
 // The layer's own messages, each declared once: the lobby's (told apart by their kind; their
@@ -38,11 +38,11 @@ inline constexpr auto all = std::tie(lobbyReady, sceneChange, sceneLoaded, notic
 // A whole message of one of the lobby's kinds about no object: header and arguments; none when
 // the declaration refuses the arguments.
 template <MessageKind Kind, typename... Args>
-std::optional<NetWriter> LobbyMessage(const MessageSpec<Kind, Args...>& spec,
+std::optional<NetWriter> LobbyMessage(const MessageDeclaration<Kind, Args...>& declaration,
                                       const typename Args::Value&... values) {
     NetWriter message;
     MessageHeader{Kind, 0, kNoNetId}.Write(message);
-    if (!spec.Write(message, values...)) return std::nullopt;
+    if (!declaration.Write(message, values...)) return std::nullopt;
     return message;
 }
 

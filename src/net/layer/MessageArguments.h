@@ -10,8 +10,8 @@
 #include "net/layer/NetReader.h"
 #include "net/layer/NetWriter.h"
 
-// The kinds of argument a declared message carries (MessageSpec): each one's encoding and the
-// values a peer may send in it. A value outside them makes the whole message malformed.
+// The kinds of argument a declared message carries (MessageDeclaration): each one's encoding and
+// the values a peer may send in it. A value outside them makes the whole message malformed.
 namespace netlayer::args {
 
 // A signed 32-bit integer, packed as its unsigned pattern: from `low` to `high`, and a multiple

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "net/layer/MessageDeclaration.h"
 #include "net/layer/MessageHeader.h"
-#include "net/layer/MessageSpec.h"
 #include "net/layer/NetLimits.h"
 #include "net/layer/NetReader.h"
 #include "net/layer/NetWriter.h"
@@ -59,30 +59,33 @@ public:
 
     // --- messages ---
     // Registers the handler of a declared command or remote call: `handle` gets the decoded,
-    // checked arguments (see MessageSpec and DecodingHandler). Register the same declarations
-    // on every device.
+    // checked arguments (see MessageDeclaration and DecodingHandler). Register the same
+    // declarations on every device.
     template <typename... Args, typename Handle>
-    void RegisterCommand(const CommandSpec<Args...>& spec, Handle handle) {
-        RegisterCommand(spec.name(), DecodingHandler(spec, std::move(handle)));
+    void RegisterCommand(const CommandDeclaration<Args...>& declaration, Handle handle) {
+        RegisterCommand(declaration.name(), DecodingHandler(declaration, std::move(handle)));
     }
     template <typename... Args, typename Handle>
-    void RegisterRemoteCall(const RemoteCallSpec<Args...>& spec, Handle handle) {
-        RegisterRemoteCall(spec.name(), DecodingHandler(spec, std::move(handle)));
+    void RegisterRemoteCall(const RemoteCallDeclaration<Args...>& declaration, Handle handle) {
+        RegisterRemoteCall(declaration.name(), DecodingHandler(declaration, std::move(handle)));
     }
     // Sends a declared command or remote call with its arguments. Arguments its declaration
     // refuses are logged and not sent.
     template <typename... Args>
-    bool SendCommand(const CommandSpec<Args...>& spec, const typename Args::Value&... values) {
+    bool SendCommand(const CommandDeclaration<Args...>& declaration,
+                     const typename Args::Value&... values) {
         NetWriter arguments;
-        if (!spec.Write(arguments, values...)) return RefuseToSend("command", spec.name());
-        return SendCommand(spec.name(), arguments);
+        if (!declaration.Write(arguments, values...))
+            return RefuseToSend("command", declaration.name());
+        return SendCommand(declaration.name(), arguments);
     }
     template <typename... Args>
-    bool SendRemoteCall(const RemoteCallSpec<Args...>& spec,
+    bool SendRemoteCall(const RemoteCallDeclaration<Args...>& declaration,
                         const typename Args::Value&... values) {
         NetWriter arguments;
-        if (!spec.Write(arguments, values...)) return RefuseToSend("remote call", spec.name());
-        return SendRemoteCall(spec.name(), arguments);
+        if (!declaration.Write(arguments, values...))
+            return RefuseToSend("remote call", declaration.name());
+        return SendRemoteCall(declaration.name(), arguments);
     }
 
     // The same by name, with a handler that reads the arguments itself and arguments written

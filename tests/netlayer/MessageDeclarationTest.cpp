@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "net/layer/LayerMessages.h"
-#include "net/layer/MessageSpec.h"
+#include "net/layer/MessageDeclaration.h"
 #include "net/layer/NetworkLobby.h"
 #include "netlayer/DeclarationCases.h"
 #include "netlayer/NetTestSupport.h"

@@ -26,7 +26,7 @@ namespace netlayer {
 //   inline constexpr auto CmdSwapHoldItem =
 //       DeclareCommand("CmdSwapHoldItem", args::Int{"number", 0, 1});
 template <MessageKind Kind, typename... Args>
-class MessageSpec final {
+class MessageDeclaration final {
 public:
     static constexpr MessageKind kind = Kind;
     static constexpr std::size_t argumentCount = sizeof...(Args);
@@ -34,7 +34,7 @@ public:
     // A check of the arguments together, once each has passed its own.
     using Rule = bool (*)(typename Args::Value...);
 
-    constexpr MessageSpec(std::string_view name, Args... arguments)
+    constexpr MessageDeclaration(std::string_view name, Args... arguments)
         : name_(name), arguments_(arguments...) {}
 
     constexpr std::string_view name() const { return name_; }
@@ -44,8 +44,8 @@ public:
     constexpr const std::tuple<Args...>& arguments() const { return arguments_; }
     constexpr Rule rule() const { return rule_; }
     // The same declaration with `rule` added.
-    constexpr MessageSpec Where(Rule rule) const {
-        MessageSpec with = *this;
+    constexpr MessageDeclaration Where(Rule rule) const {
+        MessageDeclaration with = *this;
         with.rule_ = rule;
         return with;
     }
@@ -88,23 +88,25 @@ private:
 };
 
 template <typename... Args>
-using CommandSpec = MessageSpec<MessageKind::Command, Args...>;
+using CommandDeclaration = MessageDeclaration<MessageKind::Command, Args...>;
 template <typename... Args>
-using RemoteCallSpec = MessageSpec<MessageKind::RemoteCall, Args...>;
+using RemoteCallDeclaration = MessageDeclaration<MessageKind::RemoteCall, Args...>;
 
 template <typename... Args>
-constexpr CommandSpec<Args...> DeclareCommand(std::string_view name, Args... arguments) {
+constexpr CommandDeclaration<Args...> DeclareCommand(std::string_view name, Args... arguments) {
     return {name, arguments...};
 }
 
 template <typename... Args>
-constexpr RemoteCallSpec<Args...> DeclareRemoteCall(std::string_view name, Args... arguments) {
+constexpr RemoteCallDeclaration<Args...> DeclareRemoteCall(std::string_view name,
+                                                           Args... arguments) {
     return {name, arguments...};
 }
 
 // One of the layer's own messages, told apart by its kind.
 template <MessageKind Kind, typename... Args>
-constexpr MessageSpec<Kind, Args...> DeclareLayerMessage(std::string_view name, Args... arguments) {
+constexpr MessageDeclaration<Kind, Args...> DeclareLayerMessage(std::string_view name,
+                                                                Args... arguments) {
     return {name, arguments...};
 }
 
@@ -112,10 +114,11 @@ constexpr MessageSpec<Kind, Args...> DeclareLayerMessage(std::string_view name, 
 // `handle` with them. A message the declaration refuses never reaches `handle`. `handle` answers
 // nothing, or false to refuse the message after all (a queue that is full).
 template <MessageKind Kind, typename... Args, typename Handle>
-std::function<bool(NetReader&)> DecodingHandler(const MessageSpec<Kind, Args...>& spec,
-                                                Handle handle) {
-    return [spec, handle = std::move(handle)](NetReader& reader) {
-        std::optional<typename MessageSpec<Kind, Args...>::Values> values = spec.Read(reader);
+std::function<bool(NetReader&)> DecodingHandler(
+    const MessageDeclaration<Kind, Args...>& declaration, Handle handle) {
+    return [declaration, handle = std::move(handle)](NetReader& reader) {
+        std::optional<typename MessageDeclaration<Kind, Args...>::Values> values =
+            declaration.Read(reader);
         if (!values) return false;
         return std::apply(
             [&](const typename Args::Value&... value) {
