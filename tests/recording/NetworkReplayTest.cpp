@@ -29,6 +29,7 @@ using net_test::Device;
 using net_test::DeviceOptions;
 using net_test::NetMatch;
 
+using recording_test::ExpectItPlaysAsRecordedThreeTimes;
 using recording_test::Hashes;
 using recording_test::PlayToTheEnd;
 using test_support::TempFolder;
@@ -98,29 +99,12 @@ TEST(NetworkReplay, BothDevicesRecordTheMatchAndPlayItBackTwiceAndAtEightTimesWi
         ReplayPlayer* player = ReplayPlayer::Play(engine, *recorded, error);
         ASSERT_TRUE(player) << error;
         EXPECT_EQ(engine.sceneName(), network_battle::sceneName);
-        for (int round = 0; round < 3; ++round) {
-            SCOPED_TRACE("round " + std::to_string(round));
-            if (round == 2) engine.inputQueue().PressKey(engine::Key::Num4);  // 8x
-            player = PlayToTheEnd(engine);
-            ASSERT_TRUE(player);
-            ASSERT_TRUE(player->finished());
-            EXPECT_FALSE(player->diverged())
-                << player->diverged()->section << " of board " << player->diverged()->board
-                << " at frame " << player->diverged()->frame;
-            EXPECT_EQ(player->checksPassed(), int(recorded->checks.size()) + 1);
-            EXPECT_EQ(player->framesPlayed(), recorded->end.frame);
-            EXPECT_EQ(Hashes(engine), ended[i]);
-            if (round == 2) {
-                EXPECT_EQ(player->speed(), 8);
-            }
+        ExpectItPlaysAsRecordedThreeTimes(engine, *recorded, ended[i], [&] {
             // No network was started to play it.
             auto* lobby = engine.GetShared<GameNetworkControl>();
             EXPECT_TRUE(!lobby || !lobby->manager().isNetworkActive());
             played[i] = Hashes(engine, true);
-            engine.inputQueue().PressKey(engine::Key::R);
-            ReplayPlayer::StepFrame(engine);
-            ASSERT_NE(ReplayPlayer::Active(engine), nullptr);
-        }
+        });
     }
     // What the match brought matters: a block of another shape where the server sent one is
     // caught by the replay's checks.

@@ -39,6 +39,7 @@ namespace {
 using scenes_test::GameScene;
 using scenes_test::GameSceneOptions;
 
+using recording_test::ExpectItPlaysAsRecordedThreeTimes;
 using recording_test::Hashes;
 using recording_test::PlayToTheEnd;
 using test_support::TempFolder;
@@ -113,27 +114,7 @@ TEST_F(Playback, RecordedGamesPlayBackToTheSameBoardsTwiceAndAtEightTimes) {
         ReplayPlayer* player = ReplayPlayer::Play(engine, recorded.replay, error);
         ASSERT_TRUE(player) << error;
         EXPECT_EQ(engine.sceneName(), game.scene);
-        for (int round = 0; round < 3; ++round) {
-            SCOPED_TRACE("round " + std::to_string(round));
-            if (round == 2) engine.inputQueue().PressKey(engine::Key::Num4);  // 8x
-            player = PlayToTheEnd(engine);
-            ASSERT_TRUE(player);
-            ASSERT_TRUE(player->finished());
-            EXPECT_FALSE(player->diverged())
-                << player->diverged()->section << " of board " << player->diverged()->board
-                << " at frame " << player->diverged()->frame;
-            EXPECT_EQ(player->checksPassed(), int(recorded.replay.checks.size()) + 1);
-            EXPECT_EQ(player->framesPlayed(), recorded.replay.end.frame);
-            EXPECT_EQ(Hashes(engine), recorded.end);
-            if (round == 2) {
-                EXPECT_EQ(player->speed(), 8);
-            }
-            // R: the replay from its start, on the same engine.
-            engine.inputQueue().PressKey(engine::Key::R);
-            ReplayPlayer::StepFrame(engine);
-            ASSERT_NE(ReplayPlayer::Active(engine), nullptr);
-            EXPECT_LE(ReplayPlayer::Active(engine)->framesPlayed(), 1);
-        }
+        ExpectItPlaysAsRecordedThreeTimes(engine, recorded.replay, recorded.end);
     }
 }
 
