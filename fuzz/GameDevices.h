@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "board/BoardController.h"
 #include "engine/Audio.h"
@@ -136,6 +137,45 @@ private:
               << a.log() << "\n--- joiner\n"
               << b.log() << "\n";
     std::abort();
+}
+
+// One input of a target that keeps its world (a room, a match) while it stays usable, and makes
+// it again only when it is not (or for every input with TESSILO_FUZZ_FRESH=1). The input is read
+// as messages, each after up to three frames, written as the server (an odd control byte) or as
+// the joiner; two more frames let the answers come. `World` has Usable(), Objects(), Step(),
+// SendAsServer(message), SendAsJoiner(message) and TrimLogs(). How many were made is said at the
+// end after `built` ("match_fuzzer: matches built"), which scripts/fuzz reports.
+template <class World>
+void PlayInput(std::unique_ptr<World>& world, const char* built, const std::uint8_t* data,
+               std::size_t size, int maxFrames) {
+    static const bool fresh = [] {
+        const char* v = std::getenv("TESSILO_FUZZ_FRESH");
+        return v && *v == '1';
+    }();
+    static int made = 0;
+    static const char* said = built;
+    if (fresh || !world || !world->Usable()) {
+        if (made++ == 0) std::atexit([] { std::cerr << said << ": " << made << "\n"; });
+        world.reset();
+        world = std::make_unique<World>();
+    }
+    Input in(data, size);
+    const std::vector<netlayer::NetId> objects = world->Objects();
+    int framesLeft = maxFrames;
+    for (int count = 0; !in.empty() && count < 256; ++count) {
+        const std::uint8_t control = in.Byte();
+        for (int frames = (control >> 1) & 3; frames > 0 && framesLeft > 0; --frames, --framesLeft)
+            world->Step();
+        const std::vector<std::uint8_t> message = NextMessage(in, objects);
+        if (control & 1) {
+            world->SendAsServer(message);
+        } else {
+            world->SendAsJoiner(message);
+        }
+    }
+    world->Step();
+    world->Step();
+    world->TrimLogs();
 }
 
 }  // namespace fuzzing

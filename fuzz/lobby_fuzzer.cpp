@@ -66,6 +66,14 @@ public:
         }
     }
     // Whether the next input still finds the room: both devices in it and linked.
+    void SendAsServer(const std::vector<std::uint8_t>& message) {
+        served->Send(deviceConnection, message);
+    }
+    void SendAsJoiner(const std::vector<std::uint8_t>& message) { joiner->Send(1, message); }
+    void TrimLogs() {
+        host.TrimLog();
+        device.TrimLog();
+    }
     bool Usable() const {
         return host.inLobby() && device.inLobby() && joinerOpen &&
                deviceConnection != netlayer::kNoConnection && device.control->isNetworkActive() &&
@@ -95,34 +103,6 @@ std::unique_ptr<Room> room;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool fresh = [] {
-        const char* v = std::getenv("TESSILO_FUZZ_FRESH");
-        return v && *v == '1';
-    }();
-    static int built = 0;
-    if (fresh || !room || !room->Usable()) {
-        if (built++ == 0)
-            std::atexit([] { std::cerr << "lobby_fuzzer: rooms built: " << built << "\n"; });
-        room.reset();
-        room = std::make_unique<Room>();
-    }
-    Input in(data, size);
-    const std::vector<netlayer::NetId> objects = room->Objects();
-    int framesLeft = kMaxFrames;
-    for (int count = 0; !in.empty() && count < 256; ++count) {
-        const std::uint8_t control = in.Byte();
-        for (int frames = (control >> 1) & 3; frames > 0 && framesLeft > 0; --frames, --framesLeft)
-            room->Step();
-        const std::vector<std::uint8_t> message = NextMessage(in, objects);
-        if (control & 1) {
-            room->served->Send(room->deviceConnection, message);
-        } else {
-            room->joiner->Send(1, message);
-        }
-    }
-    room->Step();
-    room->Step();
-    room->host.TrimLog();
-    room->device.TrimLog();
+    fuzzing::PlayInput(room, "lobby_fuzzer: rooms built", data, size, kMaxFrames);
     return 0;
 }

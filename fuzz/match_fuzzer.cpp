@@ -60,6 +60,14 @@ public:
                host.tap->peers.size() == 1;
     }
     // Whether the next input still finds a match to play on.
+    void SendAsServer(const std::vector<std::uint8_t>& message) {
+        host.tap->Send(joinerConnection, message);
+    }
+    void SendAsJoiner(const std::vector<std::uint8_t>& message) { joiner.tap->Send(1, message); }
+    void TrimLogs() {
+        host.TrimLog();
+        joiner.TrimLog();
+    }
     bool Usable() {
         return host.inBattle() && joiner.inBattle() && host.boardsPlaying(false) &&
                joiner.boardsPlaying(false) && host.tap->peers.size() == 1 &&
@@ -108,34 +116,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool fresh = [] {
-        const char* v = std::getenv("TESSILO_FUZZ_FRESH");
-        return v && *v == '1';
-    }();
-    static int built = 0;
-    if (fresh || !match || !match->Usable()) {
-        if (built++ == 0)
-            std::atexit([] { std::cerr << "match_fuzzer: matches built: " << built << "\n"; });
-        match.reset();
-        match = std::make_unique<Match>();
-    }
-    Input in(data, size);
-    const std::vector<netlayer::NetId> objects = match->Objects();
-    int framesLeft = kMaxFrames;
-    for (int count = 0; !in.empty() && count < 256; ++count) {
-        const std::uint8_t control = in.Byte();
-        for (int frames = (control >> 1) & 3; frames > 0 && framesLeft > 0; --frames, --framesLeft)
-            match->Step();
-        const std::vector<std::uint8_t> message = NextMessage(in, objects);
-        if (control & 1) {
-            match->host.tap->Send(match->joinerConnection, message);
-        } else {
-            match->joiner.tap->Send(1, message);
-        }
-    }
-    match->Step();
-    match->Step();
-    match->host.TrimLog();
-    match->joiner.TrimLog();
+    fuzzing::PlayInput(match, "match_fuzzer: matches built", data, size, kMaxFrames);
     return 0;
 }
