@@ -114,46 +114,68 @@ void ReplayRecorder::RecordNetworkMatch() {
 void ReplayRecorder::KeepPlayers() {
     NetPlayerManager* match = NetPlayerManager::share(engine());
     if (!match) return;
-    // Who played each board, and the block list it read (known once both have logged in).
-    nlohmann::json players = nlohmann::json::array();
-    nlohmann::json lists = nlohmann::json::array();
     for (const engine::Ref<BoardController>& board : boards_) {
         const BoardController* b = board.get();
         if (!b || !b->netPlayer) return;
-        players.push_back(b->netPlayer->playerName());
-        lists.push_back(match->ListOf(b));
+    }
+    for (std::size_t i = 0; i < boards_.size(); ++i) {
+        const BoardController* b = boards_[i].get();
+        standings_[i].player = b->netPlayer->playerName();
+        standings_[i].list = match->ListOf(b);
+    }
+    playersKnown_ = true;
+}
+
+void ReplayRecorder::StateInto(replay::Check& check) const {
+    check.frame = engine().frame() - baseFrame_;
+    check.boards.clear();
+    for (const engine::Ref<BoardController>& board : boards_) {
+        if (BoardController* b = board.get()) check.boards.push_back(BoardStateHash::Of(*b));
+    }
+}
+
+void ReplayRecorder::PhaseEnded(engine::StepPhase phase, std::uint32_t) {
+    if (phase != engine::StepPhase::EndOfFrame || finished_) return;
+    // The end as it stands, so that whenever the scene ends the replay knows it.
+    StateInto(replay_.end);
+    if (docked_ || replay_.end.frame % checkEveryFrames == 0) replay_.checks.push_back(replay_.end);
+    docked_ = false;
+    for (std::size_t i = 0; i < boards_.size(); ++i) {
+        const BoardController* b = boards_[i].get();
+        Standing& standing = standings_[i];
+        standing.present = b && b->sideScore;
+        if (!standing.present) continue;
+        standing.score = b->sideScore->score;
+        standing.lines = b->sideScore->lineNumber();
+        standing.gameOver = b->isGameOver;
+    }
+    KeepPlayers();
+}
+
+void ReplayRecorder::WriteHeader() {
+    nlohmann::json scores = nlohmann::json::array();
+    for (const Standing& standing : standings_) {
+        if (standing.present) {
+            scores.push_back({{"score", standing.score},
+                              {"lines", standing.lines},
+                              {"gameOver", standing.gameOver}});
+        }
+    }
+    replay_.header["boards"] = std::move(scores);
+    if (!playersKnown_) return;
+    nlohmann::json players = nlohmann::json::array();
+    nlohmann::json lists = nlohmann::json::array();
+    for (const Standing& standing : standings_) {
+        players.push_back(standing.player);
+        lists.push_back(standing.list);
     }
     replay_.header["players"] = std::move(players);
     replay_.header["lists"] = std::move(lists);
 }
 
-replay::Check ReplayRecorder::StateNow() const {
-    replay::Check check;
-    check.frame = engine().frame() - baseFrame_;
-    for (const engine::Ref<BoardController>& board : boards_) {
-        if (BoardController* b = board.get()) check.boards.push_back(BoardStateHash::Of(*b));
-    }
-    return check;
-}
-
-void ReplayRecorder::PhaseEnded(engine::StepPhase phase, std::uint32_t) {
-    if (phase != engine::StepPhase::EndOfFrame || finished_) return;
-    const replay::Check now = StateNow();
-    if (docked_ || now.frame % checkEveryFrames == 0) replay_.checks.push_back(now);
-    docked_ = false;
-    // The end as it stands, so that whenever the scene ends the replay knows it.
-    replay_.end = now;
-    nlohmann::json scores = nlohmann::json::array();
-    for (const engine::Ref<BoardController>& board : boards_) {
-        const BoardController* b = board.get();
-        if (b && b->sideScore) {
-            scores.push_back({{"score", b->sideScore->score},
-                              {"lines", b->sideScore->lineNumber()},
-                              {"gameOver", b->isGameOver}});
-        }
-    }
-    replay_.header["boards"] = std::move(scores);
-    KeepPlayers();
+const replay::Replay& ReplayRecorder::replay() {
+    WriteHeader();
+    return replay_;
 }
 
 void ReplayRecorder::Finish() {
@@ -169,6 +191,7 @@ void ReplayRecorder::Finish() {
     }
     ReplayLibrary& library = ReplayLibrary::share(engine());
     if (file.empty()) return;
+    WriteHeader();
     std::string error;
     if (!replay::ReplayFile::Save(file, replay_, error)) {
         if (library.log) *library.log << "tessilo: the replay was not saved: " << error << "\n";

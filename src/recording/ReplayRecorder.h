@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "engine/Component.h"
@@ -33,7 +34,8 @@ public:
     static ReplayRecorder* Of(engine::Engine& engine);
 
     std::filesystem::path file;  // where the replay goes; empty: kept in memory only
-    const replay::Replay& replay() const { return replay_; }
+    // The replay as recorded so far, its header's final scores as they stand.
+    const replay::Replay& replay();
     // Writes the replay, once.
     void Finish();
 
@@ -47,12 +49,30 @@ private:
     void Record(std::uint8_t board, std::uint8_t kind, std::int32_t argument);
     // A network match: what its calls bring besides operations, and who plays.
     void RecordNetworkMatch();
+    // Who plays each board and the block list it reads, as they stand (once both have logged
+    // in); read every frame, since the list may change as the match's settings arrive.
     void KeepPlayers();
-    replay::Check StateNow() const;
+    // The boards' state now, into `check` (kept from frame to frame: no allocation).
+    void StateInto(replay::Check& check) const;
+    // The scores, players and lists as they stand into the header.
+    void WriteHeader();
+
+    // Each board's results and player as they stand, read every frame without allocating (a
+    // name is copied into the same string); into the header when it is read.
+    struct Standing {
+        bool present = false;
+        int score = 0;
+        int lines = 0;
+        bool gameOver = false;
+        std::string player;
+        int list = 0;
+    };
 
     replay::Replay replay_;
     std::array<engine::Ref<BoardController>, 2> boards_;
     std::int64_t baseFrame_ = 0;  // frames are counted from the scene's start
+    std::array<Standing, 2> standings_{};
+    bool playersKnown_ = false;
     bool docked_ = false;
     bool finished_ = false;
 };
