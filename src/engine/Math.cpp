@@ -110,7 +110,30 @@ Mat4 Mat4::Rotation(Vec3 e) {
 }
 
 Mat4 Mat4::TRS(Vec3 t, Vec3 e, Vec3 s) {
-    return Translation(t) * Rotation(e) * Scale(s);
+    // Translation(t) * Rotation(e) * Scale(s) written out: the same products in the same order,
+    // so the same values, without the four whole multiplications. Most nodes are not turned.
+    float cx = 1, sx = 0, cy = 1, sy = 0, cz = 1, sz = 0;
+    if (e.x != 0 || e.y != 0 || e.z != 0) {
+        cx = std::cos(e.x * kDegToRad), sx = std::sin(e.x * kDegToRad);
+        cy = std::cos(e.y * kDegToRad), sy = std::sin(e.y * kDegToRad);
+        cz = std::cos(e.z * kDegToRad), sz = std::sin(e.z * kDegToRad);
+    }
+    // Ry * Rx, then times Rz.
+    const float a01 = sy * sx, a21 = cy * sx;
+    Mat4 r;
+    r.at(0, 0) = (cy * cz + a01 * sz) * s.x;
+    r.at(0, 1) = (cy * -sz + a01 * cz) * s.y;
+    r.at(0, 2) = (sy * cx) * s.z;
+    r.at(1, 0) = (cx * sz) * s.x;
+    r.at(1, 1) = (cx * cz) * s.y;
+    r.at(1, 2) = -sx * s.z;
+    r.at(2, 0) = (-sy * cz + a21 * sz) * s.x;
+    r.at(2, 1) = (-sy * -sz + a21 * cz) * s.y;
+    r.at(2, 2) = (cy * cx) * s.z;
+    r.at(0, 3) = t.x;
+    r.at(1, 3) = t.y;
+    r.at(2, 3) = t.z;
+    return r;
 }
 
 void Decompose(const Mat4& m, Vec3& t, Vec3& e, Vec3& s) {

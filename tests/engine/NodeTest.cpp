@@ -180,6 +180,32 @@ TEST(Node, RotationFollowsTheSceneConvention) {
     EXPECT_NEAR(e.z, 0, 1e-3);
 }
 
+TEST(Node, TheWrittenOutLocalMatrixIsExactlyTheProductOfItsParts) {
+    // TRS is the product Translation * Rotation * Scale worked out by hand; a slip in a sign or
+    // a term would move turned pictures and misplace clicks on them.
+    struct Case {
+        Vec3 t, e, s;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+        {{1, -2, 3}, {0, 0, 0}, {2, 0.5f, -1}},
+        {{4, 5, 6}, {30, 0, 0}, {1, 1, 1}},
+        {{0, 0, 0}, {0, -75, 0}, {1.5f, 1.5f, 1}},
+        {{-7, 0.25f, 2}, {0, 0, 212}, {3, 2, 1}},
+        {{17.5f, 16.5f, 0}, {17.5f, 16.5f, -40}, {0.01f, 3.5f, 2}},
+        {{1e3f, -1e3f, 5}, {-123.4f, 456.7f, 89.1f}, {-2, 7, 0.3f}},
+    };
+    for (const Case& c : cases) {
+        const Mat4 product = Mat4::Translation(c.t) * Mat4::Rotation(c.e) * Mat4::Scale(c.s);
+        const Mat4 trs = Mat4::TRS(c.t, c.e, c.s);
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_FLOAT_EQ(trs.m[std::size_t(i)], product.m[std::size_t(i)])
+                << "element " << i << " of t (" << c.t.x << ", " << c.t.y << ", " << c.t.z
+                << "), e (" << c.e.x << ", " << c.e.y << ", " << c.e.z << ")";
+        }
+    }
+}
+
 TEST(Scene, ChangeKeepsPersistentObjectsAndRefusesUnknownNames) {
     std::ostringstream diag;
     Engine::Options options;

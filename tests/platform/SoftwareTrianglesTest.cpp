@@ -1,5 +1,6 @@
 // The software renderer's own triangles: which pixels a triangle takes, the texel each shows,
-// blending and tint, the clip, and two triangles of one quad sharing their edge without a seam.
+// blending and tint, the clip, and two triangles of one quad sharing their edge without a seam;
+// and its opaque fills, pixel for pixel those of SDL's software renderer.
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,55 @@ TEST(SoftwareTriangles, AMovedQuadLandsMovedAndColoursThatDifferAreLeftToSdl) {
     // Nor into pixels of another size than 32 bits.
     Surface narrow(4, 4, SDL_PIXELFORMAT_RGB565, 0);
     EXPECT_FALSE(SoftwareTriangles::CanDraw(narrow.s.get()));
+}
+
+TEST(SoftwareTriangles, AnOpaqueFillTakesTheSamePixelsAsSdlsOwnFill) {
+    // Rectangles on and between whole pixels, thinner than a pixel, partly outside the surface
+    // or the clip, and moved (as the window's placement moves them).
+    struct Case {
+        SDL_FRect target;
+        SDL_Rect clip;
+        int dx, dy;
+    };
+    const Case cases[] = {
+        {{2, 3, 5, 4}, {0, 0, 20, 16}, 0, 0},
+        {{2.5f, 3.7f, 5.2f, 4.9f}, {0, 0, 20, 16}, 0, 0},
+        {{6.9f, 1.1f, 0.4f, 0.3f}, {0, 0, 20, 16}, 0, 0},
+        {{-3.5f, -2.2f, 9, 7}, {0, 0, 20, 16}, 0, 0},
+        {{15.5f, 12.5f, 10, 10}, {0, 0, 20, 16}, 0, 0},
+        {{1, 1, 18, 14}, {4, 5, 6, 3}, 0, 0},
+        {{0.75f, 2.25f, 7.5f, 3.5f}, {3, 0, 20, 16}, 3, 2},
+    };
+    const SDL_Color color{40, 160, 220, 255};
+    for (const Case& c : cases) {
+        Surface sdl(20, 16, SDL_PIXELFORMAT_RGB888, 0);
+        Surface own(20, 16, SDL_PIXELFORMAT_RGB888, 0);
+        std::unique_ptr<SDL_Renderer, decltype(&SDL_DestroyRenderer)> renderer(
+            SDL_CreateSoftwareRenderer(sdl.s.get()), &SDL_DestroyRenderer);
+        ASSERT_TRUE(renderer);
+        // The renderer's viewport moves what it draws as the window's placement does.
+        const SDL_Rect viewport{c.dx, c.dy, 20 - c.dx, 16 - c.dy};
+        SDL_RenderSetViewport(renderer.get(), &viewport);
+        const SDL_Rect clip{c.clip.x - c.dx, c.clip.y - c.dy, c.clip.w, c.clip.h};
+        SDL_RenderSetClipRect(renderer.get(), &clip);
+        SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer.get(), color.r, color.g, color.b, color.a);
+        SDL_RenderFillRectF(renderer.get(), &c.target);
+        SDL_RenderFlush(renderer.get());
+        ASSERT_TRUE(SoftwareTriangles::Fill(own.s.get(), c.clip, c.dx, c.dy, c.target, color));
+        int filled = 0;
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 20; ++x) {
+                ASSERT_TRUE(Same(own.At(x, y), sdl.At(x, y)))
+                    << "pixel " << x << ", " << y << " of the fill at " << c.target.x << ", "
+                    << c.target.y << " size " << c.target.w << " x " << c.target.h;
+                filled += Same(own.At(x, y), color);
+            }
+        }
+        EXPECT_GT(filled, 0) << "the fill at " << c.target.x << ", " << c.target.y;
+    }
+    Surface narrow(4, 4, SDL_PIXELFORMAT_RGB565, 0);
+    EXPECT_FALSE(SoftwareTriangles::Fill(narrow.s.get(), {0, 0, 4, 4}, 0, 0, {0, 0, 2, 2}, color));
 }
 
 }  // namespace

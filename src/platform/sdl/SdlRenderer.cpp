@@ -138,11 +138,16 @@ void SdlRenderer::Draw(engine::Engine& engine) {
     }
     if (inPart) {
         for (const SDL_Rect& area : areas_) {
-            // From black, as the whole frame starts.
+            // From black, as the whole frame starts, unless the frame's first step already
+            // fills the area (a camera's background): each pixel costs most where it is first
+            // written, so it is written once.
             SDL_RenderSetClipRect(renderer_, &area);
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-            SDL_RenderFillRect(renderer_, &area);
+            const SDL_FRect black{float(area.x), float(area.y), float(area.w), float(area.h)};
+            if (!StartsFilled(shown_, area) && !FillOpaque(shown_, black, {0, 0, 0, 255}, &area)) {
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+                SDL_RenderFillRect(renderer_, &area);
+            }
             Run(shown_, &area);
         }
         SDL_RenderSetClipRect(renderer_, nullptr);
@@ -299,6 +304,10 @@ void SdlRenderer::Run(const Frame& frame, const SDL_Rect* area) {
         if (area && c.kind != Command::Kind::Geometry && !Meets(c.target, *area)) continue;
         switch (c.kind) {
             case Command::Kind::Fill:
+                if ((c.blend == SDL_BLENDMODE_NONE || c.color.a == 255) &&
+                    FillOpaque(frame, c.target, c.color, area)) {
+                    break;
+                }
                 SDL_SetRenderDrawBlendMode(renderer_, c.blend);
                 SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
                 SDL_RenderFillRectF(renderer_, &c.target);
@@ -384,6 +393,33 @@ void SdlRenderer::DrawTriangles(const Frame& frame, const Command& c, int firstI
         }
     }
     SDL_RenderGeometry(renderer_, c.texture, vertices, c.vertexCount, indices, count);
+}
+
+bool SdlRenderer::StartsFilled(const Frame& frame, const SDL_Rect& area) {
+    if (frame.commands.empty()) return false;
+    const Command& first = frame.commands.front();
+    if (first.kind != Command::Kind::Fill ||
+        !(first.blend == SDL_BLENDMODE_NONE || first.color.a == 255)) {
+        return false;
+    }
+    // The pixels SDL fills for it: its corners truncated.
+    const SDL_Rect filled{int(first.target.x), int(first.target.y), int(first.target.w),
+                          int(first.target.h)};
+    SDL_Rect inside{};
+    return SDL_IntersectRect(&filled, &area, &inside) && SDL_RectEquals(&inside, &area);
+}
+
+bool SdlRenderer::FillOpaque(const Frame& frame, const SDL_FRect& target, SDL_Color color,
+                             const SDL_Rect* area) {
+    if (!windowSurface_) return false;
+    // After what SDL still has queued for the window's pixels.
+    SDL_RenderFlush(renderer_);
+    const int dx = placement_ ? placement_->x : 0, dy = placement_ ? placement_->y : 0;
+    SDL_Rect clip{0, 0, frame.width, frame.height};
+    if (area) SDL_IntersectRect(area, &clip, &clip);
+    clip.x += dx;
+    clip.y += dy;
+    return SoftwareTriangles::Fill(windowSurface_, clip, dx, dy, target, color);
 }
 
 SDL_FRect SdlRenderer::PieceBounds(const Frame& frame, const Piece& piece) {

@@ -129,6 +129,12 @@ private:
     // given: into the window's pixels without SDL where they can be (windowSurface_ set).
     void DrawTriangles(const Frame& frame, const Command& c, int firstIndex, int count,
                        const SDL_Rect* area);
+    // Whether the first of the frame's commands paints every pixel of `area` opaquely.
+    static bool StartsFilled(const Frame& frame, const SDL_Rect& area);
+    // An opaque fill straight into the window's pixels (windowSurface_ set), inside `area`
+    // when given; false when it is left to SDL.
+    bool FillOpaque(const Frame& frame, const SDL_FRect& target, SDL_Color color,
+                    const SDL_Rect* area);
     // Marks the scaled copies that `frame` shows as in use (the software renderer's).
     void KeepScaledCopies(const Frame& frame);
     // The parts of the window where `next` draws other pixels than `last`, as rectangles in
@@ -145,7 +151,7 @@ private:
     ScaledCopies scaled_;
     bool software_ = false;  // SDL's software renderer, which scales pictures every time
     // The software renderer's window pixels while a frame is drawn into them, for the triangles
-    // drawn without SDL; null otherwise.
+    // and fills drawn without SDL; null otherwise.
     SDL_Surface* windowSurface_ = nullptr;
     // What the draw list asks for, set up once: no function object is made per frame.
     const engine::TextureLibrary* library_ = nullptr;

@@ -83,18 +83,23 @@ void DrawOne(SDL_Surface* surface, const Channels& ch, const SDL_Rect& clip, flo
     const double width = image ? double(image->width) : 0,
                  height = image ? double(image->height) : 0;
 
-    const bool ownA = OwnsEdge(b, c), ownB = OwnsEdge(c, a), ownC = OwnsEdge(a, b);
     const SDL_Color tint = va->color;
+    const bool untinted = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
     auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
     const std::int64_t startX = std::int64_t(x0) * kSub + kSub / 2;
     // Steps of the edge values from one pixel to the next in a row.
     const std::int64_t s0 = -(c.y - b.y) * kSub, s1 = -(a.y - c.y) * kSub, s2 = -(b.y - a.y) * kSub;
+    // An edge that this triangle does not own takes a pixel only when its centre is strictly
+    // inside: the edge values are whole numbers, so one less makes that "at least zero" too.
+    const std::int64_t bias0 = OwnsEdge(b, c) ? 0 : 1, bias1 = OwnsEdge(c, a) ? 0 : 1,
+                       bias2 = OwnsEdge(a, b) ? 0 : 1;
     // Texels a pixel: the coordinates scaled to the picture once.
     const double tu = dudx * width, tv = dvdx * height;
+    const std::uint32_t alphaBits = ch.aMask ? 0xffu << ch.aShift : 0;
     for (int y = y0; y <= y1; ++y) {
         const std::int64_t py = std::int64_t(y) * kSub + kSub / 2;
-        const std::int64_t e0 = Edge(b, c, startX, py), e1 = Edge(c, a, startX, py),
-                           e2 = Edge(a, b, startX, py);
+        const std::int64_t e0 = Edge(b, c, startX, py) - bias0, e1 = Edge(c, a, startX, py) - bias1,
+                           e2 = Edge(a, b, startX, py) - bias2;
         // The pixels of the row inside all three edges: the triangle is convex, so they are one
         // run, found from the edge values rather than by testing every pixel of the bounds.
         std::int64_t first = 0, last = x1 - x0;
@@ -110,45 +115,47 @@ void DrawOne(SDL_Surface* surface, const Channels& ch, const SDL_Rect& clip, flo
             return true;
         };
         if (!within(e0, s0) || !within(e1, s1) || !within(e2, s2) || first > last) continue;
-        std::int64_t w0 = e0 + first * s0, w1 = e1 + first * s1, w2 = e2 + first * s2;
         const double cx = double(x0 + first) + 0.5 - ax, cy = double(y) + 0.5 - ay;
         double u = (double(va->tex_coord.x) + dudx * cx + dudy * cy) * width;
         double v = (double(va->tex_coord.y) + dvdx * cx + dvdy * cy) * height;
         auto* row = reinterpret_cast<std::uint32_t*>(pixels + std::ptrdiff_t(y) * surface->pitch);
-        for (int x = x0 + int(first); x <= x0 + int(last);
-             ++x, w0 += s0, w1 += s1, w2 += s2, u += tu, v += tv) {
-            if ((w0 == 0 && !ownA) || (w1 == 0 && !ownB) || (w2 == 0 && !ownC)) continue;
+        std::uint32_t* out = row + x0 + first;
+        std::uint32_t* const end = row + x0 + last + 1;
+        for (; out != end; ++out, u += tu, v += tv) {
             std::uint32_t sr = tint.r, sg = tint.g, sb = tint.b, sa = tint.a;
             if (image) {
                 // Truncation and the clamp give the nearest texel, the edges' included.
                 const int tx = std::clamp(int(u), 0, image->width - 1);
                 const int ty = std::clamp(int(v), 0, image->height - 1);
                 const std::uint32_t texel = image->at(tx, ty);
-                sr = (texel & 0xff) * sr / 255;
-                sg = ((texel >> 8) & 0xff) * sg / 255;
-                sb = ((texel >> 16) & 0xff) * sb / 255;
-                sa = (texel >> 24) * sa / 255;
+                sr = texel & 0xff;
+                sg = (texel >> 8) & 0xff;
+                sb = (texel >> 16) & 0xff;
+                sa = texel >> 24;
+                if (!untinted) {
+                    sr = sr * tint.r / 255;
+                    sg = sg * tint.g / 255;
+                    sb = sb * tint.b / 255;
+                    sa = sa * tint.a / 255;
+                }
             }
             if (sa == 0) continue;
-            std::uint32_t& out = row[x];
             if (sa == 255) {
-                std::uint32_t value = (sr << ch.rShift) | (sg << ch.gShift) | (sb << ch.bShift);
-                if (ch.aMask) value |= 0xffu << ch.aShift;
-                out = value;
+                *out = (sr << ch.rShift) | (sg << ch.gShift) | (sb << ch.bShift) | alphaBits;
                 continue;
             }
             // As SDL blends: the source weighed by its alpha over the rest of the destination.
-            const std::uint32_t keep = 255 - sa;
-            const std::uint32_t dr = (out >> ch.rShift) & 0xff, dg = (out >> ch.gShift) & 0xff,
-                                db = (out >> ch.bShift) & 0xff;
+            const std::uint32_t keep = 255 - sa, d = *out;
+            const std::uint32_t dr = (d >> ch.rShift) & 0xff, dg = (d >> ch.gShift) & 0xff,
+                                db = (d >> ch.bShift) & 0xff;
             std::uint32_t value = ((sr * sa / 255 + keep * dr / 255) << ch.rShift) |
                                   ((sg * sa / 255 + keep * dg / 255) << ch.gShift) |
                                   ((sb * sa / 255 + keep * db / 255) << ch.bShift);
             if (ch.aMask) {
-                const std::uint32_t da = (out >> ch.aShift) & 0xff;
+                const std::uint32_t da = (d >> ch.aShift) & 0xff;
                 value |= (sa + keep * da / 255) << ch.aShift;
             }
-            out = value;
+            *out = value;
         }
     }
 }
@@ -184,6 +191,30 @@ bool SoftwareTriangles::Draw(SDL_Surface* surface, const SDL_Rect& clip, float d
     for (int i = 0; i + 2 < indexCount; i += 3) {
         DrawOne(surface, channels, inside, dx, dy, image, vertices[indices[i]],
                 vertices[indices[i + 1]], vertices[indices[i + 2]]);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return true;
+}
+
+bool SoftwareTriangles::Fill(SDL_Surface* surface, const SDL_Rect& clip, int dx, int dy,
+                             const SDL_FRect& target, SDL_Color color) {
+    if (!CanDraw(surface)) return false;
+    const SDL_Rect rect{int(target.x) + dx, int(target.y) + dy, std::max(int(target.w), 1),
+                        std::max(int(target.h), 1)};
+    const SDL_Rect whole{0, 0, surface->w, surface->h};
+    SDL_Rect inside{}, filled{};
+    if (!SDL_IntersectRect(&clip, &whole, &inside) || !SDL_IntersectRect(&rect, &inside, &filled))
+        return true;
+    const SDL_PixelFormat& f = *surface->format;
+    std::uint32_t value = (std::uint32_t(color.r) << f.Rshift) |
+                          (std::uint32_t(color.g) << f.Gshift) |
+                          (std::uint32_t(color.b) << f.Bshift);
+    if (f.Amask) value |= 0xffu << f.Ashift;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+    for (int y = filled.y; y < filled.y + filled.h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(pixels + std::ptrdiff_t(y) * surface->pitch);
+        std::fill(row + filled.x, row + filled.x + filled.w, value);
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     return true;

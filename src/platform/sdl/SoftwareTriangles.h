@@ -27,6 +27,14 @@ public:
     static bool Draw(SDL_Surface* surface, const SDL_Rect& clip, float dx, float dy,
                      const engine::Image* image, const SDL_Vertex* vertices, const int* indices,
                      int indexCount);
+
+    // An opaque rectangle, in the pixels that SDL's software renderer fills for `target` (its
+    // corners truncated, at least a pixel each way), moved by (dx, dy), inside `clip`. SDL fills
+    // with streaming stores, which leave the pixels outside the cache just before what is drawn
+    // over them reads them back; this fills through the cache. False, drawing nothing, when the
+    // surface is not one that `CanDraw`.
+    static bool Fill(SDL_Surface* surface, const SDL_Rect& clip, int dx, int dy,
+                     const SDL_FRect& target, SDL_Color color);
 };
 
 }  // namespace platform
