@@ -41,6 +41,59 @@ struct Channels {
     std::uint32_t aMask;
 };
 
+// One run of a row's pixels, from `out` to `end`, the texture coordinates (in texels, 32 bits of
+// fraction) from (u, v) by (tu, tv) a pixel. Made for each case, so that the loop tests no more
+// than the texel's alpha.
+template <bool kPicture, bool kTinted>
+void Run(std::uint32_t* out, std::uint32_t* const end, std::int64_t u, std::int64_t v,
+         const std::int64_t tu, const std::int64_t tv, const engine::Image* image,
+         const SDL_Color tint, const Channels ch) {
+    const std::uint32_t rShift = ch.rShift, gShift = ch.gShift, bShift = ch.bShift,
+                        aShift = ch.aShift;
+    const bool withAlpha = ch.aMask != 0;
+    const std::uint32_t alphaBits = withAlpha ? 0xffu << aShift : 0;
+    const std::uint32_t* const texels = kPicture ? image->pixels.data() : nullptr;
+    const std::int64_t pitch = kPicture ? image->width : 0;
+    const std::int64_t lastX = kPicture ? image->width - 1 : 0;
+    const std::int64_t lastY = kPicture ? image->height - 1 : 0;
+    for (; out != end; ++out, u += tu, v += tv) {
+        std::uint32_t sr = tint.r, sg = tint.g, sb = tint.b, sa = tint.a;
+        if constexpr (kPicture) {
+            // The whole part and the clamp give the nearest texel, the edges' included.
+            const std::int64_t tx = std::clamp<std::int64_t>(u >> 32, 0, lastX);
+            const std::int64_t ty = std::clamp<std::int64_t>(v >> 32, 0, lastY);
+            const std::uint32_t texel = texels[ty * pitch + tx];
+            sr = texel & 0xff;
+            sg = (texel >> 8) & 0xff;
+            sb = (texel >> 16) & 0xff;
+            sa = texel >> 24;
+            if constexpr (kTinted) {
+                sr = sr * tint.r / 255;
+                sg = sg * tint.g / 255;
+                sb = sb * tint.b / 255;
+                sa = sa * tint.a / 255;
+            }
+        }
+        if (sa == 0) continue;
+        if (sa == 255) {
+            *out = (sr << rShift) | (sg << gShift) | (sb << bShift) | alphaBits;
+            continue;
+        }
+        // As SDL blends: the source weighed by its alpha over the rest of the destination.
+        const std::uint32_t keep = 255 - sa, d = *out;
+        const std::uint32_t dr = (d >> rShift) & 0xff, dg = (d >> gShift) & 0xff,
+                            db = (d >> bShift) & 0xff;
+        std::uint32_t value = ((sr * sa / 255 + keep * dr / 255) << rShift) |
+                              ((sg * sa / 255 + keep * dg / 255) << gShift) |
+                              ((sb * sa / 255 + keep * db / 255) << bShift);
+        if (withAlpha) {
+            const std::uint32_t da = (d >> aShift) & 0xff;
+            value |= (sa + keep * da / 255) << aShift;
+        }
+        *out = value;
+    }
+}
+
 void DrawOne(SDL_Surface* surface, const Channels& ch, const SDL_Rect& clip, float dx, float dy,
              const engine::Image* image, const SDL_Vertex& v0, const SDL_Vertex& v1,
              const SDL_Vertex& v2) {
@@ -93,9 +146,11 @@ void DrawOne(SDL_Surface* surface, const Channels& ch, const SDL_Rect& clip, flo
     // inside: the edge values are whole numbers, so one less makes that "at least zero" too.
     const std::int64_t bias0 = OwnsEdge(b, c) ? 0 : 1, bias1 = OwnsEdge(c, a) ? 0 : 1,
                        bias2 = OwnsEdge(a, b) ? 0 : 1;
-    // Texels a pixel: the coordinates scaled to the picture once.
-    const double tu = dudx * width, tv = dvdx * height;
-    const std::uint32_t alphaBits = ch.aMask ? 0xffu << ch.aShift : 0;
+    // Texels a pixel, the coordinates scaled to the picture once, in fixed point: 32 bits of
+    // fraction keep a run of a thousand pixels within a ten-millionth of a texel.
+    constexpr double kOne = 4294967296.0;
+    const auto fixed = [](double texels) { return std::int64_t(texels * kOne); };
+    const std::int64_t tu = fixed(dudx * width), tv = fixed(dvdx * height);
     for (int y = y0; y <= y1; ++y) {
         const std::int64_t py = std::int64_t(y) * kSub + kSub / 2;
         const std::int64_t e0 = Edge(b, c, startX, py) - bias0, e1 = Edge(c, a, startX, py) - bias1,
@@ -116,46 +171,17 @@ void DrawOne(SDL_Surface* surface, const Channels& ch, const SDL_Rect& clip, flo
         };
         if (!within(e0, s0) || !within(e1, s1) || !within(e2, s2) || first > last) continue;
         const double cx = double(x0 + first) + 0.5 - ax, cy = double(y) + 0.5 - ay;
-        double u = (double(va->tex_coord.x) + dudx * cx + dudy * cy) * width;
-        double v = (double(va->tex_coord.y) + dvdx * cx + dvdy * cy) * height;
+        const std::int64_t u = fixed((double(va->tex_coord.x) + dudx * cx + dudy * cy) * width);
+        const std::int64_t v = fixed((double(va->tex_coord.y) + dvdx * cx + dvdy * cy) * height);
         auto* row = reinterpret_cast<std::uint32_t*>(pixels + std::ptrdiff_t(y) * surface->pitch);
         std::uint32_t* out = row + x0 + first;
         std::uint32_t* const end = row + x0 + last + 1;
-        for (; out != end; ++out, u += tu, v += tv) {
-            std::uint32_t sr = tint.r, sg = tint.g, sb = tint.b, sa = tint.a;
-            if (image) {
-                // Truncation and the clamp give the nearest texel, the edges' included.
-                const int tx = std::clamp(int(u), 0, image->width - 1);
-                const int ty = std::clamp(int(v), 0, image->height - 1);
-                const std::uint32_t texel = image->at(tx, ty);
-                sr = texel & 0xff;
-                sg = (texel >> 8) & 0xff;
-                sb = (texel >> 16) & 0xff;
-                sa = texel >> 24;
-                if (!untinted) {
-                    sr = sr * tint.r / 255;
-                    sg = sg * tint.g / 255;
-                    sb = sb * tint.b / 255;
-                    sa = sa * tint.a / 255;
-                }
-            }
-            if (sa == 0) continue;
-            if (sa == 255) {
-                *out = (sr << ch.rShift) | (sg << ch.gShift) | (sb << ch.bShift) | alphaBits;
-                continue;
-            }
-            // As SDL blends: the source weighed by its alpha over the rest of the destination.
-            const std::uint32_t keep = 255 - sa, d = *out;
-            const std::uint32_t dr = (d >> ch.rShift) & 0xff, dg = (d >> ch.gShift) & 0xff,
-                                db = (d >> ch.bShift) & 0xff;
-            std::uint32_t value = ((sr * sa / 255 + keep * dr / 255) << ch.rShift) |
-                                  ((sg * sa / 255 + keep * dg / 255) << ch.gShift) |
-                                  ((sb * sa / 255 + keep * db / 255) << ch.bShift);
-            if (ch.aMask) {
-                const std::uint32_t da = (d >> ch.aShift) & 0xff;
-                value |= (sa + keep * da / 255) << ch.aShift;
-            }
-            *out = value;
+        if (!image) {
+            Run<false, false>(out, end, 0, 0, 0, 0, nullptr, tint, ch);
+        } else if (untinted) {
+            Run<true, false>(out, end, u, v, tu, tv, image, tint, ch);
+        } else {
+            Run<true, true>(out, end, u, v, tu, tv, image, tint, ch);
         }
     }
 }
