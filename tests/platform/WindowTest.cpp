@@ -311,6 +311,47 @@ TEST_F(WindowTest, AFrameDrawnOnlyWhereItChangedShowsTheWholeFrame) {
     }
 }
 
+// A label whose text changes and a picture given new pixels are drawn anew only where they
+// show, like anything that moved, and the window then shows the whole frame: a score that
+// counts up does not redraw the screen.
+TEST_F(WindowTest, ANewTextOrNewPixelsAreDrawnOnlyWhereTheyShow) {
+    SdlWindow& window = Open(true);
+    engine_->LoadSceneNow(platform::kWindowTestScene);
+    engine::Node* title = engine_->Find("/Interface/Title");
+    engine::Node* red = engine_->Find("/World/Red");
+    ASSERT_TRUE(title && red && title->text && red->sprite);
+    engine_->textures().Add("Swatch", engine::Image(4, 4, engine::PackRGBA({0, 0, 1, 1})));
+    red->sprite->texture = "Swatch";
+    red->sprite->color = {1, 1, 1, 1};
+    platform::SdlRenderer& renderer = window.renderer();
+    Frames(2);
+    const std::int64_t inPart = renderer.framesDrawnInPart();
+    const std::string first = title->text->text;
+    for (int i = 1; i <= 4; ++i) {
+        title->text->text = first + " " + std::to_string(i * 111);
+        if (i == 3) {
+            engine_->textures().Add("Swatch", engine::Image(4, 4, engine::PackRGBA({0, 1, 0, 1})));
+        }
+        Frames(1);
+    }
+    EXPECT_EQ(renderer.framesDrawnInPart(), inPart + 4);
+    const std::optional<engine::Image> onScreen = platform_test::ReadXWindowPixels(window.window());
+    ASSERT_TRUE(onScreen);
+    renderer.Invalidate();
+    const engine::Image whole = Frames(1);
+    ASSERT_EQ(onScreen->width, whole.width);
+    ASSERT_EQ(onScreen->height, whole.height);
+    int differing = 0;
+    for (int y = 0; y < whole.height; ++y) {
+        for (int x = 0; x < whole.width; ++x)
+            differing += (onScreen->at(x, y) | 0xff000000u) != (whole.at(x, y) | 0xff000000u);
+    }
+    EXPECT_EQ(differing, 0);
+    ExpectText(whole, "/Interface/Title");
+    const Vec3 at = CameraOf("/WorldCamera").WorldToScreenPoint(red->worldPosition());
+    EXPECT_TRUE(Near(PixelAt(whole, at.x, at.y), Rgb{0, 255, 0}));
+}
+
 TEST_F(WindowTest, NoScreenshotBeforeTheFirstFrame) {
     SdlWindow& window = Open(true);
     EXPECT_FALSE(window.ReadPixels());

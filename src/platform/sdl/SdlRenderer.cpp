@@ -10,6 +10,7 @@
 
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "platform/sdl/PictureSerial.h"
 #include "platform/sdl/SoftwareTriangles.h"
 
 namespace platform {
@@ -38,10 +39,10 @@ bool SameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
 
 bool SdlRenderer::Command::operator==(const Command& o) const {
     return kind == o.kind && blend == o.blend && flip == o.flip && SameColor(color, o.color) &&
-           texture == o.texture && source.x == o.source.x && source.y == o.source.y &&
-           source.w == o.source.w && source.h == o.source.h && target.x == o.target.x &&
-           target.y == o.target.y && target.w == o.target.w && target.h == o.target.h &&
-           firstVertex == o.firstVertex && vertexCount == o.vertexCount &&
+           texture == o.texture && pixels == o.pixels && source.x == o.source.x &&
+           source.y == o.source.y && source.w == o.source.w && source.h == o.source.h &&
+           target.x == o.target.x && target.y == o.target.y && target.w == o.target.w &&
+           target.h == o.target.h && firstVertex == o.firstVertex && vertexCount == o.vertexCount &&
            firstIndex == o.firstIndex && indexCount == o.indexCount && firstPiece == o.firstPiece &&
            pieceCount == o.pieceCount;
 }
@@ -104,18 +105,15 @@ void SdlRenderer::Draw(engine::Engine& engine) {
     if (software_) scaled_.BeginFrame();
     Write(engine, frame_);
     if (software_) KeepScaledCopies(frame_);
-    const bool picturesChanged =
-        textures_.uploads() != lastUploads_ || texts_.renders() != lastRenders_;
-    lastUploads_ = textures_.uploads();
-    lastRenders_ = texts_.renders();
-    if (hasFrame_ && !invalid_ && !picturesChanged && frame_ == shown_) {
+    // A picture made or changed since the last frame is a command that differs: it is drawn
+    // anew where it shows, as what moved is.
+    if (hasFrame_ && !invalid_ && frame_ == shown_) {
         ++framesUnchanged_;
         return;
     }
     // Only where it changed, when the window still holds the last frame and it is the
     // software renderer's, which keeps the window's pixels from one frame to the next.
-    const bool inPart = software_ && hasFrame_ && !invalid_ && !picturesChanged &&
-                        ChangedAreas(shown_, frame_, areas_);
+    const bool inPart = software_ && hasFrame_ && !invalid_ && ChangedAreas(shown_, frame_, areas_);
     std::swap(frame_, shown_);
     hasFrame_ = true;
     invalid_ = false;
@@ -215,6 +213,7 @@ void SdlRenderer::WriteItems(const DrawBatch& batch, Frame& frame) {
             batchStart.kind = Command::Kind::Geometry;
             batchStart.blend = SDL_BLENDMODE_BLEND;
             batchStart.texture = item.texture;
+            batchStart.pixels = PixelsSerial(item.texture);
             batchStart.firstVertex = int(frame.vertices.size());
             batchStart.firstIndex = int(frame.indices.size());
             frame.commands.push_back(batchStart);
@@ -263,6 +262,7 @@ bool SdlRenderer::WriteCopy(SDL_Texture* texture, const DrawList::AxisRect& r, S
     if (source.x < 0 || source.y < 0 || source.x >= width || source.y >= height) return false;
     copy.kind = Command::Kind::Copy;
     copy.texture = texture;
+    copy.pixels = PixelsSerial(texture);
     copy.source = source;
     copy.flip = std::uint8_t((r.u0 > r.u1 ? SDL_FLIP_HORIZONTAL : 0) |
                              (r.v0 > r.v1 ? SDL_FLIP_VERTICAL : 0));
@@ -489,7 +489,9 @@ bool SdlRenderer::ChangedAreas(const Frame& last, const Frame& next, std::vector
                     add(ca.target);
                     add(cb.target);
                 }
-            } else if (ca.pieceCount != cb.pieceCount) {
+            } else if (ca.pieceCount != cb.pieceCount || ca.pixels != cb.pixels ||
+                       ca.blend != cb.blend) {
+                // Another picture (or way of drawing) under the same items: all of them.
                 addCommand(last, ca);
                 addCommand(next, cb);
             } else {

@@ -96,6 +96,7 @@ private:
         std::uint8_t flip = SDL_FLIP_NONE;
         SDL_Color color{255, 255, 255, 255};
         SDL_Texture* texture = nullptr;
+        std::uintptr_t pixels = 0;             // the texture's PixelsSerial
         SDL_Rect source{};                     // Copy: the texels shown
         SDL_FRect target{};                    // Fill and Copy
         int firstVertex = 0, vertexCount = 0;  // Geometry
@@ -170,8 +171,6 @@ private:
     bool hasFrame_ = false;
     bool presentPending_ = false;
     bool invalid_ = true;
-    int lastUploads_ = -1;
-    std::uint64_t lastRenders_ = 0;
     SDL_Texture* readTarget_ = nullptr;  // made for the first read back
     int readWidth_ = 0, readHeight_ = 0;
     int drawCalls_ = 0;

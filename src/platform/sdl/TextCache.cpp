@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/sdl/PictureSerial.h"
+
 namespace platform {
 
 namespace {
@@ -124,6 +126,7 @@ std::optional<TextCache::Entry> TextCache::Render(const engine::Text& text, int 
             if (texture) {
                 SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
                 SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+                MarkNewPixels(texture);
                 ++renders_;
                 result = Entry{
                     {}, {texture, width, height, lineHeight}, std::size_t(width) * height * 4, 0};

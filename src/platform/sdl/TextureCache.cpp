@@ -7,6 +7,8 @@
 #include <ostream>
 #include <vector>
 
+#include "platform/sdl/PictureSerial.h"
+
 namespace platform {
 
 namespace {
@@ -114,6 +116,7 @@ SDL_Texture* TextureCache::Get(const engine::TextureLibrary& library, const std:
     } else {
         SDL_UpdateTexture(entry.texture, nullptr, image->pixels.data(), image->width * 4);
     }
+    MarkNewPixels(entry.texture);
     const bool opaque = std::all_of(image->pixels.begin(), image->pixels.end(),
                                     [](std::uint32_t p) { return (p >> 24) == 0xff; });
     if (opaque) opaque_.insert(entry.texture);
