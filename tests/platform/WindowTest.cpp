@@ -352,6 +352,36 @@ TEST_F(WindowTest, ANewTextOrNewPixelsAreDrawnOnlyWhereTheyShow) {
     EXPECT_TRUE(Near(PixelAt(whole, at.x, at.y), Rgb{0, 255, 0}));
 }
 
+// Where the accelerated renderer is OpenGL drawing in software (Mesa's llvmpipe under Xvfb),
+// the window draws with SDL's software renderer instead and says so once; asked to keep OpenGL,
+// it does. Where the display has OpenGL in hardware, or none at all, there is nothing to see.
+TEST_F(WindowTest, OpenGlDrawingInSoftwareGivesWayToSdlsSoftwareRenderer) {
+    SdlWindow::Options keep;
+    keep.softwareRenderer = false;
+    keep.keepSoftwareOpenGl = true;
+    keep.paced = false;
+    keep.hidden = true;
+    std::string rasteriser;
+    {
+        SdlWindow opengl(*engine_, keep);
+        rasteriser = SdlWindow::SoftwareRasteriser(SDL_GetRenderer(opengl.window()));
+        if (rasteriser.empty()) GTEST_SKIP() << "no OpenGL drawing in software on this display";
+        EXPECT_EQ(opengl.rendererName().rfind("opengl", 0), 0u) << opengl.rendererName();
+    }
+    EXPECT_EQ(log_.str(), "");
+    SdlWindow::Options chosen = keep;
+    chosen.keepSoftwareOpenGl = false;
+    SdlWindow window(*engine_, chosen);
+    EXPECT_EQ(window.rendererName(), "software");
+    const std::string log = log_.str();
+    EXPECT_NE(log.find("OpenGL draws in software here, with " + rasteriser), std::string::npos)
+        << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    engine_->LoadSceneNow(platform::kWindowTestScene);
+    EXPECT_EQ(window.Run(2), 2);
+    ExpectText(*window.ReadPixels(), "/Interface/Title");
+}
+
 TEST_F(WindowTest, NoScreenshotBeforeTheFirstFrame) {
     SdlWindow& window = Open(true);
     EXPECT_FALSE(window.ReadPixels());
