@@ -15,7 +15,9 @@
 // TESSILO_FUZZ_DECODER=<name> (TESSILO_FUZZ_DECODER=list prints the names) every input is for
 // that decoder: the mutator keeps the first byte at its index and mutates the rest, and an input
 // for another decoder (a seed of the mixed corpus) is refused and kept out of the corpus. The
-// inputs are the same in both modes, so either one's corpus seeds the other.
+// inputs are the same in both modes, so either one's corpus seeds the other. (libFuzzer turns
+// its growth of the inputs' length off for a target with its own mutator unless -len_control is
+// given: scripts/fuzz gives its default, 100.)
 //
 // At exit it writes how many inputs each decoder had and how many it accepted.
 #include <array>
