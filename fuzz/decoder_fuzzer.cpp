@@ -5,9 +5,19 @@
 // declaration and write back to the very bytes it came from: a second encoding of one message
 // would let a peer say the same thing in ways the rest of the game does not expect.
 //
-// Input: a byte choosing the decoder (in the order of Decoders() below: the declarations of
-// BattleMessages.h, the lobby's, the header, then the states), then the bytes of the message's
-// arguments (or the header, or the state), as long as the fuzzer makes them.
+// Input: a byte choosing the decoder (its index modulo their count, in the order of Decoders()
+// below: the declarations of BattleMessages.h, the lobby's, the header, then the states), then
+// the bytes of the message's arguments (or the header, or the state), as long as the fuzzer makes
+// them.
+//
+// Two modes. Mixed (the default): every input picks its decoder, so that one run reaches them
+// all and the decoders that share an object meet in one process. One decoder: with
+// TESSILO_FUZZ_DECODER=<name> (TESSILO_FUZZ_DECODER=list prints the names) every input is for
+// that decoder: the mutator keeps the first byte at its index and mutates the rest, and an input
+// for another decoder (a seed of the mixed corpus) is refused and kept out of the corpus. The
+// inputs are the same in both modes, so either one's corpus seeds the other. (libFuzzer turns
+// its growth of the inputs' length off for a target with its own mutator unless -len_control is
+// given: scripts/fuzz gives its default, 100.)
 //
 // At exit it writes how many inputs each decoder had and how many it accepted.
 #include <array>
@@ -264,6 +274,7 @@ const std::vector<Decoder>& Decoders() {
 
 struct Counts {
     std::vector<std::uint64_t> inputs, accepted;
+    std::uint64_t refused = 0;  // inputs for another decoder than the one chosen
 };
 
 Counts& TheCounts() {
@@ -272,24 +283,64 @@ Counts& TheCounts() {
     return *counts;
 }
 
+// The decoder that TESSILO_FUZZ_DECODER chose, if any.
+std::optional<std::size_t> chosen;
+
 void WriteCounts() {
     const Counts& counts = TheCounts();
     std::fprintf(stderr, "decoder_fuzzer: inputs (accepted) per decoder:\n");
     for (std::size_t i = 0; i < Decoders().size(); ++i) {
+        if (chosen && i != *chosen) continue;
         const std::string_view name = Decoders()[i].name;
         std::fprintf(stderr, "  %3zu %-30.*s %12llu (%llu)\n", i, int(name.size()), name.data(),
                      static_cast<unsigned long long>(counts.inputs[i]),
                      static_cast<unsigned long long>(counts.accepted[i]));
     }
+    if (chosen)
+        std::fprintf(stderr, "decoder_fuzzer: %llu inputs for other decoders refused\n",
+                     static_cast<unsigned long long>(counts.refused));
+}
+
+void Choose(std::string_view name) {
+    const std::vector<Decoder>& decoders = Decoders();
+    if (name == "list") {
+        for (const Decoder& decoder : decoders)
+            std::printf("%.*s\n", int(decoder.name.size()), decoder.name.data());
+        std::exit(0);
+    }
+    for (std::size_t i = 0; i < decoders.size(); ++i)
+        if (decoders[i].name == name) chosen = i;
+    if (!chosen) {
+        std::fprintf(stderr,
+                     "decoder_fuzzer: no decoder is named \"%.*s\" (TESSILO_FUZZ_DECODER=list "
+                     "names them)\n",
+                     int(name.size()), name.data());
+        std::exit(1);
+    }
+    std::fprintf(stderr, "decoder_fuzzer: every input for %.*s (decoder %zu)\n", int(name.size()),
+                 name.data(), *chosen);
 }
 
 }  // namespace
 
+extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t maxSize);
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     TheObjects();
     TheCounts();
+    if (const char* name = std::getenv("TESSILO_FUZZ_DECODER"); name && *name) Choose(name);
     std::atexit(WriteCounts);
     return 0;
+}
+
+// libFuzzer's own mutations; with one decoder chosen, of the bytes after the first, which stays
+// the decoder's index.
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size,
+                                               std::size_t maxSize, unsigned) {
+    if (!chosen) return LLVMFuzzerMutate(data, size, maxSize);
+    if (maxSize < 2) return 0;
+    data[0] = static_cast<std::uint8_t>(*chosen);
+    return 1 + LLVMFuzzerMutate(data + 1, size > 0 ? size - 1 : 0, maxSize - 1);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -297,6 +348,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<Decoder>& decoders = Decoders();
     const std::size_t pick = data[0] % decoders.size();
     Counts& counts = TheCounts();
+    if (chosen && pick != *chosen) {
+        ++counts.refused;
+        return -1;
+    }
     ++counts.inputs[pick];
     if (decoders[pick].check(Bytes(data + 1, size - 1))) ++counts.accepted[pick];
     return 0;
