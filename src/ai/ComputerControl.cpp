@@ -95,6 +95,22 @@ engine::Routine ComputerControl::CheckNewBlock() {
     }
 }
 
+ComputerControl::Pose ComputerControl::CurrentPose() const {
+    const BlockBaseClass* block = board->activeBlock();
+    if (!block) return {};
+    return {block, block->indexID(), block->currentX(), block->currentR()};
+}
+
+engine::Routine ComputerControl::AwaitAnswer(std::optional<Pose> sent) {
+    const float wait = Moves().answerWait();
+    co_await engine::Seconds(wait);
+    if (!sent) co_return;
+    for (int left = engine::FramesFor(answerLimit) - engine::FramesFor(wait);
+         left > 0 && CurrentPose() == *sent; --left) {
+        co_await engine::NextFrame();
+    }
+}
+
 engine::Routine ComputerControl::AI_ControlLoop() {
     using Result = BoardCommands::Result;
     while (!board->activeBlock())
@@ -125,19 +141,23 @@ engine::Routine ComputerControl::AI_ControlLoop() {
         const bool steering = !needFindSolution && AI_Action == AI_Action_Type::Move;
         int steeredIndexID = 0;
         if (steering) {
+            const Pose sent = CurrentPose();
+            bool stepped = false;
             if (BlockBaseClass* block = board->activeBlock()) {
                 steeredIndexID = block->indexID();
-                if (block->currentR() != bestSolution.rotation &&
-                    moves.RotateRight() == Result::Refused)
-                    needFindSolution = true;
+                if (block->currentR() != bestSolution.rotation) {
+                    stepped = true;
+                    if (moves.RotateRight() == Result::Refused) needFindSolution = true;
+                }
                 const int x = block->currentX();
+                if (bestSolution.locationX != x) stepped = true;
                 if (bestSolution.locationX < x) {
                     if (moves.MoveLeft() == Result::Refused) needFindSolution = true;
                 } else if (bestSolution.locationX > x) {
                     if (moves.MoveRight() == Result::Refused) needFindSolution = true;
                 }
             }
-            if (later) co_await engine::Seconds(moves.answerWait());
+            if (later) co_await AwaitAnswer(stepped ? std::optional<Pose>(sent) : std::nullopt);
         }
         const BlockBaseClass* block = board->activeBlock();
         const bool inPlace = steering && block && block->currentX() == bestSolution.locationX &&
@@ -302,6 +322,7 @@ engine::Routine ComputerControl::AI_SpecialItemControlLoop() {
                 // Step towards the column. A refused step ends the aiming on a board of this
                 // device; a network board never learns of it and keeps trying until it lands.
                 const int target = specialSolution.locationX;
+                const Pose sent = CurrentPose();
                 Result stepped = Result::Done;
                 if (target < item->currentX()) {
                     stepped = Moves().MoveLeft();
@@ -309,7 +330,10 @@ engine::Routine ComputerControl::AI_SpecialItemControlLoop() {
                     stepped = Moves().MoveRight();
                 }
                 if (stepped == Result::Refused) movingSpecialBlock = false;
-                if (later) co_await engine::Seconds(Moves().answerWait());
+                if (later) {
+                    co_await AwaitAnswer(target != sent.x ? std::optional<Pose>(sent)
+                                                          : std::nullopt);
+                }
                 // A network board's answer may bring another block: only the item counts.
                 item = board->activeBlock();
                 if (item && (!later || item->isSpecial()) && item->currentX() == target) {

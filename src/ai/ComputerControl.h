@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 
 #include "board/BoardController.h"
 #include "engine/Component.h"
@@ -18,6 +19,10 @@ class BoardCommands;
 class ComputerControl final : public engine::Component, public PlacementSearch {
 public:
     static constexpr float demoSpeed = 0.033333335f;
+    // Where answers come later: how long in all a sent step is waited for when its answer is not
+    // back after the board's answer wait (a link that gathers messages into a few packets a
+    // second). A refused step is never answered; the loop goes on after this.
+    static constexpr float answerLimit = 0.6f;
 
     enum class AI_Action_Type { None = 0, Move = 1 };
 
@@ -53,6 +58,16 @@ public:
     engine::Routine AI_ControlLoop();
     engine::Routine AI_FindSolution();
     engine::Routine AI_SpecialItemControlLoop();
+    // Where a sent step's answer comes later: the board's answer wait, then, when a step was
+    // sent, frame by frame while the falling block still stands as `sent` (the same block,
+    // column and turn), up to answerLimit in all.
+    struct Pose {
+        const BlockBaseClass* block = nullptr;
+        int indexID = 0, x = 0, r = 0;
+        bool operator==(const Pose&) const = default;
+    };
+    Pose CurrentPose() const;
+    engine::Routine AwaitAnswer(std::optional<Pose> sent);
 
 protected:
     void Start() override;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -310,6 +311,44 @@ TEST(LockstepComputer, AtLevelFiveASteeringTickTakesTheAnswerWaitPlusOneFrame) {
         }
     }
     EXPECT_EQ(most, tick);
+}
+
+// Blocks a board has placed: those made by its next area less those still in its preview.
+int PiecesOf(const BoardController& board) {
+    return board.side ? board.side->currentBlockIndexID - int(board.side->nextBlockInfo.size()) : 0;
+}
+
+// Over a link that gathers messages into a few packets a second (ENet's sends 200 ms apart),
+// an answer takes several frames. The joiner's computer waits for the answer to the step it
+// sent instead of reading its block after the fixed answer wait, sending the step again and
+// overshooting, so it keeps placing blocks, if not at the pace of the host's, whose steps the
+// server applies at once.
+TEST(LockstepComputer, OnALinkThatGathersMessagesTheJoinersComputerKeepsUp) {
+    NetMatch match;
+    // As if each device sent a packet every sixth frame: a message waits for the next one.
+    match.network.SetExtraDelay([&match] { return int(5 - match.host.engine().frame() % 6); });
+    for (Device* d : {&match.host, &match.joiner})
+        GameDetailConfig::share(d->engine()).SetAILevel(5);
+    ASSERT_TRUE(match.Connect());
+    ASSERT_TRUE(match.WaitForStart());
+    for (Device* d : {&match.host, &match.joiner}) {
+        auto& computer = d->action()->node().AddComponent<AINetworkControl>();
+        computer.board = d->mainBoard();
+    }
+    const int host0 = PiecesOf(*match.host.mainBoard());
+    const int joiner0 = PiecesOf(*match.joiner.mainBoard());
+    for (int i = 0; i < 30 * 60 && !match.host.state()->isGameover; ++i)
+        match.Step();
+    const int host = PiecesOf(*match.host.mainBoard()) - host0;
+    const int joiner = PiecesOf(*match.joiner.mainBoard()) - joiner0;
+    std::printf(
+        "[ measure  ] a minute of a level-5 battle, messages sent every sixth frame: the host's "
+        "computer placed %d blocks, the joiner's %d\n",
+        host, joiner);
+    EXPECT_GT(host, 20);
+    // Each of its steps still waits for a round trip, the host's not: a third of the host's
+    // pace at least (a fifth, before it waited for its answers).
+    EXPECT_GE(joiner * 3, host) << "the joiner's computer falls behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, LockstepMatch, ::testing::Values(false, true),
