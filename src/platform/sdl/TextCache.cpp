@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/sdl/PictureSerial.h"
-#include "platform/sdl/TextureCache.h"
 
 namespace platform {
 
@@ -110,7 +109,7 @@ std::optional<TextCache::Entry> TextCache::Render(const engine::Text& text, int 
     std::optional<Entry> result;
     if (width > 0) {
         SDL_Surface* block =
-            SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, PictureFormat(renderer_));
+            SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
         if (block) {
             SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, 255, 255, 255, 0));
             for (std::size_t i = 0; i < rendered.size(); ++i) {

@@ -40,27 +40,8 @@ std::vector<std::uint32_t> Enlarge(const engine::Image& image, int scale) {
 
 }  // namespace
 
-std::uint32_t PictureFormat(SDL_Renderer* renderer) {
-    SDL_RendererInfo info;
-    SDL_Window* window = renderer ? SDL_RenderGetWindow(renderer) : nullptr;
-    if (!window || SDL_GetRendererInfo(renderer, &info) != 0 ||
-        !(info.flags & SDL_RENDERER_SOFTWARE)) {
-        return SDL_PIXELFORMAT_ABGR8888;
-    }
-    const std::uint32_t windowFormat = SDL_GetWindowPixelFormat(window);
-    int bits = 0;
-    Uint32 r = 0, g = 0, b = 0, a = 0;
-    if (SDL_BYTESPERPIXEL(windowFormat) != 4 ||
-        !SDL_PixelFormatEnumToMasks(windowFormat, &bits, &r, &g, &b, &a)) {
-        return SDL_PIXELFORMAT_ABGR8888;
-    }
-    const std::uint32_t withAlpha = SDL_MasksToPixelFormatEnum(32, r, g, b, ~(r | g | b));
-    if (withAlpha == SDL_PIXELFORMAT_UNKNOWN) return SDL_PIXELFORMAT_ABGR8888;
-    return withAlpha;
-}
-
 TextureCache::TextureCache(SDL_Renderer* renderer, std::ostream& diagnostics)
-    : renderer_(renderer), diagnostics_(diagnostics), format_(PictureFormat(renderer)) {
+    : renderer_(renderer), diagnostics_(diagnostics) {
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
@@ -115,8 +96,10 @@ SDL_Texture* TextureCache::Get(const engine::TextureLibrary& library, const std:
     }
     if (entry.texture) Forget(entry.texture);  // new pixels
     if (!entry.texture) {
-        entry.texture = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC,
-                                          image->width * scale, image->height * scale);
+        // ABGR8888 is the packed value 0xAABBGGRR, whatever the byte order.
+        entry.texture =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
+                              image->width * scale, image->height * scale);
         if (!entry.texture) {
             diagnostics_ << "tessilo: texture \"" << name
                          << "\" could not be made: " << SDL_GetError() << "\n";
@@ -127,18 +110,12 @@ SDL_Texture* TextureCache::Get(const engine::TextureLibrary& library, const std:
         SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
     }
-    std::vector<std::uint32_t> enlarged;
-    if (scale > 1) enlarged = Enlarge(*image, scale);
-    const std::uint32_t* pixels = scale > 1 ? enlarged.data() : image->pixels.data();
-    std::vector<std::uint32_t> converted;
-    if (format_ != SDL_PIXELFORMAT_ABGR8888) {
-        // The engine packs a texel as 0xAABBGGRR: ABGR8888, whatever the byte order.
-        converted.resize(std::size_t(entry.width) * std::size_t(entry.height));
-        SDL_ConvertPixels(entry.width, entry.height, SDL_PIXELFORMAT_ABGR8888, pixels,
-                          entry.width * 4, format_, converted.data(), entry.width * 4);
-        pixels = converted.data();
+    if (scale > 1) {
+        std::vector<std::uint32_t> enlarged = Enlarge(*image, scale);
+        SDL_UpdateTexture(entry.texture, nullptr, enlarged.data(), entry.width * 4);
+    } else {
+        SDL_UpdateTexture(entry.texture, nullptr, image->pixels.data(), image->width * 4);
     }
-    SDL_UpdateTexture(entry.texture, nullptr, pixels, entry.width * 4);
     MarkNewPixels(entry.texture);
     const bool opaque = std::all_of(image->pixels.begin(), image->pixels.end(),
                                     [](std::uint32_t p) { return (p >> 24) == 0xff; });

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <map>
@@ -15,12 +14,6 @@ struct SDL_Renderer;
 struct SDL_Texture;
 
 namespace platform {
-
-// The 32-bit format with alpha that the renderer's pictures are made in. SDL's software renderer
-// blends a picture onto the window quickly only when both order their colours alike (otherwise
-// it takes a generic blender that decodes every pixel), so its pictures follow the window;
-// others, and a renderer without a window, take ABGR8888, the engine's own packing.
-std::uint32_t PictureFormat(SDL_Renderer* renderer);
 
 // The engine's pictures as SDL textures: each uploaded on first use and again when its version
 // in the library changes. An unknown name is reported once and draws as a plain quad.
@@ -67,7 +60,6 @@ private:
     std::unordered_map<SDL_Texture*, const engine::Image*> images_;
     int uploads_ = 0;
     bool software_ = false;  // SDL's software renderer, whose sampling needs help
-    std::uint32_t format_;   // PictureFormat
 };
 
 }  // namespace platform
