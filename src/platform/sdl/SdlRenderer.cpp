@@ -380,15 +380,9 @@ void SdlRenderer::DrawTriangles(const Frame& frame, const Command& c, int firstI
     const int* indices = frame.indices.data() + firstIndex;
     const engine::Image* image = c.texture ? textures_.ImageOf(c.texture) : nullptr;
     if (windowSurface_ && (!c.texture || image)) {
-        // Straight into the window's pixels, after what SDL still has queued for them.
-        SDL_RenderFlush(renderer_);
-        const int dx = placement_ ? placement_->x : 0, dy = placement_ ? placement_->y : 0;
-        SDL_Rect clip{0, 0, frame.width, frame.height};
-        if (area) SDL_IntersectRect(area, &clip, &clip);
-        clip.x += dx;
-        clip.y += dy;
-        if (SoftwareTriangles::Draw(windowSurface_, clip, float(dx), float(dy), image, vertices,
-                                    indices, count)) {
+        const WindowPart part = StraightIntoTheWindow(frame, area);
+        if (SoftwareTriangles::Draw(windowSurface_, part.clip, float(part.dx), float(part.dy),
+                                    image, vertices, indices, count)) {
             return;
         }
     }
@@ -412,14 +406,22 @@ bool SdlRenderer::StartsFilled(const Frame& frame, const SDL_Rect& area) {
 bool SdlRenderer::FillOpaque(const Frame& frame, const SDL_FRect& target, SDL_Color color,
                              const SDL_Rect* area) {
     if (!windowSurface_) return false;
+    const WindowPart part = StraightIntoTheWindow(frame, area);
+    return SoftwareTriangles::Fill(windowSurface_, part.clip, part.dx, part.dy, target, color);
+}
+
+SdlRenderer::WindowPart SdlRenderer::StraightIntoTheWindow(const Frame& frame,
+                                                           const SDL_Rect* area) {
     // After what SDL still has queued for the window's pixels.
     SDL_RenderFlush(renderer_);
-    const int dx = placement_ ? placement_->x : 0, dy = placement_ ? placement_->y : 0;
-    SDL_Rect clip{0, 0, frame.width, frame.height};
-    if (area) SDL_IntersectRect(area, &clip, &clip);
-    clip.x += dx;
-    clip.y += dy;
-    return SoftwareTriangles::Fill(windowSurface_, clip, dx, dy, target, color);
+    WindowPart part;
+    part.dx = placement_ ? placement_->x : 0;
+    part.dy = placement_ ? placement_->y : 0;
+    part.clip = {0, 0, frame.width, frame.height};
+    if (area) SDL_IntersectRect(area, &part.clip, &part.clip);
+    part.clip.x += part.dx;
+    part.clip.y += part.dy;
+    return part;
 }
 
 SDL_FRect SdlRenderer::PieceBounds(const Frame& frame, const Piece& piece) {

@@ -136,6 +136,13 @@ private:
     // when given; false when it is left to SDL.
     bool FillOpaque(const Frame& frame, const SDL_FRect& target, SDL_Color color,
                     const SDL_Rect* area);
+    // Where the frame's pixels lie in the window's (the placement's offset) and the part of them
+    // a command may draw in (`area` when given), once SDL has drawn what it still has queued.
+    struct WindowPart {
+        SDL_Rect clip{};
+        int dx = 0, dy = 0;
+    };
+    WindowPart StraightIntoTheWindow(const Frame& frame, const SDL_Rect* area);
     // Marks the scaled copies that `frame` shows as in use (the software renderer's).
     void KeepScaledCopies(const Frame& frame);
     // The parts of the window where `next` draws other pixels than `last`, as rectangles in
