@@ -64,7 +64,9 @@ bool GameRoomData::OnSerialize(netlayer::NetWriter& writer, bool initialState) {
 }
 
 void GameRoomData::OnDeserialize(netlayer::NetReader& reader, bool initialState) {
-    LobbyPlayer::OnDeserialize(reader, initialState);
+    // The whole state is read before any of it is taken.
+    LobbyState lobby;
+    if (!ReadLobbyState(reader, lobby)) return;
     std::uint32_t mask = playerNameBit | numberOfPlayerBit;
     if (!initialState && !reader.ReadPackedUInt32(mask)) return;
     std::string name;
@@ -75,6 +77,7 @@ void GameRoomData::OnDeserialize(netlayer::NetReader& reader, bool initialState)
         reader.Fail();
         return;
     }
+    ApplyLobbyState(lobby);
     if (mask & playerNameBit) {
         if (initialState) {
             SetPlayerName(name);

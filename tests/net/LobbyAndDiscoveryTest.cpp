@@ -221,7 +221,7 @@ TEST(Lobby, ALostServerMarksTheJoinerDisconnected) {
     EXPECT_TRUE(match.joiner.otherBoard()->lossMessage->activeSelf());
 }
 
-TEST(GameRoomDataState, FullStateAndUpdatesFollowTheLayout) {
+TEST(GameRoomDataState, FullStateAndUpdatesFollowTheLayoutAndAMalformedOneTakesNothing) {
     engine::Engine e;
     GameRoomData& record = GameRoomData::Create(e);
     record.SetNumberOfPlayer(2);
@@ -258,6 +258,15 @@ TEST(GameRoomDataState, FullStateAndUpdatesFollowTheLayout) {
         EXPECT_FALSE(r.AtEndWithoutFailure());
     }
     EXPECT_EQ(copy.numberOfPlayer(), 2);
+    // ...and takes nothing of what came before the fault: not the slot, not the ready flag
+    // (whose change would have told the room that the player is no longer ready).
+    const std::vector<std::uint8_t> badUpdate{3, 0, 2, 0x80, 0x08};
+    netlayer::NetReader r3(badUpdate);
+    copy.OnDeserialize(r3, false);
+    EXPECT_FALSE(r3.AtEndWithoutFailure());
+    EXPECT_EQ(copy.slot(), 1);
+    EXPECT_TRUE(copy.readyToBegin());
+    EXPECT_EQ(copy.playerName(), "Xy");
 }
 
 }  // namespace

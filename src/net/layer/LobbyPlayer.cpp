@@ -28,19 +28,29 @@ bool LobbyPlayer::OnSerialize(NetWriter& writer, bool initialState) {
     return initialState || layerDirty();
 }
 
-void LobbyPlayer::OnDeserialize(NetReader& reader, bool) {
+bool LobbyPlayer::ReadLobbyState(NetReader& reader, LobbyState& state) {
     std::uint32_t slot = 0;
     bool ready = false;
-    if (!reader.ReadPackedUInt32(slot) || !reader.ReadBool(ready)) return;
+    if (!reader.ReadPackedUInt32(slot) || !reader.ReadBool(ready)) return false;
     if (slot >= kMaxSlots) {
         reader.Fail();
-        return;
+        return false;
     }
-    slot_ = static_cast<int>(slot);
-    if (ready != readyToBegin_) {
-        readyToBegin_ = ready;
-        OnClientReady(ready);
+    state = {static_cast<int>(slot), ready};
+    return true;
+}
+
+void LobbyPlayer::ApplyLobbyState(const LobbyState& state) {
+    slot_ = state.slot;
+    if (state.ready != readyToBegin_) {
+        readyToBegin_ = state.ready;
+        OnClientReady(state.ready);
     }
+}
+
+void LobbyPlayer::OnDeserialize(NetReader& reader, bool) {
+    LobbyState state;
+    if (ReadLobbyState(reader, state)) ApplyLobbyState(state);
 }
 
 }  // namespace netlayer

@@ -5,8 +5,9 @@
 namespace netlayer {
 
 // One player's record in the lobby, on every device. Its state begins with the layer's part
-// (slot number and ready flag); a game's record derives from it, calls these OnSerialize and
-// OnDeserialize first and writes its own part after them.
+// (slot number and ready flag); a game's record derives from it, calls OnSerialize first and
+// writes its own part after it, and reads the layer's part with ReadLobbyState, then its own,
+// applying the layer's part (ApplyLobbyState) only once the whole state has been read.
 class LobbyPlayer : public NetworkObject {
 public:
     static constexpr int kMaxSlots = 64;
@@ -25,6 +26,17 @@ public:
 
     // Runs on every device when the ready flag has changed (on the host once).
     virtual void OnClientReady(bool readyState) { (void)readyState; }
+
+protected:
+    // The layer's part of a state, read but not yet taken: a state found malformed further on
+    // changes nothing.
+    struct LobbyState {
+        int slot = 0;
+        bool ready = false;
+    };
+    // False (the reader failed) when the part is cut short or names a slot no lobby has.
+    static bool ReadLobbyState(NetReader& reader, LobbyState& state);
+    void ApplyLobbyState(const LobbyState& state);
 
 private:
     friend class NetworkLobby;
