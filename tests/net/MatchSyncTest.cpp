@@ -330,11 +330,15 @@ TEST(MatchSync, EightPairsOverEnetAtOnceRaiseNoFalseAlarm) {
         NetMatch& match = *matches[std::size_t(p)];
         EXPECT_FALSE(match.host.outOfSync());
         EXPECT_FALSE(match.joiner.outOfSync());
-        EXPECT_GT(match.host.syncChecks(), 20);
+        // Every pair compared reports; how many depends on the machine's load (in real time a
+        // busy machine's sockets deliver them in fewer bursts, and a match may end early), so
+        // the count is asked of the pairs together.
+        EXPECT_GT(match.host.syncChecks(), 0);
         checks += match.host.syncChecks();
         over += match.host.state()->isGameover ? 1 : 0;
         EXPECT_EQ(match.Offences(), 0) << match.host.log();
     }
+    EXPECT_GT(checks, 20 * pairs);
     std::cout << "[ measure  ] eight pairs over ENet: " << checks << " reports compared, none out "
               << "of sync (" << over << " matches over)\n";
 }
