@@ -136,6 +136,7 @@ public:
         return inner_->Send(connection, message);
     }
     void Disconnect(netlayer::ConnectionId connection) override { inner_->Disconnect(connection); }
+    void Flush() override { inner_->Flush(); }
     void Service(std::vector<netlayer::TransportEvent>& events) override {
         const std::size_t from = events.size();
         inner_->Service(events);

@@ -260,16 +260,11 @@ private:
         if (discovery.broadcastAddress.starts_with("127.")) settings.bindAddress = "127.0.0.1";
 #ifndef __EMSCRIPTEN__
         sent_ = std::make_shared<TransportMeter::Counts>();
-        // As many packets a second of game time to a peer as in real time: a faster game
-        // (--net-speed) sends as often in its own time.
-        const auto interval = std::uint32_t(
-            double(netlayer::EnetTransport::Settings{}.packetIntervalMs) / line_.networkSpeed);
-        settings.transport = [counts = sent_, log = &err_, interval](
+        settings.transport = [counts = sent_, log = &err_](
                                  bool server, const std::string& address,
                                  std::uint16_t port) -> std::unique_ptr<netlayer::Transport> {
             netlayer::EnetTransport::Settings enet;
             enet.log = log;
-            enet.packetIntervalMs = interval;
             std::unique_ptr<netlayer::Transport> link =
                 server ? std::unique_ptr<netlayer::Transport>(
                              netlayer::EnetTransport::Listen(address, port, enet))

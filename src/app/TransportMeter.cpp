@@ -25,6 +25,11 @@ void TransportMeter::Service(std::vector<netlayer::TransportEvent>& events) {
     CountWire();
 }
 
+void TransportMeter::Flush() {
+    inner_->Flush();
+    CountWire();
+}
+
 void TransportMeter::CountWire() {
     const WireCounts now = inner_->wireSent();
     counts_->wirePackets += now.packets - counted_.packets;

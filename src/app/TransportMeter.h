@@ -22,6 +22,7 @@ public:
     bool Send(netlayer::ConnectionId connection, std::span<const std::uint8_t> message) override;
     void Disconnect(netlayer::ConnectionId connection) override;
     void Service(std::vector<netlayer::TransportEvent>& events) override;
+    void Flush() override;
     WireCounts wireSent() const override { return inner_->wireSent(); }
 
 private:

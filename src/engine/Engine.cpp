@@ -163,6 +163,12 @@ void Engine::Step() {
     routines_.ResumeEndOfFrame();
     EndPhase();
     routines_.Reap();
+    // By index: a hook may add or remove hooks.
+    for (std::size_t i = 0; i < frameEndHooks_.size(); ++i) {
+        const std::function<void()> hook = frameEndHooks_[i].second;
+        hook();
+    }
+    routines_.Reap();
     RemoveDestroyed();
     if (!pendingScene_.empty()) ChangeScene();
     if (!afterFrame_.empty()) {
@@ -175,6 +181,16 @@ void Engine::Step() {
 
 void Engine::AfterFrame(std::function<void()> task) {
     afterFrame_.push_back(std::move(task));
+}
+
+std::uint64_t Engine::AddFrameEndHook(std::function<void()> hook) {
+    const std::uint64_t id = nextFrameEndHook_++;
+    frameEndHooks_.emplace_back(id, std::move(hook));
+    return id;
+}
+
+void Engine::RemoveFrameEndHook(std::uint64_t id) {
+    std::erase_if(frameEndHooks_, [id](const auto& entry) { return entry.first == id; });
 }
 
 void Engine::Redraw() {

@@ -50,6 +50,8 @@ void GameNetworkControl::MakeLayer() {
     settings.clock = [&engine] { return engine.frame(); };
     settings.log = settings_.log ? settings_.log : &engine.diagnostics();
     manager_ = std::make_unique<netlayer::NetworkManager>(settings);
+    // What the frame raised (moves, the fall, the server's answers) leaves at its end.
+    frameEndHook_ = engine.AddFrameEndHook([this] { manager_->Flush(); });
     lobby_ = std::make_unique<netlayer::NetworkLobby>(*manager_);
     lobby_->lobbyPlayerType = lobbyRecordType;
     lobby_->gamePlayerType = gamePlayerType;
@@ -120,6 +122,7 @@ std::unique_ptr<netlayer::Transport> GameNetworkControl::MakeTransport(bool serv
 
 void GameNetworkControl::Update() {
     if (!manager_) return;
+    // What has arrived is heard and answered before anything else of the frame moves.
     manager_->Service();
     lobby_->Service();
     CloseIdleJoiners();
@@ -145,6 +148,7 @@ void GameNetworkControl::CloseIdleJoiners() {
 }
 
 void GameNetworkControl::OnDestroy() {
+    engine().RemoveFrameEndHook(frameEndHook_);
     if (manager_) manager_->Stop();
     if (engine().GetShared<GameNetworkControl>() == this)
         engine().SetShared<GameNetworkControl>(nullptr);

@@ -104,4 +104,5 @@ private:
     Settings settings_;
     std::unique_ptr<netlayer::NetworkManager> manager_;
     std::unique_ptr<netlayer::NetworkLobby> lobby_;
+    std::uint64_t frameEndHook_ = 0;
 };

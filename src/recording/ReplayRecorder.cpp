@@ -52,6 +52,7 @@ ReplayRecorder* ReplayRecorder::Begin(engine::Engine& engine, std::string_view m
     header["random"] = ReplayOptions::RandomState(engine.random().state());
     header["options"] = ReplayOptions::Of(engine);
     engine.AddStepObserver(&recorder);
+    recorder.frameEndHook_ = engine.AddFrameEndHook([&recorder] { recorder.FrameEnded(); });
     return &recorder;
 }
 
@@ -83,6 +84,7 @@ void ReplayRecorder::Record(std::uint8_t board, const BoardOperation& operation)
 void ReplayRecorder::Record(std::uint8_t board, std::uint8_t kind, std::int32_t argument) {
     if (finished_) return;
     const engine::StepPosition at = engine().stepPosition();
+    if (at.phase == engine::StepPhase::Other) afterCheck_ = true;
     replay_.operations.push_back(
         {engine().frame() - baseFrame_, board, kind, argument, replay::Phase(at.phase), at.order});
 }
@@ -137,9 +139,21 @@ void ReplayRecorder::StateInto(replay::Check& check) const {
 void ReplayRecorder::PhaseEnded(engine::StepPhase phase, std::uint32_t) {
     if (phase != engine::StepPhase::EndOfFrame || finished_) return;
     // The end as it stands, so that whenever the scene ends the replay knows it.
-    StateInto(replay_.end);
+    TakeEnd();
     if (docked_ || replay_.end.frame % checkEveryFrames == 0) replay_.checks.push_back(replay_.end);
     docked_ = false;
+    afterCheck_ = false;
+}
+
+void ReplayRecorder::FrameEnded() {
+    // Operations after the frame's check (the network's at the end of the frame) are in the end
+    // too, as a playback applies them before it compares the end.
+    if (afterCheck_ && !finished_) TakeEnd();
+    afterCheck_ = false;
+}
+
+void ReplayRecorder::TakeEnd() {
+    StateInto(replay_.end);
     for (std::size_t i = 0; i < boards_.size(); ++i) {
         const BoardController* b = boards_[i].get();
         Standing& standing = standings_[i];
@@ -182,6 +196,7 @@ void ReplayRecorder::Finish() {
     if (finished_) return;
     finished_ = true;
     engine().RemoveStepObserver(this);
+    engine().RemoveFrameEndHook(frameEndHook_);
     if (NetPlayerManager* match = NetPlayerManager::share(engine())) match->onInput = nullptr;
     for (const engine::Ref<BoardController>& board : boards_) {
         if (BoardController* b = board.get()) {

@@ -52,6 +52,10 @@ private:
     // Who plays each board and the block list it reads, as they stand (once both have logged
     // in); read every frame, since the list may change as the match's settings arrive.
     void KeepPlayers();
+    // After the frame's end-of-frame routines and hooks.
+    void FrameEnded();
+    // The end as it stands: the boards' state, their results and players.
+    void TakeEnd();
     // The boards' state now, into `check` (kept from frame to frame: no allocation).
     void StateInto(replay::Check& check) const;
     // The scores, players and lists as they stand into the header.
@@ -74,5 +78,7 @@ private:
     std::array<Standing, 2> standings_{};
     bool playersKnown_ = false;
     bool docked_ = false;
+    bool afterCheck_ = false;  // an operation came after this frame's check
     bool finished_ = false;
+    std::uint64_t frameEndHook_ = 0;
 };

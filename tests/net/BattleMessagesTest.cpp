@@ -32,6 +32,7 @@ public:
     void Service(std::vector<netlayer::TransportEvent>& events) override {
         inner_->Service(events);
     }
+    void Flush() override { inner_->Flush(); }
 
 private:
     std::unique_ptr<netlayer::Transport> inner_;

@@ -145,6 +145,8 @@ TEST(Discovery, TheBroadcastSettingsComeFromTheEnvironment) {
     EXPECT_EQ(NetworkAddressControl::SettingsFromEnvironment().broadcastAddress,
               netlayer::BroadcastDiscovery::kLanBroadcastAddress)
         << "the real LAN broadcast unless told otherwise";
+    // The tests after this one in the same process stay on loopback.
+    setenv("TESSILO_BROADCAST_ADDRESS", "127.0.0.1", 1);
 }
 
 TEST(Lobby, TheRoomShowsEachPlayersNameAndBothAreNumberedInLoadOrder) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <map>
 #include <tuple>
@@ -86,15 +87,48 @@ private:
     const BlockBaseClass* current_ = nullptr;
 };
 
+// The state each copy of a board was in as each of the server's operations met it, from the
+// first: the host's own, the host's mirror, the joiner's own, the joiner's mirror. Copies of one
+// board must meet every operation alike, however the messages were grouped into frames.
+struct OperationsMet {
+    explicit OperationsMet(NetMatch& match) {
+        const std::array<NetPlayerData*, 4> objects{
+            match.host.localPlayer(), match.host.otherPlayer(), match.joiner.localPlayer(),
+            match.joiner.otherPlayer()};
+        for (std::size_t i = 0; i < 4; ++i) {
+            objects[i]->beforeBoardOperation = [&seen = met[i]](const BoardController& board) {
+                seen.push_back(BoardSnapshot::Of(board));
+            };
+        }
+    }
+    // Both boards' copies met the same states, at least `least` operations each, and ended alike.
+    void ExpectAlike(NetMatch& match, std::size_t least) const {
+        for (const auto& [a, b, what] :
+             {std::tuple{0, 3, "host's board"}, {2, 1, "joiner's board"}}) {
+            EXPECT_GT(met[a].size(), least) << what;
+            for (std::size_t i = 0; i < std::min(met[a].size(), met[b].size()); ++i)
+                ASSERT_EQ(met[a][i], met[b][i]) << what << ", operation " << i;
+            ASSERT_EQ(met[a].size(), met[b].size()) << what;
+        }
+        EXPECT_EQ(BoardSnapshot::Of(*match.host.mainBoard()),
+                  BoardSnapshot::Of(*match.joiner.otherBoard()));
+        EXPECT_EQ(BoardSnapshot::Of(*match.joiner.mainBoard()),
+                  BoardSnapshot::Of(*match.host.otherBoard()));
+    }
+    std::array<std::vector<BoardSnapshot>, 4> met;
+};
+
 class LockstepMatch : public ::testing::TestWithParam<bool> {};
 
 TEST_P(LockstepMatch, BothDevicesPlayTheSameWholeBattle) {
     DeviceOptions host;
     host.differentSequence = GetParam();
     NetMatch match(host);
-    ASSERT_TRUE(match.Start()) << match.host.log() << match.joiner.log();
+    ASSERT_TRUE(match.Connect()) << match.host.log() << match.joiner.log();
+    const OperationsMet operations(match);
+    ASSERT_TRUE(match.WaitForStart());
 
-    History hostOwn, hostMirror, joinerOwn, joinerMirror;
+    History hostOwn, joinerOwn;
     ScriptedPlayer& hostPlayer = match.host.action()->node().AddComponent<ScriptedPlayer>();
     ScriptedPlayer& joinerPlayer = match.joiner.action()->node().AddComponent<ScriptedPlayer>();
     hostPlayer.seed = 1;
@@ -105,21 +139,13 @@ TEST_P(LockstepMatch, BothDevicesPlayTheSameWholeBattle) {
         match.Step();
         ++frames;
         hostOwn.Record(*match.host.mainBoard());
-        hostMirror.Record(*match.host.otherBoard());
         joinerOwn.Record(*match.joiner.mainBoard());
-        joinerMirror.Record(*match.joiner.otherBoard());
     }
     ASSERT_TRUE(over()) << "the battle ends on both devices";
     // The players stop; the last messages arrive.
     hostPlayer.SetEnabled(false);
     joinerPlayer.SetEnabled(false);
-    for (int i = 0; i < 60; ++i) {
-        match.Step();
-        hostOwn.Record(*match.host.mainBoard());
-        hostMirror.Record(*match.host.otherBoard());
-        joinerOwn.Record(*match.joiner.mainBoard());
-        joinerMirror.Record(*match.joiner.otherBoard());
-    }
+    match.Step(60);
 
     // The devices' reports on the boards all agreed with the server's copies.
     EXPECT_FALSE(match.host.outOfSync());
@@ -127,22 +153,7 @@ TEST_P(LockstepMatch, BothDevicesPlayTheSameWholeBattle) {
     EXPECT_GT(match.host.syncChecks(), 10);
     EXPECT_GT(hostOwn.states.size(), 50u) << "the host's board was played";
     EXPECT_GT(joinerOwn.states.size(), 50u) << "the joiner's board was played";
-    for (std::size_t i = 0; i < std::min(hostOwn.states.size(), joinerMirror.states.size()); ++i)
-        ASSERT_EQ(hostOwn.states[i], joinerMirror.states[i]) << "host's board, state " << i;
-    for (std::size_t i = 0; i < std::min(joinerOwn.states.size(), hostMirror.states.size()); ++i)
-        ASSERT_EQ(joinerOwn.states[i], hostMirror.states[i])
-            << "joiner's board, state " << i << [&] {
-                   std::ostringstream o;
-                   for (std::size_t j = i > 3 ? i - 3 : 0; j < i + 4; ++j) {
-                       if (j < joinerOwn.states.size())
-                           o << "\nJ " << j << " f" << joinerOwn.frames[j] << joinerOwn.states[j];
-                       if (j < hostMirror.states.size())
-                           o << "\nH " << j << " f" << hostMirror.frames[j] << hostMirror.states[j];
-                   }
-                   return o.str();
-               }();
-    ASSERT_EQ(hostOwn.states.size(), joinerMirror.states.size());
-    ASSERT_EQ(joinerOwn.states.size(), hostMirror.states.size());
+    operations.ExpectAlike(match, 50);
     EXPECT_TRUE(match.host.mainBoard()->isGameOver || match.host.otherBoard()->isGameOver);
     EXPECT_EQ(match.host.mainBoard()->isGameOver, match.joiner.otherBoard()->isGameOver);
     EXPECT_EQ(match.joiner.mainBoard()->isGameOver, match.host.otherBoard()->isGameOver);
@@ -151,21 +162,12 @@ TEST_P(LockstepMatch, BothDevicesPlayTheSameWholeBattle) {
 
 // The computer player on both local boards, through the same commands, to the end of the battle;
 // every copy of a board must meet each operation in the same state as the other device's copy,
-// and end alike. With `sameFrames` (the network hands every message over in the next frame) the
-// copies must also pass through the same states frame by frame.
-void PlayComputerBattle(NetMatch& match, int level, bool sameFrames) {
+// and end alike.
+void PlayComputerBattle(NetMatch& match, int level) {
     for (Device* d : {&match.host, &match.joiner})
         GameDetailConfig::share(d->engine()).SetAILevel(level);
     ASSERT_TRUE(match.Connect());
-    // Before each operation, on each copy, from the first.
-    std::array<std::vector<BoardSnapshot>, 4> met;  // host own, host mirror, joiner own, mirror
-    std::array<NetPlayerData*, 4> objects{match.host.localPlayer(), match.host.otherPlayer(),
-                                          match.joiner.localPlayer(), match.joiner.otherPlayer()};
-    for (std::size_t i = 0; i < 4; ++i) {
-        objects[i]->beforeBoardOperation = [&seen = met[i]](const BoardController& board) {
-            seen.push_back(BoardSnapshot::Of(board));
-        };
-    }
+    const OperationsMet operations(match);
     ASSERT_TRUE(match.WaitForStart());
     std::array<AINetworkControl*, 2> players{};
     std::array<Device*, 2> devices{&match.host, &match.joiner};
@@ -173,18 +175,12 @@ void PlayComputerBattle(NetMatch& match, int level, bool sameFrames) {
         players[i] = &devices[i]->action()->node().AddComponent<AINetworkControl>();
         players[i]->board = devices[i]->mainBoard();
     }
-    History hostOwn, hostMirror, joinerOwn, joinerMirror;
-    auto record = [&] {
-        hostOwn.Record(*match.host.mainBoard());
-        hostMirror.Record(*match.host.otherBoard());
-        joinerOwn.Record(*match.joiner.mainBoard());
-        joinerMirror.Record(*match.joiner.otherBoard());
-    };
+    History hostOwn;
     int frames = 0;
     while (!(match.host.state()->isGameover && match.joiner.state()->isGameover) &&
            frames < 30 * 900) {
         match.Step();
-        record();
+        hostOwn.Record(*match.host.mainBoard());
         ++frames;
     }
     ASSERT_TRUE(match.host.state()->isGameover && match.joiner.state()->isGameover)
@@ -192,10 +188,7 @@ void PlayComputerBattle(NetMatch& match, int level, bool sameFrames) {
         << match.joiner.mainBoard()->sideScore->lineNumber();
     for (AINetworkControl* p : players)
         p->SetEnabled(false);
-    for (int i = 0; i < 90; ++i) {
-        match.Step();
-        record();
-    }
+    match.Step(90);
     // Every report of the joiner on either board agreed with the server's copy.
     EXPECT_FALSE(match.host.outOfSync());
     EXPECT_FALSE(match.joiner.outOfSync());
@@ -215,34 +208,14 @@ void PlayComputerBattle(NetMatch& match, int level, bool sameFrames) {
               match.host.otherPlayer()->indexOfRandomLine());
     // Every attack the joiner sent was earned by the server's copy of its board.
     EXPECT_EQ(match.Offences(), 0) << match.host.log() << match.joiner.log();
-    for (const auto& [a, b, what] : {std::tuple{0, 3, "host's board"}, {2, 1, "joiner's board"}}) {
-        EXPECT_GT(met[a].size(), 200u);
-        for (std::size_t i = 0; i < std::min(met[a].size(), met[b].size()); ++i)
-            ASSERT_EQ(met[a][i], met[b][i]) << what << ", operation " << i;
-        ASSERT_EQ(met[a].size(), met[b].size()) << what;
-    }
-    EXPECT_EQ(BoardSnapshot::Of(*match.host.mainBoard()),
-              BoardSnapshot::Of(*match.joiner.otherBoard()));
-    EXPECT_EQ(BoardSnapshot::Of(*match.joiner.mainBoard()),
-              BoardSnapshot::Of(*match.host.otherBoard()));
-    if (!sameFrames) return;
-    for (std::size_t i = 0; i < std::min(hostOwn.states.size(), joinerMirror.states.size()); ++i)
-        ASSERT_EQ(hostOwn.states[i], joinerMirror.states[i])
-            << "host's board, state " << i << " (frames " << hostOwn.frames[i] << " and "
-            << joinerMirror.frames[i] << ")";
-    for (std::size_t i = 0; i < std::min(joinerOwn.states.size(), hostMirror.states.size()); ++i)
-        ASSERT_EQ(joinerOwn.states[i], hostMirror.states[i])
-            << "joiner's board, state " << i << " (frames " << joinerOwn.frames[i] << " and "
-            << hostMirror.frames[i] << ")";
-    ASSERT_EQ(hostOwn.states.size(), joinerMirror.states.size());
-    ASSERT_EQ(joinerOwn.states.size(), hostMirror.states.size());
+    operations.ExpectAlike(match, 200);
 }
 
 TEST(LockstepComputer, TwoComputerPlayersPlayTheSameBattleOnBothDevices) {
     DeviceOptions host;
     host.gameSpeed = 1;
     NetMatch match(host);
-    PlayComputerBattle(match, 4, true);
+    PlayComputerBattle(match, 4);
     if (HasFatalFailure()) return;
     EXPECT_GT(match.host.localPlayer()->indexOfRandomLine(), 0)
         << "the joiner's attacks, earned by the server's copy of its board, reached the host";
@@ -266,7 +239,7 @@ TEST(LockstepComputer, TheCopiesAgreeWhenMessagesArriveLateAndUnevenly) {
             // Mostly prompt, now and then a stall of up to a third of a second.
             return delays.Range(0, 10) == 0 ? delays.Range(0, 11) : delays.Range(0, 3);
         });
-        PlayComputerBattle(match, 5, false);
+        PlayComputerBattle(match, 5);
         if (HasFatalFailure()) return;
     }
 }

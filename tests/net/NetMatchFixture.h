@@ -149,14 +149,11 @@ public:
                 return server ? network.Listen(p, clock) : network.Connect(p, clock);
             };
         } else {
-            // These tests step a frame in about half a millisecond, some thirty times the
-            // game's pace: the packets to a peer go as often in their frames as in the game's.
             settings.transport = [log = log_.get()](
                                      bool server, const std::string& address,
                                      std::uint16_t p) -> std::unique_ptr<netlayer::Transport> {
                 netlayer::EnetTransport::Settings enet;
                 enet.log = log;
-                enet.packetIntervalMs = netlayer::EnetTransport::Settings{}.packetIntervalMs / 30;
                 if (server) return netlayer::EnetTransport::Listen(address, p, enet);
                 return netlayer::EnetTransport::Connect(address, p, enet);
             };

@@ -1,15 +1,20 @@
-// How many frames a player's command takes to move both copies of its board: from the frame it
-// is raised to the frame the remote call has moved the board on each device. Measured on the
-// in-memory network (exact) and over ENet on loopback (printed, and bounded).
+// How many frames a player's key takes to move both copies of its board: from the frame the key
+// is latched (a key of a script goes down before the frame) to the frame after which each copy
+// stands moved. Measured on the in-memory network (exact) and over ENet on loopback (bounded),
+// both devices read every frame.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
+#include <map>
+#include <string>
 
 #include "NetMatchFixture.h"
 
 namespace {
 
+using net_test::BoardSnapshot;
 using net_test::Device;
 using net_test::DeviceOptions;
 using net_test::NetMatch;
@@ -19,64 +24,128 @@ struct Latency {
     int mirror = -1;  // frames until the other device's copy moved
 };
 
-// Raises MoveLeft from `sender` and steps until both copies of its board stand one column left.
-Latency MeasureMoveLeft(NetMatch& match, Device& sender, Device& receiver) {
+int XOf(const BoardController* board) {
+    const BlockBaseClass* block = board ? board->activeBlock() : nullptr;
+    return block ? block->currentX() : -1;
+}
+
+// Presses Left (or Right) on `sender` for its next frame and steps until both copies of its
+// board stand one column further: 0 frames when a copy moved in the frame of the key.
+Latency MeasureKey(NetMatch& match, Device& sender, Device& receiver, bool left) {
     Latency latency;
     BoardController* own = sender.mainBoard();
     BoardController* mirror = receiver.otherBoard();
-    if (!own->activeBlock() || !mirror->activeBlock()) return latency;
-    const int x = own->activeBlock()->currentX();
-    if (mirror->activeBlock()->currentX() != x || x <= 2) return latency;
-    sender.localPlayer()->CmdMoveLeft();
-    for (int frame = 1; frame <= 60 && (latency.own < 0 || latency.mirror < 0); ++frame) {
+    const int x = XOf(own);
+    const int to = left ? x - 1 : x + 1;
+    if (x < 0 || XOf(mirror) != x) return latency;
+    sender.engine().inputQueue().PressKey(left ? engine::Key::Left : engine::Key::Right);
+    for (int frame = 0; frame < 60 && (latency.own < 0 || latency.mirror < 0); ++frame) {
         match.Step();
-        if (latency.own < 0 && own->activeBlock() && own->activeBlock()->currentX() == x - 1)
-            latency.own = frame;
-        if (latency.mirror < 0 && mirror->activeBlock() &&
-            mirror->activeBlock()->currentX() == x - 1)
-            latency.mirror = frame;
+        if (latency.own < 0 && XOf(own) == to) latency.own = frame;
+        if (latency.mirror < 0 && XOf(mirror) == to) latency.mirror = frame;
     }
     return latency;
 }
 
-DeviceOptions Slow(DeviceOptions options, bool overEnet) {
-    options.gameSpeed = 3;  // no automatic fall: only the commands move the blocks
+DeviceOptions Still(DeviceOptions options, bool overEnet) {
+    options.gameSpeed = 3;  // no automatic fall: only the keys move the blocks
     options.overEnet = overEnet;
     return options;
 }
 
-TEST(NetPlayerDataLatency, ACommandMovesBothCopiesOfTheBoardWithinAFewFrames) {
+TEST(NetPlayerDataLatency, AKeyMovesTheJoinersBoardWithinTwoFramesAndTheHostsInItsOwnFrame) {
     for (bool overEnet : {false, true}) {
-        SCOPED_TRACE(overEnet ? "ENet on loopback" : "in-memory network");
-        NetMatch match(Slow({}, overEnet), Slow(NetMatch::Joiner(), overEnet));
+        const std::string link = overEnet ? "ENet on loopback" : "in-memory network";
+        SCOPED_TRACE(link);
+        NetMatch match(Still({}, overEnet), Still(NetMatch::Joiner(), overEnet));
         ASSERT_TRUE(match.Start()) << match.host.log() << match.joiner.log();
         match.Step(30);
-        const Latency fromHost = MeasureMoveLeft(match, match.host, match.joiner);
-        match.Step(5);
-        const Latency fromJoiner = MeasureMoveLeft(match, match.joiner, match.host);
-        std::cout << "[ measure  ] " << (overEnet ? "ENet on loopback" : "in-memory network")
-                  << ": host's command applied after " << fromHost.own << " frames on the host, "
-                  << fromHost.mirror << " on the joiner; joiner's command after " << fromJoiner.own
-                  << " frames on the joiner, " << fromJoiner.mirror << " on the host\n";
-        ASSERT_GT(fromHost.own, 0);
-        ASSERT_GT(fromHost.mirror, 0);
-        ASSERT_GT(fromJoiner.own, 0);
-        ASSERT_GT(fromJoiner.mirror, 0);
-        if (!overEnet) {
-            // The host's server takes its own command at once; the remote call reaches every
-            // client in its next frame. The joiner's command reaches the server in the host's
-            // next frame, whose remote call the joiner (stepped after the host) reads in that
-            // same frame and the host's own client one frame later.
-            EXPECT_EQ(fromHost.own, 1);
-            EXPECT_EQ(fromHost.mirror, 1);
-            EXPECT_EQ(fromJoiner.own, 1);
-            EXPECT_EQ(fromJoiner.mirror, 2);
-        } else {
-            // Real sockets: a second of frames is far more than loopback ever takes.
-            EXPECT_LE(fromHost.mirror, 30);
-            EXPECT_LE(fromJoiner.own, 30);
+        // A few keys each, apart, to and fro from the middle of the board.
+        std::map<int, int> joinerOwn, hostCopy, hostOwn, joinerCopy;  // frames -> keys
+        for (int i = 0; i < 6; ++i) {
+            const Latency fromHost = MeasureKey(match, match.host, match.joiner, i % 2 == 0);
+            match.Step(3);
+            const Latency fromJoiner = MeasureKey(match, match.joiner, match.host, i % 2 == 0);
+            match.Step(3);
+            ASSERT_GE(fromHost.own, 0);
+            ASSERT_GE(fromHost.mirror, 0);
+            ASSERT_GE(fromJoiner.own, 0);
+            ASSERT_GE(fromJoiner.mirror, 0);
+            ++hostOwn[fromHost.own];
+            ++joinerCopy[fromHost.mirror];
+            ++joinerOwn[fromJoiner.own];
+            ++hostCopy[fromJoiner.mirror];
         }
+        auto line = [](const std::map<int, int>& counts) {
+            std::string text;
+            for (const auto& [frames, keys] : counts)
+                text += " " + std::to_string(keys) + "x" + std::to_string(frames);
+            return text;
+        };
+        std::cout << "[ measure  ] " << link << ", frames from a key to its board (keys x frames):"
+                  << " joiner's own" << line(joinerOwn) << "; host's copy of it" << line(hostCopy)
+                  << "; host's own" << line(hostOwn) << "; joiner's copy of it" << line(joinerCopy)
+                  << "\n";
+        // The host's server takes its own command at once and its own client hears the answer
+        // at the end of that frame; the joiner's command leaves at the end of its frame, the
+        // host answers it in the frame it arrives, and the answer is read at the start of the
+        // joiner's next frame.
+        EXPECT_EQ(hostOwn.rbegin()->first, 0);
+        EXPECT_LE(joinerCopy.rbegin()->first, 2);
+        EXPECT_LE(joinerOwn.rbegin()->first, 2);
+        EXPECT_LE(hostCopy.rbegin()->first, 1);
+        if (!overEnet) {
+            // Stepped host first: what the host sends in a frame reaches the joiner in the same.
+            EXPECT_EQ(joinerCopy.rbegin()->first, 0);
+            EXPECT_EQ(joinerOwn.rbegin()->first, 1);
+            EXPECT_EQ(hostCopy.rbegin()->first, 1);
+        }
+        EXPECT_EQ(match.Offences(), 0) << match.host.log() << match.joiner.log();
     }
+}
+
+// The joiner's own board moves as its keys and its fall come, frame by frame: never two steps of
+// one kind between two frames when they came frames apart (a link that gathers the messages of
+// several frames into one packet shows them at once).
+TEST(NetPlayerDataLatency, TheJoinersBoardMovesStepByStepWithoutBunching) {
+    DeviceOptions host;
+    host.gameSpeed = 2;  // the host's speed holds on both devices
+    host.overEnet = true;
+    DeviceOptions joiner = NetMatch::Joiner();
+    joiner.overEnet = true;
+    NetMatch match(host, joiner);
+    ASSERT_TRUE(match.Start()) << match.host.log() << match.joiner.log();
+    // The joiner's own fall comes every 10 frames; its keys every 4, three right, three left.
+    match.joiner.state()->SetGameDropTime(10);
+    BoardController& board = *match.joiner.mainBoard();
+    int steps = 0, checked = 0;
+    const BlockBaseClass* block = board.activeBlock();
+    int x = XOf(&board), y = block ? block->currentY() : 0;
+    for (int frame = 0; frame < 240; ++frame) {
+        if (frame % 4 == 0) {
+            const bool right = (frame / 24) % 2 == 0;
+            match.joiner.engine().inputQueue().PressKey(right ? engine::Key::Right
+                                                              : engine::Key::Left);
+        }
+        match.Step();
+        const BlockBaseClass* now = board.activeBlock();
+        if (!now || now != block) {  // a new block: start again from it
+            block = now;
+            x = XOf(&board);
+            y = now ? now->currentY() : 0;
+            continue;
+        }
+        const int dx = now->currentX() - x, dy = y - now->currentY();
+        EXPECT_LE(std::abs(dx), 1) << "frame " << frame;
+        EXPECT_LE(dy, 1) << "frame " << frame;
+        steps += std::abs(dx) + dy;
+        ++checked;
+        x = now->currentX();
+        y = now->currentY();
+    }
+    EXPECT_GT(checked, 150);
+    EXPECT_GT(steps, 40) << "the block moved by keys and by its fall";
+    EXPECT_EQ(BoardSnapshot::Of(board), BoardSnapshot::Of(*match.host.otherBoard()));
 }
 
 }  // namespace

@@ -23,8 +23,10 @@ bool RunUntil(FrameCounter& frame, std::initializer_list<Device*> devices,
               const std::function<bool()>& done, int maxFrames = 3000) {
     for (int i = 0; i < maxFrames; ++i) {
         ++frame.value;
-        for (Device* d : devices)
+        for (Device* d : devices) {
             d->manager.Service();
+            d->manager.Flush();
+        }
         if (done()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -119,6 +121,7 @@ TEST(EnetTransport, AFloodOfGarbageClosesTheSenderAndSparesTheOthers) {
     NetworkServer& server = *host.manager.server();
     ASSERT_TRUE(RunUntil(frame, {&host, &joiner}, [&] {
         rogue->Service(rogueEvents);
+        rogue->Flush();
         return server.connections().size() == 3 && joiner.manager.client()->isConnected();
     }));
     TestObject object;
@@ -134,6 +137,7 @@ TEST(EnetTransport, AFloodOfGarbageClosesTheSenderAndSparesTheOthers) {
     ASSERT_TRUE(RunUntil(frame, {&host, &joiner}, [&] {
         rogueEvents.clear();
         rogue->Service(rogueEvents);
+        rogue->Flush();
         for (auto& e : rogueEvents)
             rogueClosed |= e.type == TransportEvent::Type::Disconnected;
         return rogueClosed && object.score == 9;
@@ -154,6 +158,7 @@ TEST(EnetTransport, ConnectingToNobodyEndsInADisconnect) {
     for (int i = 0; i < 6000 && !disconnected; ++i) {
         events.clear();
         client->Service(events);
+        client->Flush();
         for (auto& e : events) {
             EXPECT_NE(e.type, TransportEvent::Type::Connected);
             disconnected |= e.type == TransportEvent::Type::Disconnected;
@@ -196,7 +201,9 @@ struct RawPair {
         serverEvents.clear();
         clientEvents.clear();
         server->Service(serverEvents);
+        server->Flush();
         client->Service(clientEvents);
+        client->Flush();
         for (const TransportEvent& e : serverEvents) {
             if (e.type == TransportEvent::Type::Connected) serverSide = e.connection;
         }
@@ -222,9 +229,7 @@ std::uint32_t NumberOf(const std::vector<std::uint8_t>& bytes) {
 }
 
 TEST(EnetTransport, EveryMessageOfManyFramesArrivesOnceAndInOrderInFewPackets) {
-    EnetTransport::Settings settings;
-    settings.packetIntervalMs = 20;
-    RawPair pair(settings);
+    RawPair pair(EnetTransport::Settings{});
     ASSERT_NE(pair.server, nullptr);
     ASSERT_NE(pair.client, nullptr);
     for (int i = 0; i < 3000 && (pair.serverSide == kNoConnection || !pair.clientConnected); ++i) {
@@ -234,14 +239,14 @@ TEST(EnetTransport, EveryMessageOfManyFramesArrivesOnceAndInOrderInFewPackets) {
     ASSERT_NE(pair.serverSide, kNoConnection);
     ASSERT_TRUE(pair.clientConnected);
     const Transport::WireCounts before = pair.client->wireSent();
-    const auto start = std::chrono::steady_clock::now();
     // Messages of the game's sizes, a few a frame, some frames none, and one of 10 KiB, which
     // ENet cuts into pieces; each arrives whole, whether its beginning went as one byte or not.
     std::uint32_t sent = 0, toServer = 0, toClient = 0;
     std::vector<std::uint32_t> atServer, atClient;
     std::vector<std::size_t> serverSizes;
+    std::uint64_t frames = 0;
     for (int frame = 0; frame < 4000 && (atServer.size() < 1500 || atClient.size() < 1500);
-         ++frame) {
+         ++frame, ++frames) {
         for (int k = 0; k < frame % 4 && sent < 1500; ++k, ++sent) {
             const std::size_t size = sent == 700 ? 10240 : 4 + (sent * 37) % 30;
             ASSERT_TRUE(pair.client->Send(1, Numbered(++toServer, size)));
@@ -266,12 +271,10 @@ TEST(EnetTransport, EveryMessageOfManyFramesArrivesOnceAndInOrderInFewPackets) {
         ASSERT_EQ(atClient[i], i + 1) << i;
         ASSERT_EQ(serverSizes[i], i == 700 ? 10240u : 4 + (i * 37) % 30) << i;
     }
-    // At most one packet per interval from the client, but for the pieces of the big one and
-    // what ENet sends of its own.
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // A frame's messages go in one packet: no more datagrams from the client than two a frame
+    // (its packet, and the acknowledgement of what it heard), but for the pieces of the big one.
     const std::uint64_t packets = pair.client->wireSent().packets - before.packets;
-    EXPECT_LE(double(packets), seconds * 1000.0 / settings.packetIntervalMs + 20) << seconds;
+    EXPECT_LE(packets, 2u * frames + 20) << frames;
     EXPECT_EQ(pair.log.str(), "");
 }
 

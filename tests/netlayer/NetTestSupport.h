@@ -129,11 +129,15 @@ struct Device {
     std::vector<std::unique_ptr<TestObject>> made;
 };
 
+// A frame of each device's network step: what has arrived is heard, then what the frame raised
+// is sent.
 inline void Step(FrameCounter& frame, std::initializer_list<Device*> devices, int frames = 1) {
     for (int i = 0; i < frames; ++i) {
         ++frame.value;
-        for (Device* d : devices)
+        for (Device* d : devices) {
             d->manager.Service();
+            d->manager.Flush();
+        }
     }
 }
 

@@ -70,11 +70,16 @@ public:
     int readyChanges = 0;
 };
 
-// Services the device's network once a frame, first thing, as the game's runner does.
+// Services the device's network once a frame, first thing, and sends at the frame's end, as the
+// game's runner does.
 class NetworkTicker final : public engine::Component {
 public:
     NetworkTicker(NetworkManager& manager, NetworkLobby& lobby)
         : manager_(manager), lobby_(lobby) {}
+    void Awake() override {
+        hook_ = engine().AddFrameEndHook([this] { manager_.Flush(); });
+    }
+    void OnDestroy() override { engine().RemoveFrameEndHook(hook_); }
     void Update() override {
         manager_.Service();
         lobby_.Service();
@@ -83,6 +88,7 @@ public:
 private:
     NetworkManager& manager_;
     NetworkLobby& lobby_;
+    std::uint64_t hook_ = 0;
 };
 
 // One device: its own engine with a room scene and a play scene holding a shared match object.

@@ -14,17 +14,6 @@ namespace {
 constexpr enet_uint8 kChannel = 0;
 // Bounds the work of one Service when a peer floods us; the rest waits for the next frame.
 constexpr int kMaxEventsPerService = 1024;
-// Frames after a gap that wait for the missing one; more than this are dropped (and sent again).
-constexpr std::size_t kMaxEarlyFrames = 256;
-// What may wait unacknowledged for one peer before its messages are refused: far more than the
-// game sends in the seconds before a silent peer is dropped.
-constexpr std::size_t kMaxUnackedBytes = 64 * kMaxPacketBytes;
-// A frame of messages is closed at this size, so that a packet of one frame fits ENet's limit.
-constexpr std::size_t kMaxFrameBytes = kMaxPacketBytes / 2;
-// The first wait before a frame is sent again (besides the time an acknowledgement may wait
-// for its ride), and the longest after doubling.
-constexpr std::uint32_t kResendMarginMs = 150;
-constexpr std::uint32_t kMaxResendWaitMs = 2000;
 // IPv4 and UDP headers of each datagram, which ENet's counters leave out.
 constexpr std::uint64_t kDatagramHeaderBytes = 28;
 
@@ -64,11 +53,6 @@ bool GetPacked(const std::uint8_t*& at, const std::uint8_t* end, std::uint32_t& 
         if (!(byte & 0x80)) return true;
     }
     return false;
-}
-
-// Milliseconds from `from` to `to` on ENet's clock, which wraps.
-std::uint32_t Since(std::uint32_t from, std::uint32_t to) {
-    return to - from;
 }
 
 }  // namespace
@@ -116,8 +100,8 @@ bool EnetTransport::CreateHost(const std::string* bindAddress, std::uint16_t por
 }
 
 void EnetTransport::ConfigurePeer(ENetPeer* peer) const {
-    enet_peer_timeout(peer, 32, settings_.timeoutMinimumMs, settings_.timeoutMaximumMs);
-    enet_peer_ping_interval(peer, settings_.timeoutMinimumMs);
+    enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, settings_.timeoutMinimumMs,
+                      settings_.timeoutMaximumMs);
 }
 
 std::unique_ptr<EnetTransport> EnetTransport::Listen(const std::string& bindAddress,
@@ -159,23 +143,11 @@ bool EnetTransport::Send(ConnectionId connection, std::span<const std::uint8_t> 
         return false;
     }
     Link& link = it->second;
-    if (message.size() > kMaxMessageBytes ||
-        link.unackedBytes + link.pending.size() + message.size() > kMaxUnackedBytes) {
-        return false;
-    }
-    if (link.pending.size() + message.size() > kMaxFrameBytes) Seal(link);
-    // Each message: its length times two, plus one when a remembered beginning (the slot, one
-    // byte) stands for its first bytes.
-    const std::size_t slot = link.sentPrefixes.Find(message);
-    if (slot < kPrefixes) {
-        PutPacked(link.pending, std::uint32_t((message.size() - kPrefixBytes) * 2 + 1));
-        link.pending.push_back(std::uint8_t(slot));
-        link.pending.insert(link.pending.end(), message.begin() + kPrefixBytes, message.end());
-    } else {
-        PutPacked(link.pending, std::uint32_t(message.size() * 2));
-        link.pending.insert(link.pending.end(), message.begin(), message.end());
-        link.sentPrefixes.Remember(message);
-    }
+    if (message.size() > kMaxMessageBytes) return false;
+    // A frame's packet stays within ENet's limit: what would pass it goes in a packet before.
+    if (link.pending.size() + message.size() + 8 > kMaxPacketBytes) SendPending(link);
+    PutPacked(link.pending, std::uint32_t(message.size()));
+    link.pending.insert(link.pending.end(), message.begin(), message.end());
     ++link.pendingCount;
     return true;
 }
@@ -186,159 +158,43 @@ void EnetTransport::Disconnect(ConnectionId connection) {
     it->second.closing = true;
 }
 
-std::size_t EnetTransport::Prefixes::Find(std::span<const std::uint8_t> message) const {
-    if (message.size() < kPrefixBytes) return kPrefixes;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (std::equal(bytes[i].begin(), bytes[i].end(), message.begin())) return i;
-    }
-    return kPrefixes;
-}
-
-void EnetTransport::Prefixes::Remember(std::span<const std::uint8_t> message) {
-    if (message.size() < kPrefixBytes) return;
-    std::copy_n(message.begin(), kPrefixBytes, bytes[next].begin());
-    next = (next + 1) % kPrefixes;
-    count = std::max(count, next == 0 ? kPrefixes : next);
-}
-
-bool EnetTransport::Deliver(ConnectionId id, Link& link, std::span<const std::uint8_t> body,
+bool EnetTransport::Deliver(ConnectionId id, std::span<const std::uint8_t> packet,
                             std::vector<TransportEvent>& events) {
-    const std::uint8_t* at = body.data();
-    const std::uint8_t* end = at + body.size();
+    const std::uint8_t* at = packet.data();
+    const std::uint8_t* end = at + packet.size();
     std::uint32_t count = 0;
-    if (!GetPacked(at, end, count)) return false;
+    if (!GetPacked(at, end, count) || count == 0) return false;
     for (std::uint32_t i = 0; i < count; ++i) {
-        std::uint32_t head = 0;
-        if (!GetPacked(at, end, head) || (head >> 1) > kMaxMessageBytes) return false;
-        const std::size_t size = head >> 1;
-        std::vector<std::uint8_t> message;
-        if (head & 1) {
-            if (at == end || *at >= link.receivedPrefixes.count) return false;
-            const auto& prefix = link.receivedPrefixes.bytes[*at++];
-            if (size > std::size_t(end - at)) return false;
-            message.reserve(kPrefixBytes + size);
-            message.assign(prefix.begin(), prefix.end());
-            message.insert(message.end(), at, at + size);
-        } else {
-            if (size > std::size_t(end - at)) return false;
-            message.assign(at, at + size);
-            link.receivedPrefixes.Remember(message);
+        std::uint32_t size = 0;
+        if (!GetPacked(at, end, size) || size > kMaxMessageBytes || size > std::size_t(end - at)) {
+            return false;
         }
+        events.push_back({TransportEvent::Type::Received, id, {at, at + size}});
         at += size;
-        events.push_back({TransportEvent::Type::Received, id, std::move(message)});
     }
     return at == end;
 }
 
-bool EnetTransport::Receive(ConnectionId id, Link& link, const std::uint8_t* data, std::size_t size,
-                            std::vector<TransportEvent>& events, std::uint32_t now) {
-    const std::uint8_t* at = data;
-    const std::uint8_t* end = data + size;
-    std::uint32_t ack = 0;
-    if (!GetPacked(at, end, ack)) return false;
-    // What the peer has: those frames are not sent again.
-    bool progress = false;
-    while (!link.unacked.empty() && link.unacked.front().sequence <= ack) {
-        link.unackedBytes -= link.unacked.front().body.size();
-        link.unacked.pop_front();
-        progress = true;
-    }
-    if (progress) {
-        link.resendWait = 0;
-        if (!link.unacked.empty())
-            link.resendAt = now + kResendMarginMs + settings_.packetIntervalMs;
-    }
-    while (at != end) {
-        std::uint32_t sequence = 0, bodySize = 0;
-        if (!GetPacked(at, end, sequence) || !GetPacked(at, end, bodySize) ||
-            bodySize > std::size_t(end - at)) {
-            return false;
-        }
-        const std::span<const std::uint8_t> body(at, bodySize);
-        at += bodySize;
-        if (!link.ackOwed) link.ackOwedSince = now;
-        link.ackOwed = true;
-        if (sequence <= link.received) continue;  // sent again before our acknowledgement came
-        if (sequence != link.received + 1) {
-            if (link.early.size() < kMaxEarlyFrames)
-                link.early.emplace(sequence, std::vector<std::uint8_t>(body.begin(), body.end()));
-            continue;
-        }
-        if (!Deliver(id, link, body, events)) return false;
-        link.received = sequence;
-        for (auto next = link.early.begin();
-             next != link.early.end() && next->first <= link.received + 1;
-             next = link.early.erase(next)) {
-            if (next->first != link.received + 1) continue;
-            if (!Deliver(id, link, next->second, events)) return false;
-            link.received = next->first;
-        }
-    }
-    return true;
-}
-
-void EnetTransport::Seal(Link& link) {
+void EnetTransport::SendPending(Link& link) {
     if (link.pendingCount == 0) return;
-    Unacked frame;
-    frame.sequence = link.nextSequence++;
-    PutPacked(frame.body, link.pendingCount);
-    frame.body.insert(frame.body.end(), link.pending.begin(), link.pending.end());
+    packet_.clear();
+    PutPacked(packet_, link.pendingCount);
+    packet_.insert(packet_.end(), link.pending.begin(), link.pending.end());
     link.pending.clear();
     link.pendingCount = 0;
-    link.unackedBytes += frame.body.size();
-    link.unacked.push_back(std::move(frame));
-}
-
-void EnetTransport::Flush(Link& link, std::uint32_t now) {
     if (link.disconnecting || link.peer->state != ENET_PEER_STATE_CONNECTED) return;
-    if (link.sentAny && Since(link.lastSent, now) < settings_.packetIntervalMs) return;
-    Seal(link);
-    const bool resend = !link.unacked.empty() && link.unacked.front().sent &&
-                        std::int32_t(now - link.resendAt) >= 0;
-    const bool fresh = !link.unacked.empty() && !link.unacked.back().sent;
-    const bool ackDue = link.ackOwed && Since(link.ackOwedSince, now) >= settings_.packetIntervalMs;
-    if (!resend && !fresh && !ackDue) return;
-    // The acknowledgement, then the frames not sent yet, or all frames still unacknowledged when
-    // their time to be sent again has come; a packet more only when they do not fit in one.
-    packet_.clear();
-    PutPacked(packet_, link.received);
-    bool framed = false;
-    for (Unacked& frame : link.unacked) {
-        if (frame.sent && !resend) continue;
-        if (framed && packet_.size() + frame.body.size() + 10 > kMaxPacketBytes) {
-            if (!SendPacket(link)) return;
-            packet_.clear();
-            PutPacked(packet_, link.received);
-        }
-        PutPacked(packet_, frame.sequence);
-        PutPacked(packet_, std::uint32_t(frame.body.size()));
-        packet_.insert(packet_.end(), frame.body.begin(), frame.body.end());
-        frame.sent = true;
-        frame.sentAt = now;
-        framed = true;
-    }
-    if (!SendPacket(link)) return;
-    if (resend) {
-        link.resendWait = std::min(
-            kMaxResendWaitMs, link.resendWait == 0 ? 2 * kResendMarginMs : 2 * link.resendWait);
-        link.resendAt = now + link.resendWait + settings_.packetIntervalMs;
-    } else if (fresh && link.resendWait == 0) {
-        link.resendAt = now + kResendMarginMs + settings_.packetIntervalMs;
-    }
-    link.sentAny = true;
-    link.lastSent = now;
-    link.ackOwed = false;
-}
-
-bool EnetTransport::SendPacket(Link& link) {
     ENetPacket* packet =
-        enet_packet_create(packet_.data(), packet_.size(), ENET_PACKET_FLAG_UNSEQUENCED);
-    if (!packet) return false;
+        enet_packet_create(packet_.data(), packet_.size(), ENET_PACKET_FLAG_RELIABLE);
+    if (!packet) return;
     if (enet_peer_send(link.peer, kChannel, packet) != 0) {
+        // ENet refused it (the peer's queue is past its limit): the messages are lost, so the
+        // peer goes rather than play on with a hole in what it was sent.
         enet_packet_destroy(packet);
-        return false;
+        log() << "netlayer: a packet to connection " << IdOf(link.peer)
+              << " could not be queued; disconnecting\n";
+        link.disconnecting = true;
+        enet_peer_disconnect(link.peer, 0);
     }
-    return true;
 }
 
 void EnetTransport::Service(std::vector<TransportEvent>& events) {
@@ -360,9 +216,12 @@ void EnetTransport::Service(std::vector<TransportEvent>& events) {
             case ENET_EVENT_TYPE_RECEIVE: {
                 ConnectionId id = IdOf(event.peer);
                 auto link = links_.find(id);
-                if (link != links_.end() && event.channelID == kChannel &&
-                    !Receive(id, link->second, static_cast<const std::uint8_t*>(event.packet->data),
-                             event.packet->dataLength, events, enet_time_get())) {
+                const std::span<const std::uint8_t> packet(
+                    static_cast<const std::uint8_t*>(event.packet->data), event.packet->dataLength);
+                if (link != links_.end() && !link->second.disconnecting &&
+                    (event.channelID != kChannel ||
+                     !(event.packet->flags & ENET_PACKET_FLAG_RELIABLE) ||
+                     !Deliver(id, packet, events))) {
                     // Not a packet of this link's: the rest of it is lost, and the peer goes.
                     log() << "netlayer: a malformed packet from connection " << id << '\n';
                     link->second.disconnecting = true;
@@ -382,16 +241,14 @@ void EnetTransport::Service(std::vector<TransportEvent>& events) {
                 break;
         }
     }
-    const std::uint32_t now = enet_time_get();
+}
+
+void EnetTransport::Flush() {
+    if (!host_) return;
     for (auto& [id, link] : links_) {
-        Flush(link, now);
-        if (link.disconnecting) continue;
-        if (!link.unacked.empty() &&
-            Since(link.unacked.front().sentAt, now) > settings_.timeoutMaximumMs) {
-            // The peer takes nothing any more: let ENet end it, as for a silent peer.
-            link.disconnecting = true;
-            enet_peer_disconnect(link.peer, 0);
-        } else if (link.closing && link.pendingCount == 0 && link.unacked.empty()) {
+        SendPending(link);
+        if (link.closing && !link.disconnecting) {
+            // ENet ends the connection once the peer has everything queued before.
             link.disconnecting = true;
             enet_peer_disconnect_later(link.peer, 0);
         }

@@ -32,13 +32,22 @@ std::ostream& NetworkClient::log() const {
     return settings_.log ? *settings_.log : std::cerr;
 }
 
-void NetworkClient::DeliverLocal(TransportEvent event, std::int64_t frame) {
-    inbox_.push_back({frame, std::move(event)});
+void NetworkClient::DeliverLocal(TransportEvent event) {
+    inbox_.push_back(std::move(event));
 }
 
 void NetworkClient::ServerGone() {
     server_ = nullptr;
-    inbox_.push_back({now(), {TransportEvent::Type::Disconnected, kServer, {}}});
+    inbox_.push_back({TransportEvent::Type::Disconnected, kServer, {}});
+}
+
+void NetworkClient::HearLocal() {
+    // What a handler makes the server send now waits for the next call, as it would on a link.
+    for (std::size_t count = inbox_.size(); count > 0 && !closed_ && !inbox_.empty(); --count) {
+        TransportEvent event = std::move(inbox_.front());
+        inbox_.pop_front();
+        OnEvent(event);
+    }
 }
 
 void NetworkClient::Service() {
@@ -50,15 +59,7 @@ void NetworkClient::Service() {
         }
         return;
     }
-    if (local_) {
-        std::int64_t frame = now();
-        while (!closed_ && !inbox_.empty() && inbox_.front().frame < frame) {
-            TransportEvent event = std::move(inbox_.front().event);
-            inbox_.pop_front();
-            OnEvent(event);
-        }
-        return;
-    }
+    if (local_) return HearLocal();
     if (!transport_) return;
     events_.clear();
     transport_->Service(events_);
@@ -67,6 +68,14 @@ void NetworkClient::Service() {
         if (closed_) break;
         OnEvent(event);
     }
+}
+
+void NetworkClient::Flush() {
+    if (local_) {
+        if (!closed_) HearLocal();
+        return;
+    }
+    if (transport_) transport_->Flush();
 }
 
 void NetworkClient::OnEvent(TransportEvent& event) {

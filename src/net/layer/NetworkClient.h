@@ -20,8 +20,11 @@ class NetworkObject;
 class NetworkServer;
 
 // A client: one connection to a server, over a transport or, for the host's own client, in
-// memory to the server of the same process. What the server sends is handed over by Service in
-// order and, for the host's own client too, no earlier than the frame after it was sent.
+// memory to the server of the same process. What the server sends is handed over in order: by
+// Service from the transport; for the host's own client by Service and by Flush, each handing
+// over what the server had sent before it was called (so the frame's network step ends with the
+// host's own client having heard what its server raised in the frame, as a joiner on a fast link
+// hears it at the start of its next frame).
 class NetworkClient final {
 public:
     struct Settings {
@@ -41,6 +44,9 @@ public:
     ~NetworkClient();
 
     void Service();
+    // The end of the frame's network step: the host's own client hears what its server sent
+    // since the last Service; a remote client's transport sends what was queued.
+    void Flush();
     bool isConnected() const { return connected_; }
     bool isLocal() const { return local_; }
     // Bad messages heard from the server so far.
@@ -72,12 +78,9 @@ private:
     friend class NetworkObject;
     friend class NetworkServer;
 
-    struct Pending {
-        std::int64_t frame = 0;
-        TransportEvent event;
-    };
-
-    void DeliverLocal(TransportEvent event, std::int64_t frame);
+    void DeliverLocal(TransportEvent event);
+    // The host's own client: hands over what its server had sent when this was called.
+    void HearLocal();
     void ServerGone();
     void OnEvent(TransportEvent& event);
     void HandleMessage(std::span<const std::uint8_t> message);
@@ -96,7 +99,7 @@ private:
     bool connected_ = false;
     bool closed_ = false;
     int offences_ = 0;
-    std::deque<Pending> inbox_;  // the host's own client
+    std::deque<TransportEvent> inbox_;  // the host's own client
     std::vector<TransportEvent> events_;
     std::map<NetId, NetworkObject*> objects_;
     std::map<NetId, NetworkObject*> leaving_;

@@ -119,4 +119,13 @@ void NetworkManager::Service() {
     if (stopRequested_) TearDown();
 }
 
+void NetworkManager::Flush() {
+    servicing_ = true;
+    // The host's own client first: what it hears may raise commands, whose answers leave too.
+    if (client_ && !stopRequested_) client_->Flush();
+    if (server_ && !stopRequested_) server_->Flush();
+    servicing_ = false;
+    if (stopRequested_) TearDown();
+}
+
 }  // namespace netlayer

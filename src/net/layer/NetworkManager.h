@@ -36,7 +36,12 @@ public:
     bool StartClient(std::unique_ptr<Transport> transport);
     // Stops whatever runs; called from a notice, it takes effect when that Service ends.
     void Stop();
+    // The frame's network step, in two: Service first thing in the frame (what has arrived is
+    // heard and answered), Flush last (the host's own client hears what the frame raised, and
+    // what was queued for the other devices leaves), so that nothing raised in a frame waits
+    // for the next one.
     void Service();
+    void Flush();
 
     bool isNetworkActive() const { return server_ || client_; }
     NetworkServer* server() const { return server_.get(); }

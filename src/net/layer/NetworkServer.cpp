@@ -33,7 +33,6 @@ ConnectionId NetworkServer::AttachLocalClient(NetworkClient& client) {
     localClient_ = &client;
     localConnection_ = nextConnection_++;
     localEvents_.push_back({now(), {TransportEvent::Type::Connected, localConnection_, {}}});
-    client.DeliverLocal({TransportEvent::Type::Connected, 1, {}}, now());
     return localConnection_;
 }
 
@@ -85,7 +84,7 @@ void NetworkServer::Disconnect(ConnectionId connection) {
     if (it->second.local) {
         NetworkClient* client = localClient_;
         RemoveConnection(connection);
-        if (client) client->DeliverLocal({TransportEvent::Type::Disconnected, 1, {}}, now());
+        if (client) client->DeliverLocal({TransportEvent::Type::Disconnected, 1, {}});
         return;
     }
     ConnectionId transportId = it->second.transportId;
@@ -117,7 +116,7 @@ bool NetworkServer::SendTo(ConnectionId connection, std::span<const std::uint8_t
     if (it->second.local) {
         if (!localClient_) return false;
         localClient_->DeliverLocal(
-            {TransportEvent::Type::Received, 1, {message.begin(), message.end()}}, now());
+            {TransportEvent::Type::Received, 1, {message.begin(), message.end()}});
         return true;
     }
     return transport_ && transport_->Send(it->second.transportId, message);
@@ -152,14 +151,17 @@ void NetworkServer::Service() {
                 NetworkClient* client = localClient_;
                 const NetWriter notice = layer_messages::NoticeMessage(kRoomFullNotice);
                 if (client) {
+                    // Told why, as a remote client is, and let go.
+                    client->DeliverLocal({TransportEvent::Type::Connected, 1, {}});
                     client->DeliverLocal({TransportEvent::Type::Received,
                                           1,
-                                          {notice.bytes().begin(), notice.bytes().end()}},
-                                         frame);
-                    client->DeliverLocal({TransportEvent::Type::Disconnected, 1, {}}, frame);
+                                          {notice.bytes().begin(), notice.bytes().end()}});
+                    client->DeliverLocal({TransportEvent::Type::Disconnected, 1, {}});
                 }
                 continue;
             }
+            // The client hears of its connection before what the server shows it on it.
+            if (localClient_) localClient_->DeliverLocal({TransportEvent::Type::Connected, 1, {}});
             AddConnection(event.connection, true, kNoConnection);
         } else if (event.type == TransportEvent::Type::Received) {
             if (connections_.contains(event.connection))
@@ -174,6 +176,11 @@ void NetworkServer::Service() {
             OnTransportEvent(event);
     }
     SendStateUpdates();
+}
+
+void NetworkServer::Flush() {
+    SendStateUpdates();
+    if (transport_) transport_->Flush();
 }
 
 void NetworkServer::OnTransportEvent(TransportEvent& event) {

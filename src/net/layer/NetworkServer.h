@@ -47,8 +47,12 @@ public:
     // Every object leaves the network; connections are closed.
     ~NetworkServer();
 
-    // Receives what has arrived, then sends the change updates of dirty objects.
+    // Receives what has arrived and answers it, then queues the change updates of dirty
+    // objects.
     void Service();
+    // The end of the frame's network step: the change updates, then everything queued for the
+    // remote clients in the frame goes out.
+    void Flush();
     void SendStateUpdates();
     // The change update of one object, if it carries a change: sent before each of its remote
     // calls, so that a client meets every call with the state the server had when raising it.
