@@ -87,37 +87,6 @@ private:
     const BlockBaseClass* current_ = nullptr;
 };
 
-// The state each copy of a board was in as each of the server's operations met it, from the
-// first: the host's own, the host's mirror, the joiner's own, the joiner's mirror. Copies of one
-// board must meet every operation alike, however the messages were grouped into frames.
-struct OperationsMet {
-    explicit OperationsMet(NetMatch& match) {
-        const std::array<NetPlayerData*, 4> objects{
-            match.host.localPlayer(), match.host.otherPlayer(), match.joiner.localPlayer(),
-            match.joiner.otherPlayer()};
-        for (std::size_t i = 0; i < 4; ++i) {
-            objects[i]->beforeBoardOperation = [&seen = met[i]](const BoardController& board) {
-                seen.push_back(BoardSnapshot::Of(board));
-            };
-        }
-    }
-    // Both boards' copies met the same states, at least `least` operations each, and ended alike.
-    void ExpectAlike(NetMatch& match, std::size_t least) const {
-        for (const auto& [a, b, what] :
-             {std::tuple{0, 3, "host's board"}, {2, 1, "joiner's board"}}) {
-            EXPECT_GT(met[a].size(), least) << what;
-            for (std::size_t i = 0; i < std::min(met[a].size(), met[b].size()); ++i)
-                ASSERT_EQ(met[a][i], met[b][i]) << what << ", operation " << i;
-            ASSERT_EQ(met[a].size(), met[b].size()) << what;
-        }
-        EXPECT_EQ(BoardSnapshot::Of(*match.host.mainBoard()),
-                  BoardSnapshot::Of(*match.joiner.otherBoard()));
-        EXPECT_EQ(BoardSnapshot::Of(*match.joiner.mainBoard()),
-                  BoardSnapshot::Of(*match.host.otherBoard()));
-    }
-    std::array<std::vector<BoardSnapshot>, 4> met;
-};
-
 class LockstepMatch : public ::testing::TestWithParam<bool> {};
 
 TEST_P(LockstepMatch, BothDevicesPlayTheSameWholeBattle) {

@@ -5,6 +5,9 @@
 // game (the match object, the device's own board and the mirror of the other's). Stepped in
 // lockstep on the virtual clock, host first.
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <memory>
@@ -12,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "board/BlockBaseClass.h"
@@ -149,13 +153,14 @@ public:
                 return server ? network.Listen(p, clock) : network.Connect(p, clock);
             };
         } else {
-            settings.transport = [log = log_.get()](
+            settings.transport = [this, log = log_.get()](
                                      bool server, const std::string& address,
                                      std::uint16_t p) -> std::unique_ptr<netlayer::Transport> {
                 netlayer::EnetTransport::Settings enet;
                 enet.log = log;
                 if (server) return netlayer::EnetTransport::Listen(address, p, enet);
-                return netlayer::EnetTransport::Connect(address, p, enet);
+                return netlayer::EnetTransport::Connect(address, connectPort ? connectPort : p,
+                                                        enet);
             };
         }
         control->SetSettings(settings);
@@ -246,6 +251,8 @@ public:
     bool outOfSync() const { return match() && match()->outOfSync().has_value(); }
 
     GameNetworkControl* control = nullptr;
+    // Over ENet, a joiner connects to this port of loopback (a relay's) instead of the host's.
+    std::uint16_t connectPort = 0;
     // The match's timed messages on this device: text and frame.
     std::vector<std::pair<std::string, std::int64_t>> messages;
     std::int64_t FrameOf(const std::string& text) const {
@@ -347,6 +354,37 @@ public:
     std::uint16_t port;
     Device host;
     Device joiner;
+};
+
+// The state each copy of a board was in as each of the server's operations met it, from the
+// first: the host's own, the host's mirror, the joiner's own, the joiner's mirror. Copies of one
+// board must meet every operation alike, however the messages were grouped into frames.
+struct OperationsMet {
+    explicit OperationsMet(NetMatch& match) {
+        const std::array<NetPlayerData*, 4> objects{
+            match.host.localPlayer(), match.host.otherPlayer(), match.joiner.localPlayer(),
+            match.joiner.otherPlayer()};
+        for (std::size_t i = 0; i < 4; ++i) {
+            objects[i]->beforeBoardOperation = [&seen = met[i]](const BoardController& board) {
+                seen.push_back(BoardSnapshot::Of(board));
+            };
+        }
+    }
+    // Both boards' copies met the same states, at least `least` operations each, and ended alike.
+    void ExpectAlike(NetMatch& match, std::size_t least) const {
+        for (const auto& [a, b, what] :
+             {std::tuple{0, 3, "host's board"}, {2, 1, "joiner's board"}}) {
+            EXPECT_GT(met[a].size(), least) << what;
+            for (std::size_t i = 0; i < std::min(met[a].size(), met[b].size()); ++i)
+                ASSERT_EQ(met[a][i], met[b][i]) << what << ", operation " << i;
+            ASSERT_EQ(met[a].size(), met[b].size()) << what;
+        }
+        EXPECT_EQ(BoardSnapshot::Of(*match.host.mainBoard()),
+                  BoardSnapshot::Of(*match.joiner.otherBoard()));
+        EXPECT_EQ(BoardSnapshot::Of(*match.joiner.mainBoard()),
+                  BoardSnapshot::Of(*match.host.otherBoard()));
+    }
+    std::array<std::vector<BoardSnapshot>, 4> met;
 };
 
 }  // namespace net_test
