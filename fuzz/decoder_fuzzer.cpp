@@ -6,7 +6,8 @@
 // would let a peer say the same thing in ways the rest of the game does not expect.
 //
 // Input: a byte choosing the decoder (its index modulo their count, in the order of Decoders()
-// below: the declarations of BattleMessages.h, the lobby's, the header, then the states), then
+// below: the declarations of BattleMessages.h, the lobby's, the header, the states, then the
+// server's copy of a board), then
 // the bytes of the message's arguments (or the header, or the state), as long as the fuzzer makes
 // them.
 //
@@ -264,6 +265,27 @@ std::vector<Decoder> MakeDecoders() {
                                              0, [] { return true; });
                        }});
     }
+    // The server's copy of a board (by name, its length the board's): what it accepts is a
+    // whole state within its ranges, and writes back the same.
+    all.push_back({battle_messages::RpcTakeBoardState, [](Bytes b) {
+                       netlayer::NetReader reader(b);
+                       const std::optional<NetPlayerData::ServerCopy> copy =
+                           NetPlayerData::ServerCopy::Read(reader);
+                       if (!copy) {
+                           if (!reader.failed())
+                               Fault("RpcTakeBoardState", "refused without marking it malformed");
+                           return false;
+                       }
+                       if (!reader.AtEndWithoutFailure())
+                           Fault("RpcTakeBoardState", "accepted bytes past the copy");
+                       if (copy->state.Words().size() > BoardState::maxWords)
+                           Fault("RpcTakeBoardState", "accepted a state longer than any");
+                       netlayer::NetWriter again;
+                       copy->Write(again);
+                       if (!Same(again.bytes(), b))
+                           Fault("RpcTakeBoardState", "accepted bytes that write back otherwise");
+                       return true;
+                   }});
     return all;
 }
 

@@ -108,11 +108,6 @@ ARGS = {
         packed(0) + packed(12) + packed(0x12345678) + packed(-7) + packed(3),
         packed(1) + packed(1 << 28) + packed(0) + packed(0) + packed(0),
     ],
-    "RpcMatchOutOfSync": [
-        packed(0) + packed(0) + packed(40) + packed(1) + packed(2) + packed(3) + packed(4)
-        + packed(5) + packed(6),
-        packed(1) + packed(2) + packed(7) + b"".join(packed(-1) for _ in range(6)),
-    ],
     "RpcUpdateNextBlockSequence": [
         packed(0) + packed(3) + packed(-1) + packed(0),
         packed(1) + packed(16) + packed(6) + packed(3),
@@ -162,6 +157,11 @@ def match_corpus(folder):
     write(folder, "long-name", record(True, pick("CmdUpdatePlayerName"), 0, text("n" * 1000)))
     write(folder, "long-raw", record(True, RAW, 0, header(COMMAND, fnv1a("CmdMoveLeft"), 1) + b"x" * 600))
     write(folder, "oversize-raw", record(True, RAW, 0, header(COMMAND, fnv1a("CmdMoveLeft"), 1) + b"x" * 17000))
+    # The server's copy of a board, to the joiner, on each of the first objects.
+    for n, copy in enumerate(BOARD_COPIES):
+        write(folder, f"board-copy-{n}", b"".join(
+            record(False, RAW, 0, header(REMOTE_CALL, fnv1a("RpcTakeBoardState"), target) + copy, frames=1)
+            for target in range(1, 5)))
     lobby_messages(folder)
 
 
@@ -216,7 +216,42 @@ def layer_declared():
 # The decoders of decoder_fuzzer after the declared messages, in its order.
 DECODER_STATES = ["MessageHeader", "GameRoomData full state", "NetPlayerData full state",
                   "NetPlayerManager full state", "GameRoomData update", "NetPlayerData update",
-                  "NetPlayerManager update"]
+                  "NetPlayerManager update", "RpcTakeBoardState"]
+
+EMPTY_ROW = -2047  # only the wall bits
+
+
+def board_copy(operations, rows=None, cells=(), falling=None, nexts=(), holds=(None, None),
+               counters=(0, 0, 0, 0, 0, -1, 1, 0, 0, 0)):
+    """The arguments of RpcTakeBoardState: the count, then a board's state as words
+    (src/rules/BoardState.cpp): rows, their cells' pictures and marks, the falling block, the
+    next blocks, the hold slots, the counters."""
+    words = list(rows or [EMPTY_ROW] * 25)
+    for picture, mark in cells:
+        words += [picture, mark]
+    if falling is None:
+        words.append(0)
+    else:
+        words += [1] + list(falling)
+    words.append(len(nexts))
+    for block in nexts:
+        words += list(block)
+    for held in holds:
+        words += [0] if held is None else [1] + list(held)
+    words += list(counters)
+    return packed(operations) + b"".join(packed(w) for w in words)
+
+
+BOARD_COPIES = [
+    board_copy(0),
+    # A row of four cells, one marked; a turned block with a mark; the preview; a held block.
+    board_copy(120, rows=[EMPTY_ROW | 0b1111000] + [EMPTY_ROW] * 24,
+               cells=[(3, -1), (3, -1), (7, 2), (20, -1)],
+               falling=(-1, 5, 4, 1, 3, 19, 0, 1, 40, 1), nexts=[(1, -1, 0), (16, 6, 3)],
+               holds=((2, -1, 0), None), counters=(42, 7, 900, 12, 0, -1, 3, 2, 0, 5)),
+    # An item block falling, the board over.
+    board_copy(7, falling=(3, 4, 10, 0, 0, 9, 0), counters=(1, 1, 0, 0, 0, 6, 1, 0, 1, 0)),
+]
 
 
 def decoder_corpus(folder):
@@ -268,10 +303,13 @@ def decoder_corpus(folder):
     seed("NetPlayerManager full state", 0, boolean(True))
     seed("NetPlayerManager update", 0, packed(1) + boolean(True))
     seed("NetPlayerManager update", 1, packed(0))
+    for n, copy in enumerate(BOARD_COPIES):
+        seed("RpcTakeBoardState", n, copy)
+    seed("RpcTakeBoardState", "short", BOARD_COPIES[1][:-1])
 
 
 def discovery_corpus(folder):
-    key, version, sub = 0x7E55170B, 3000, 0
+    key, version, sub = 0x7E55170B, 3001, 0
 
     def announcement(sender, payload, right=True, raw=None):
         body = raw if raw is not None else struct.pack(">H", len(payload)) + payload
@@ -336,7 +374,7 @@ def dictionary(path):
     def entry(name, data):
         lines.append(f'{name}="' + "".join(f"\\x{b:02x}" for b in data) + '"')
 
-    for name in MESSAGES:
+    for name in MESSAGES + ["RpcTakeBoardState"]:
         kind = COMMAND if name.startswith("Cmd") else REMOTE_CALL
         entry(f"id_{name}", packed(fnv1a(name)))
         entry(f"header_{name}", bytes([kind]) + packed(fnv1a(name)))
@@ -347,7 +385,9 @@ def dictionary(path):
                  "NetPlayerManager", "room full"]:
         entry(f"text_{name.replace(' ', '_')}", text(name))
     entry("room_full_id", packed(fnv1a("room full")))
-    entry("discovery_credentials", struct.pack(">III", 0x7E55170B, 3000, 0))
+    # The game's announcements, and the layer's own tests' (version 3000).
+    entry("discovery_credentials", struct.pack(">III", 0x7E55170B, 3001, 0))
+    entry("layer_discovery_credentials", struct.pack(">III", 0x7E55170B, 3000, 0))
     for value in [24, 25, 63, 64, 1022, 2044, 1 << 28, 1024, 1025]:
         entry(f"packed_{value}", packed(value))
     entry("packed_max", packed(0xFFFFFFFF))

@@ -412,11 +412,15 @@ private:
             network["wirePacketsPerSecond"] = wall > 0 ? double(wirePackets) / wall : 0.0;
         }
         // The check that the devices' copies of the boards agree: the reports this device sent,
-        // the ones its server compared, and whether the match was found out of sync.
+        // the ones its server compared, whether a copy was found unlike the server's, the
+        // server's copies pushed (the host) or taken (a joiner), and whether the server closed
+        // this device for copies that kept differing.
         if (NetPlayerManager* match = NetPlayerManager::share(engine)) {
             network["syncReportsSent"] = match->syncReportsSent;
             network["syncChecks"] = match->syncChecks;
             network["outOfSync"] = match->outOfSync().has_value();
+            network["resyncs"] = match->resyncs;
+            network["closedOutOfSync"] = match->closedOutOfSync();
             network["playerLeft"] = PlayerLeft(engine);
         }
         // The network menus as they stand: the screens up and the game room's names.

@@ -46,4 +46,9 @@ public:
     virtual void DockImmediately() = 0;                                    // 25
     virtual void RelocateProjectedItem() = 0;                              // 26
     virtual void Swap(engine::Vec3 position) = 0;                          // 27
+    // Stands the falling block at a place and turn at once (an item block has no turn nor
+    // kick): a board taking the server's copy of its state.
+    virtual void StandAt(int locationX, int locationY, int locationOffset, int rotation) = 0;
+    // The kick a turn gave a normal block, not yet folded into its column (0 for an item).
+    virtual int locationOffset() const = 0;
 };

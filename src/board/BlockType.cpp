@@ -167,6 +167,17 @@ void BlockType::Swap(engine::Vec3 position) {
     node().localPosition = position;
 }
 
+void BlockType::StandAt(int locationX, int locationY, int locationOffset, int rotation) {
+    StopMoving();
+    current.locationX = locationX;
+    current.locationY = locationY;
+    current.locationOffset = locationOffset;
+    current.SetRotation(rotation);
+    PlaceElements(current);
+    RelocatePosition(0);
+    RelocateProjectedItem();
+}
+
 void BlockType::Reset() {
     current.locationX = 4;
     current.locationY = 21;

@@ -53,6 +53,8 @@ public:
     void DockImmediately() override;
     void RelocateProjectedItem() override;
     void Swap(engine::Vec3 position) override;
+    void StandAt(int locationX, int locationY, int locationOffset, int rotation) override;
+    int locationOffset() const override { return current.locationOffset; }
 
     // --- the block's own operations ---
     BoardController* board() const { return board_; }

@@ -150,6 +150,40 @@ bool BoardSideArea::DoSwapHoldItem(int number, bool playRefusal) {
     return true;
 }
 
+void BoardSideArea::TakeBlocks(const std::vector<Shown>& next,
+                               const std::array<std::optional<Shown>, holdSlotCount>& hold,
+                               int blockIndexID, int nextSequenceIndex) {
+    auto make = [this](engine::Node* parent, const Shown& shown) -> BlockType& {
+        BlockType& block = BlockType::Create(engine(), parent);
+        block.SetBoard(board);
+        block.CreateBlock(shown.type, 0);
+        if (shown.mark >= 0) block.SetBonus(shown.mark, shown.markCell);
+        return block;
+    };
+    for (const auto& block : nextBlockInfo)
+        if (block) block->RemoveGameobject();
+    nextBlockInfo.clear();
+    for (std::size_t i = 0; i < next.size(); ++i) {
+        BlockType& block = make(nextArea, next[i]);
+        // The preview's blocks were numbered as they were drawn, the last one just now.
+        block.SetIndexID(blockIndexID - int(next.size()) + int(i));
+        nextBlockInfo.emplace_back(&block);
+        PlacePreview(block, int(i) + 1);
+    }
+    for (std::size_t i = 0; i < holdBlockInfo.size(); ++i) {
+        if (BlockBaseClass* old = holdBlockInfo[i].get()) old->RemoveGameobject();
+        holdBlockInfo[i].reset();
+        if (!hold[i]) continue;
+        BlockType& block = make(holdArea, *hold[i]);
+        const engine::Vec3 slot = holdButtons[i] ? holdButtons[i]->position() : engine::Vec3{};
+        block.Swap(slot + shift(block.type()) + engine::Vec3{0, 0, displayDepth});
+        block.SetCanSwap(false);
+        holdBlockInfo[i] = &block;
+    }
+    currentBlockIndexID = blockIndexID;
+    sequenceIndex = nextSequenceIndex;
+}
+
 bool BoardSideArea::DestroyHoldItem() {
     bool destroyed = false;
     for (std::size_t i = 0; i < holdBlockInfo.size(); ++i) {

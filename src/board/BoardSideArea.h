@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "board/BoardSounds.h"
@@ -71,6 +72,18 @@ public:
     engine::Vec3 GetShift(int number) const;
     // Switches the board's touch control on or off.
     void TouchEnable(bool state);
+
+    // A block of the preview or a hold slot, without its place: its type and its marked cell.
+    struct Shown {
+        int type = 0;
+        int mark = -1;
+        int markCell = 0;
+    };
+    // Puts these blocks in the preview and the hold slots in place of those there, and the
+    // counters of what was drawn: a board taking the server's copy of its state.
+    void TakeBlocks(const std::vector<Shown>& next,
+                    const std::array<std::optional<Shown>, holdSlotCount>& hold, int blockIndexID,
+                    int nextSequenceIndex);
 
 protected:
     void Start() override;

@@ -64,6 +64,13 @@ void SpecialType::InitialPosition() {
     RelocateProjectedItem();
 }
 
+void SpecialType::StandAt(int locationX, int locationY, int, int) {
+    StopMoving();
+    current = {locationX, locationY};
+    RelocatePosition(0);
+    RelocateProjectedItem();
+}
+
 bool SpecialType::Fire(int) {
     if (type_ == drill || type_ == bomb || isFire_ || !board_) return false;
     FireProcess();

@@ -90,6 +90,8 @@ public:
     void DockImmediately() override;
     void RelocateProjectedItem() override;
     void Swap(engine::Vec3) override {}
+    void StandAt(int locationX, int locationY, int locationOffset, int rotation) override;
+    int locationOffset() const override { return 0; }
 
     // --- the item's own operations ---
     BoardController* board() const { return board_; }

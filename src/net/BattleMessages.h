@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <tuple>
 
 #include "net/layer/MessageDeclaration.h"
@@ -92,13 +93,13 @@ inline constexpr auto RpcMoveDown = DeclareRemoteCall("RpcMoveDown");
 inline constexpr auto RpcDocking = DeclareRemoteCall("RpcDocking");
 inline constexpr auto RpcSwapHoldItem =
     DeclareRemoteCall("RpcSwapHoldItem", Int{"number", 0, lastHoldSlot});
-// The server found a device's copy of a board unlike its own at the same count of operations:
-// the first section that differs, the server's hashes and the device's.
-inline constexpr auto RpcMatchOutOfSync = DeclareRemoteCall(
-    "RpcMatchOutOfSync", Int{"board", 0, lastBoardPlayer},
-    Int{"section", rowsSection, countersSection}, Int{"operations", 0, maxBoardOperations},
-    Int{"serverRows"}, Int{"serverBlocks"}, Int{"serverCounters"}, Int{"rows"}, Int{"blocks"},
-    Int{"counters"});
+// The server's copy of this player's board, to a device whose report on it differed: the count
+// of the server's calls it had met, then the board's state as words (rules/BoardState.h), read
+// whole before any of it is taken. Declared by name: its length depends on the board.
+inline constexpr std::string_view RpcTakeBoardState = "RpcTakeBoardState";
+// Why the server closes a device whose reports still differ after this many pushes in a row.
+inline constexpr int pushesInARow = 3;
+inline constexpr std::string_view closedOutOfSyncNotice = "out of sync";
 
 // --- the match object: remote calls, server -> every device ---
 inline constexpr auto RpcShowStartMessage = DeclareRemoteCall("RpcShowStartMessage");
@@ -114,14 +115,13 @@ inline constexpr auto RpcUpdateNextBlockSequence =
         .Where(IsCellOfItsBlock);
 
 // Every declaration above, for what walks them all.
-inline constexpr auto all =
-    std::tie(CmdUpdatePlayerName, CmdAllClientReady, CmdGenerateNewRandomLineData,
-             CmdRequestNextBlockSequence, CmdSendAttackByType, CmdSendAttackAddLine,
-             CmdRemoteAutoMoveDown, CmdMoveLeft, CmdMoveRight, CmdRotateLeft, CmdRotateRight,
-             CmdMoveDown, CmdDocking, CmdSwapHoldItem, CmdReportBoardState, RpcUpdateRandomLineData,
-             RpcReceiveAttackByType, RpcReceiveAttackAddLine, RpcRemoteAutoMoveDown, RpcMoveLeft,
-             RpcMoveRight, RpcRotateLeft, RpcRotateRight, RpcMoveDown, RpcDocking, RpcSwapHoldItem,
-             RpcMatchOutOfSync, RpcShowStartMessage, RpcSequenceInitialCompleted, RpcUseServerState,
-             RpcUpdateNextBlockSequence);
+inline constexpr auto all = std::tie(
+    CmdUpdatePlayerName, CmdAllClientReady, CmdGenerateNewRandomLineData,
+    CmdRequestNextBlockSequence, CmdSendAttackByType, CmdSendAttackAddLine, CmdRemoteAutoMoveDown,
+    CmdMoveLeft, CmdMoveRight, CmdRotateLeft, CmdRotateRight, CmdMoveDown, CmdDocking,
+    CmdSwapHoldItem, CmdReportBoardState, RpcUpdateRandomLineData, RpcReceiveAttackByType,
+    RpcReceiveAttackAddLine, RpcRemoteAutoMoveDown, RpcMoveLeft, RpcMoveRight, RpcRotateLeft,
+    RpcRotateRight, RpcMoveDown, RpcDocking, RpcSwapHoldItem, RpcShowStartMessage,
+    RpcSequenceInitialCompleted, RpcUseServerState, RpcUpdateNextBlockSequence);
 
 }  // namespace battle_messages

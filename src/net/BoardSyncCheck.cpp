@@ -4,6 +4,7 @@
 
 #include "board/BoardController.h"
 #include "board/BoardStateHash.h"
+#include "board/BoardStateTransfer.h"
 #include "engine/Engine.h"
 #include "net/BattleMessages.h"
 #include "net/NetPlayerData.h"
@@ -13,6 +14,13 @@ namespace {
 
 std::int32_t Wire(std::uint32_t hash) {
     return static_cast<std::int32_t>(hash);
+}
+
+int SectionOf(const replay::BoardHashes& a, const replay::BoardHashes& b) {
+    namespace msg = battle_messages;
+    return a.rows != b.rows       ? msg::rowsSection
+           : a.blocks != b.blocks ? msg::blocksSection
+                                  : msg::countersSection;
 }
 
 }  // namespace
@@ -28,27 +36,9 @@ void BoardSyncCheck::RegisterMessages() {
         // A board that has left, or a match not yet bound here: nothing to compare with.
         if (!owner || !owner->boundBoard()) return true;
         return owner->syncCheck().Compare(
-            {operations, {std::uint32_t(rows), std::uint32_t(blocks), std::uint32_t(counters)}});
-    });
-    // Every device, on the player whose board differs.
-    player_.RegisterRemoteCall(msg::RpcMatchOutOfSync, [this](int board, int section,
-                                                              int operations, int serverRows,
-                                                              int serverBlocks, int serverCounters,
-                                                              int rows, int blocks, int counters) {
-        if (board != player_.playerIndex()) return false;
-        NetPlayerManager* match = player_.netManager;
-        if (!match) return true;
-        NetPlayerManager::OutOfSync outOfSync;
-        outOfSync.board = board;
-        outOfSync.ownBoard = player_.isLocalPlayer();
-        outOfSync.playerName = player_.playerName();
-        outOfSync.section = section;
-        outOfSync.operations = operations;
-        outOfSync.server = {std::uint32_t(serverRows), std::uint32_t(serverBlocks),
-                            std::uint32_t(serverCounters)};
-        outOfSync.device = {std::uint32_t(rows), std::uint32_t(blocks), std::uint32_t(counters)};
-        match->MatchOutOfSync(outOfSync);
-        return true;
+            {operations,
+             {std::uint32_t(rows), std::uint32_t(blocks), std::uint32_t(counters)},
+             player_.ownerConnection()});
     });
 }
 
@@ -72,12 +62,19 @@ void BoardSyncCheck::Frame(const BoardController& board) {
     if (board.isSettled()) Settled(board);
 }
 
+void BoardSyncCheck::Took(std::int32_t operations) {
+    operations_ = operations;
+    // The next report shows the server that the copy is right again.
+    reportWanted_ = true;
+}
+
 void BoardSyncCheck::Settled(const BoardController& board) {
     NetPlayerManager* match = player_.netManager;
-    if (!match || match->outOfSync()) return;
+    if (!match) return;
     if (player_.isServer()) {
         // The server's own copies are the reference; they are kept, not reported.
-        if (lastKept_ != operations_) Keep({operations_, HashesOf(board)});
+        if (lastKept_ != operations_) Keep({operations_, HashesOf(board), netlayer::kNoConnection});
+        if (pushTo_ && raised_ == operations_) Push(board);
         return;
     }
     if (!reportWanted_) return;
@@ -122,18 +119,52 @@ bool BoardSyncCheck::Compare(const Report& report) {
     return true;
 }
 
+BoardSyncCheck::Streak& BoardSyncCheck::StreakOf(netlayer::ConnectionId reporter) {
+    for (Streak& streak : streaks_)
+        if (streak.reporter == reporter) return streak;
+    return streaks_.emplace_back(Streak{reporter});
+}
+
 void BoardSyncCheck::Check(const Report& report, const replay::BoardHashes& own) {
     ++reportsCompared_;
     NetPlayerManager* match = player_.netManager;
-    if (match) ++match->syncChecks;
-    if (!match || report.hashes == own) return;
-    if (!match->RaiseOutOfSyncOnce()) return;
-    namespace msg = battle_messages;
-    const int section = report.hashes.rows != own.rows       ? msg::rowsSection
-                        : report.hashes.blocks != own.blocks ? msg::blocksSection
-                                                             : msg::countersSection;
-    player_.SendRemoteCall(msg::RpcMatchOutOfSync, player_.playerIndex(), section,
-                           report.operations, Wire(own.rows), Wire(own.blocks), Wire(own.counters),
-                           Wire(report.hashes.rows), Wire(report.hashes.blocks),
-                           Wire(report.hashes.counters));
+    if (!match) return;
+    ++match->syncChecks;
+    Streak& streak = StreakOf(report.reporter);
+    // Made before the device took the last push: it says nothing of the copy now.
+    if (report.operations <= streak.pushedAt) return;
+    if (report.hashes == own) {
+        streak.pushes = 0;
+        return;
+    }
+    NetPlayerManager::OutOfSync found;
+    found.board = player_.playerIndex();
+    found.ownBoard = player_.isLocalPlayer();
+    found.playerName = player_.playerName();
+    found.section = SectionOf(report.hashes, own);
+    found.operations = report.operations;
+    found.server = own;
+    found.device = report.hashes;
+    match->Disagreed(found);
+    if (streak.pushes >= battle_messages::pushesInARow) {
+        // Set right three times and still unlike the server's copy: not a copy of ours.
+        match->CloseOutOfSync(report.reporter);
+        return;
+    }
+    pushTo_ = report.reporter;
+}
+
+void BoardSyncCheck::Push(const BoardController& board) {
+    const netlayer::ConnectionId to = *pushTo_;
+    pushTo_.reset();
+    NetPlayerData::ServerCopy copy{operations_, BoardStateTransfer::Take(board)};
+    copy.state.garbageRead = player_.indexOfRandomLine();
+    netlayer::NetWriter arguments;
+    copy.Write(arguments);
+    if (!player_.SendRemoteCallTo(to, battle_messages::RpcTakeBoardState, arguments)) return;
+    Streak& streak = StreakOf(to);
+    streak.pushedAt = operations_;
+    ++streak.pushes;
+    ++pushesSent_;
+    if (NetPlayerManager* match = player_.netManager) ++match->resyncs;
 }

@@ -4,11 +4,14 @@
 
 #include "engine/Engine.h"
 #include "engine/Node.h"
+#include "net/BattleMessages.h"
 #include "net/GameRoomData.h"
 #include "net/NetPlayerData.h"
+#include "net/NetPlayerManager.h"
 #include "net/NetworkAddressControl.h"
 #include "net/NetworkMenuHooks.h"
 #include "net/layer/EnetTransport.h"
+#include "net/layer/MessageId.h"
 
 GameNetworkControl& GameNetworkControl::share(engine::Engine& engine) {
     if (auto* existing = engine.GetShared<GameNetworkControl>()) return *existing;
@@ -101,6 +104,10 @@ void GameNetworkControl::MakeLayer() {
     };
     lobby_->onClientRoomFull = [this] {
         if (menus) menus->GameroomFullClientCannotJoin();
+    };
+    lobby_->onClientNotice = [&engine](std::uint32_t id, const std::string&) {
+        if (id != netlayer::MessageIdOf(battle_messages::closedOutOfSyncNotice)) return;
+        if (NetPlayerManager* match = NetPlayerManager::share(engine)) match->ClosedOutOfSync();
     };
 }
 
@@ -228,6 +235,7 @@ void GameNetworkControl::StopCreateBattle() {
 
 void GameNetworkControl::GameDisconnected() {
     if (!isNetworkActive()) return;
+    if (NetPlayerManager* match = NetPlayerManager::share(engine())) match->ThisDeviceLeaves();
     manager_->Stop();
 }
 

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "board/BoardController.h"
+#include "board/BoardStateTransfer.h"
 #include "board/GameStateManager.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
@@ -106,7 +107,7 @@ bool NetPlayerData::GuardStopsControl() const {
 void NetPlayerData::RegisterGuarded(const netlayer::CommandDeclaration<>& command,
                                     const netlayer::RemoteCallDeclaration<>& remoteCall) {
     RegisterCommand(command, [this, remoteCall] {
-        if (!GuardStopsControl()) SendRemoteCall(remoteCall);
+        if (!GuardStopsControl()) RaiseBoardCall(remoteCall);
     });
 }
 
@@ -117,9 +118,57 @@ void NetPlayerData::RegisterBoardCall(const netlayer::RemoteCallDeclaration<>& r
 
 bool NetPlayerData::ApplyToBoard(BoardOperation operation) {
     if (pendingOperations_.size() >= maxPendingOperations) return false;
-    pendingOperations_.push_back(operation);
+    pendingOperations_.push_back({operation, nullptr});
     RunPendingOperations();
     return true;
+}
+
+void NetPlayerData::ServerCopy::Write(netlayer::NetWriter& writer) const {
+    writer.WriteInt32(operations);
+    for (std::int32_t word : state.Words())
+        writer.WriteInt32(word);
+}
+
+std::optional<NetPlayerData::ServerCopy> NetPlayerData::ServerCopy::Read(
+    netlayer::NetReader& reader) {
+    ServerCopy copy;
+    if (!reader.ReadInt32(copy.operations) || copy.operations < 0 ||
+        copy.operations > battle_messages::maxBoardOperations) {
+        reader.Fail();
+        return std::nullopt;
+    }
+    std::vector<std::int32_t> words;
+    while (reader.remaining() > 0 && words.size() <= BoardState::maxWords) {
+        std::int32_t word = 0;
+        if (!reader.ReadInt32(word)) return std::nullopt;
+        words.push_back(word);
+    }
+    std::optional<BoardState> state = BoardState::FromWords(words);
+    if (!state) {
+        reader.Fail();
+        return std::nullopt;
+    }
+    copy.state = std::move(*state);
+    return copy;
+}
+
+bool NetPlayerData::ReadServerCopy(netlayer::NetReader& reader) {
+    std::optional<ServerCopy> copy = ServerCopy::Read(reader);
+    if (!copy) return false;
+    // Where the server runs, its copy is the truth already.
+    if (isServer()) return true;
+    if (pendingOperations_.size() >= maxPendingOperations) return false;
+    pendingOperations_.push_back({{}, std::make_unique<ServerCopy>(std::move(*copy))});
+    RunPendingOperations();
+    return true;
+}
+
+void NetPlayerData::TakeServerCopy(BoardController& board, const ServerCopy& copy) {
+    const replay::BoardHashes before = BoardSyncCheck::HashesOf(board);
+    BoardStateTransfer::Give(board, copy.state);
+    indexOfRandomLine_ = copy.state.garbageRead;
+    syncCheck_.Took(copy.operations);
+    if (netManager) netManager->TookServerCopy(*this, copy.operations, before, copy.state);
 }
 
 void NetPlayerData::RunPendingOperations() {
@@ -127,22 +176,21 @@ void NetPlayerData::RunPendingOperations() {
     // still checking rows, pushing in garbage or waiting for its next block waits until that
     // is done, however late or early it arrived here.
     while (!pendingOperations_.empty()) {
-        // A match found out of sync has ended: what still comes meets no board.
-        if (netManager && netManager->outOfSync()) {
-            pendingOperations_.clear();
-            return;
-        }
         BoardController* own = mainBoard;
         BoardController* mirror = remoteBoard;
         if (!own && !mirror) return;
         if ((own && !own->isSettled()) || (mirror && !mirror->isSettled())) return;
-        const BoardOperation operation = pendingOperations_.front();
+        const PendingCall call = std::move(pendingOperations_.front());
         pendingOperations_.pop_front();
         for (BoardController* board : {own, mirror}) {
             if (!board) continue;
+            if (call.copy) {
+                TakeServerCopy(*board, *call.copy);
+                continue;
+            }
             if (beforeBoardOperation) beforeBoardOperation(*board);
             syncCheck_.BeforeOperation(*board);
-            board->Apply(operation);
+            board->Apply(call.operation);
             syncCheck_.AfterOperation(*board);
         }
     }
@@ -243,7 +291,7 @@ void NetPlayerData::RegisterMessages() {
     RegisterGuarded(msg::CmdMoveDown, msg::RpcMoveDown);
     RegisterGuarded(msg::CmdDocking, msg::RpcDocking);
     RegisterCommand(msg::CmdSwapHoldItem, [this](int number) {
-        if (!GuardStopsControl()) SendRemoteCall(msg::RpcSwapHoldItem, number);
+        if (!GuardStopsControl()) RaiseBoardCall(msg::RpcSwapHoldItem, number);
     });
 
     // --- remote calls: every device ---
@@ -274,6 +322,8 @@ void NetPlayerData::RegisterMessages() {
     RegisterRemoteCall(msg::RpcSwapHoldItem, [this](int number) {
         return ApplyToBoard({Kind::RemoteHold, number});
     });
+    RegisterRemoteCall(msg::RpcTakeBoardState,
+                       [this](netlayer::NetReader& reader) { return ReadServerCopy(reader); });
 }
 
 // --- commands: the owner's side ---
@@ -440,17 +490,17 @@ void NetPlayerData::Unbind() {
     }
 }
 
-void NetPlayerData::Logout() {
+void NetPlayerData::Logout(bool departed) {
     if (loggedOut_) return;
     loggedOut_ = true;
-    if (NetPlayerManager* manager = boundManager_.get()) manager->PlayerLogout(this);
+    if (NetPlayerManager* manager = boundManager_.get()) manager->PlayerLogout(this, departed);
 }
 
 void NetPlayerData::OnNetworkDestroy() {
-    Logout();
+    Logout(true);
     if (!destroying_) engine().Destroy(node());
 }
 
 void NetPlayerData::OnDestroy() {
-    Logout();
+    Logout(false);
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "net/BoardSyncCheck.h"
 #include "net/PlayerNetworkCommands.h"
 #include "net/layer/NetworkObject.h"
+#include "rules/BoardState.h"
 
 class BoardController;
 class NetPlayerManager;
@@ -102,9 +105,26 @@ public:
 
     // The remote calls that wait for the bound board to settle, oldest first.
     std::size_t pendingOperations() const { return pendingOperations_.size(); }
+    // Server: raises a remote call that every copy of this player's board meets as an
+    // operation (its moves, falls, holds, the attacks it receives).
+    template <typename... Args>
+    void RaiseBoardCall(const netlayer::RemoteCallDeclaration<Args...>& remoteCall,
+                        const typename Args::Value&... values) {
+        if (SendRemoteCall(remoteCall, values...)) syncCheck_.Raised();
+    }
     // Told of each remote operation just before it meets a board: the settled board as every
     // device sees it at that point of the match (for logs and checks of the lockstep).
     std::function<void(const BoardController&)> beforeBoardOperation;
+
+    // The server's copy of the board, to take at its place among the calls: the count of calls
+    // it had met and its state; the arguments of RpcTakeBoardState.
+    struct ServerCopy {
+        std::int32_t operations = 0;
+        BoardState state;
+        void Write(netlayer::NetWriter& writer) const;
+        // Nothing unless the arguments are a whole copy, read to their end.
+        static std::optional<ServerCopy> Read(netlayer::NetReader& reader);
+    };
 
     // Whether this device's copy of the player's board agrees with the server's.
     BoardSyncCheck& syncCheck() { return syncCheck_; }
@@ -150,6 +170,8 @@ private:
     // operation meets it. False when too many already wait.
     bool ApplyToBoard(BoardOperation operation);
     void RunPendingOperations();
+    bool ReadServerCopy(netlayer::NetReader& reader);
+    void TakeServerCopy(BoardController& board, const ServerCopy& copy);
     bool GuardStopsControl() const;
     // The own board's moves and falls go out unless the match has ended on this device: the own
     // board stops then, so both devices' copies of it come to rest alike.
@@ -161,7 +183,7 @@ private:
     bool matchOverHere() const;
     void Bind(BoardController& board, bool local);
     void Unbind();
-    void Logout();
+    void Logout(bool departed);
 
     int playerIndex_ = 0;
     std::string playerName_;
@@ -175,7 +197,12 @@ private:
     std::size_t raisedRandomLines_ = 0;
     std::deque<AttackRecord> earnedAttacks_;  // server: earned, not yet claimed
     std::deque<AttackRecord> waitingClaims_;  // server: claimed, not yet earned
-    std::deque<BoardOperation> pendingOperations_;
+    // A call waiting for the board: an operation, or the server's copy of the board.
+    struct PendingCall {
+        BoardOperation operation;
+        std::unique_ptr<ServerCopy> copy;
+    };
+    std::deque<PendingCall> pendingOperations_;
     // The same bindings, safe to test however the scene's end orders its destruction.
     engine::Ref<BoardController> boundBoard_;
     engine::Ref<NetPlayerManager> boundManager_;

@@ -107,12 +107,18 @@ void NetPlayerManager::PlayerLogin(NetPlayerData* player, bool islocal) {
     if (islocal) localPlayer_ = player;
 }
 
-void NetPlayerManager::PlayerLogout(NetPlayerData* player) {
+void NetPlayerManager::PlayerLogout(NetPlayerData* player, bool departed) {
     auto it = std::find(playersRoom_.begin(), playersRoom_.end(), player);
     if (it == playersRoom_.end()) return;
     if (player->remoteBoard) player->remoteBoard->ShowLossConnectionMessage();
     playersRoom_.erase(it);
     if (localPlayer_ == player) localPlayer_ = nullptr;
+    if (!departed || playerLeft_ || !state || state->isGameover) return;
+    // A board that can no longer move is a dead end: the match ends here at once. The own board
+    // sends nothing more, and what still comes from the server meets no board.
+    playerLeft_ = true;
+    state->isGameover = true;
+    if (onPlayerLeft) onPlayerLeft(thisDeviceLeaves_);
 }
 
 NetPlayerData* NetPlayerManager::PlayerWithIndex(int playerIndex) const {
@@ -121,15 +127,46 @@ NetPlayerData* NetPlayerManager::PlayerWithIndex(int playerIndex) const {
     return nullptr;
 }
 
-// --- out of sync ---
+// --- copies that disagree ---
 
-void NetPlayerManager::MatchOutOfSync(const OutOfSync& outOfSync) {
+void NetPlayerManager::Disagreed(const OutOfSync& outOfSync) {
     if (outOfSync_) return;
     outOfSync_ = outOfSync;
-    // The match is over here with no winner: the own board sends nothing more, the result
-    // screen stays for the message, and the calls still coming meet no board.
-    if (state) state->isGameover = true;
     if (onOutOfSync) onOutOfSync(outOfSync);
+}
+
+void NetPlayerManager::TookServerCopy(const NetPlayerData& player, int operations,
+                                      const replay::BoardHashes& before, const BoardState& state) {
+    ++resyncs;
+    Told({Input::Kind::BoardCopy, player.isLocalPlayer() ? 0 : 1, {}, 0, false, &state});
+    OutOfSync found;
+    found.board = player.playerIndex();
+    found.ownBoard = player.isLocalPlayer();
+    found.playerName = player.playerName();
+    found.operations = operations;
+    found.device = before;
+    if (const BoardController* board = player.boundBoard()) {
+        found.server = BoardSyncCheck::HashesOf(*board);
+        namespace msg = battle_messages;
+        found.section = before.rows != found.server.rows       ? msg::rowsSection
+                        : before.blocks != found.server.blocks ? msg::blocksSection
+                                                               : msg::countersSection;
+    }
+    Disagreed(found);
+}
+
+void NetPlayerManager::CloseOutOfSync(netlayer::ConnectionId connection) {
+    auto* control = engine().GetShared<GameNetworkControl>();
+    netlayer::NetworkServer* server = control ? control->manager().server() : nullptr;
+    if (server) server->CloseWithNotice(connection, battle_messages::closedOutOfSyncNotice);
+}
+
+void NetPlayerManager::ClosedOutOfSync() {
+    if (closedOutOfSync_ || !state || state->isGameover) return;
+    closedOutOfSync_ = true;
+    // Over here, lost: the own board sends nothing more.
+    state->isGameover = true;
+    if (onClosedOutOfSync) onClosedOutOfSync();
 }
 
 // --- attacks ---
@@ -138,14 +175,14 @@ void NetPlayerManager::SendAttackByType(int type, int fromPlayerIndex) {
     if (!serverRuns() || playersRoom_.size() != 2) return;
     NetPlayerData* target =
         fromPlayerIndex == playersRoom_[0]->playerIndex() ? playersRoom_[1] : playersRoom_[0];
-    target->SendRemoteCall(battle_messages::RpcReceiveAttackByType, type);
+    target->RaiseBoardCall(battle_messages::RpcReceiveAttackByType, type);
 }
 
 void NetPlayerManager::SendAttackAddLine(int numberOfLine, int fromPlayerIndex) {
     if (!serverRuns() || playersRoom_.size() != 2) return;
     NetPlayerData* target =
         fromPlayerIndex == playersRoom_[0]->playerIndex() ? playersRoom_[1] : playersRoom_[0];
-    target->SendRemoteCall(battle_messages::RpcReceiveAttackAddLine, numberOfLine);
+    target->RaiseBoardCall(battle_messages::RpcReceiveAttackAddLine, numberOfLine);
 }
 
 // --- blocks ---

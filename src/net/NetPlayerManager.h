@@ -11,9 +11,11 @@
 #include "board/BlockSequence.h"
 #include "engine/Component.h"
 #include "engine/Routine.h"
+#include "net/layer/NetLimits.h"
 #include "net/layer/NetworkObject.h"
 #include "replay/ReplayFile.h"
 #include "rules/BlockSequenceDetail.h"
+#include "rules/BoardState.h"
 
 class BoardController;
 class GameStateManager;
@@ -43,7 +45,9 @@ public:
 
     // --- players (both devices) ---
     void PlayerLogin(NetPlayerData* player, bool islocal);
-    void PlayerLogout(NetPlayerData* player);
+    // `departed`: the player went from the network here (its device left, or this device lost
+    // its server), not with the scene.
+    void PlayerLogout(NetPlayerData* player, bool departed);
     const std::vector<NetPlayerData*>& playersRoom() const { return playersRoom_; }
     NetPlayerData* localPlayer() const { return localPlayer_; }
 
@@ -76,12 +80,14 @@ public:
 
     // --- what the server's calls bring besides board operations (for the match's replay) ---
     struct Input {
-        enum class Kind { ServerState, BlockDetail, Started, GarbagePattern };
+        enum class Kind { ServerState, BlockDetail, Started, GarbagePattern, BoardCopy };
         Kind kind = Kind::Started;
-        int list = 0;  // the block list, or for a pattern: 0 this device's board, 1 the other
+        // The block list, or for a pattern and a copy: 0 this device's board, 1 the other.
+        int list = 0;
         BlockSequenceDetail detail{};
-        int value = 0;        // the game speed, or the pattern
-        bool attack = false;  // the attack switch of the server's state
+        int value = 0;                     // the game speed, or the pattern
+        bool attack = false;               // the attack switch of the server's state
+        const BoardState* copy = nullptr;  // the server's copy a board took
     };
     std::function<void(const Input&)> onInput;
     void Told(const Input& input) {
@@ -90,8 +96,8 @@ public:
     // The block list a board reads.
     int ListOf(const BoardController* board) const { return ListFor(board); }
 
-    // --- out of sync ---
-    // The server found a device's copy of a board unlike its own.
+    // --- copies that disagree ---
+    // A device's copy of a board found unlike the server's.
     struct OutOfSync {
         int board = 0;          // the player number of the board
         bool ownBoard = false;  // this device's own board
@@ -101,19 +107,41 @@ public:
         replay::BoardHashes server;
         replay::BoardHashes device;
     };
-    // Every device, once: the match stops here with no winner, and `onOutOfSync` is told.
-    void MatchOutOfSync(const OutOfSync& outOfSync);
+    // The first disagreement of the match on this device (the server found a report unlike its
+    // copy; a device took the server's copy): kept, and `onOutOfSync` told once, so that one
+    // dump is written a match. The match goes on.
+    void Disagreed(const OutOfSync& outOfSync);
     const std::optional<OutOfSync>& outOfSync() const { return outOfSync_; }
-    // Server: true the first time only, so that one match ends once.
-    bool RaiseOutOfSyncOnce() { return !std::exchange(outOfSyncRaised_, true); }
+    // A device: the copy of `player`'s board took the server's state at `operations` calls;
+    // `before` are its hashes as it was.
+    void TookServerCopy(const NetPlayerData& player, int operations,
+                        const replay::BoardHashes& before, const BoardState& state);
+    // Server: closes a device whose copies keep differing, telling it why.
+    void CloseOutOfSync(netlayer::ConnectionId connection);
+    // A device the server closed for that: the match is over here, a loss.
+    void ClosedOutOfSync();
+    bool closedOutOfSync() const { return closedOutOfSync_; }
     NetPlayerData* PlayerWithIndex(int playerIndex) const;
-    // The reports on the boards this device sent, and those its server compared, in the match
-    // (kept here: the player objects go with a connection that ends).
+    // The reports on the boards this device sent, those its server compared, and the server's
+    // copies pushed (server) or taken (a device), in the match (kept here: the player objects
+    // go with a connection that ends).
     int syncReportsSent = 0;
     int syncChecks = 0;
+    int resyncs = 0;
+
+    // --- a player gone ---
+    // A player left the match on this device while it ran: no board can end it any more, so it
+    // ends here at once, with no result, and `onPlayerLeft` is told whether this device was the
+    // one that left.
+    bool playerLeft() const { return playerLeft_; }
+    // This device is about to leave by its own choice (the in-game menu, the background): the
+    // departures that follow are its own.
+    void ThisDeviceLeaves() { thisDeviceLeaves_ = true; }
 
     // --- set with the scene ---
     std::function<void(const OutOfSync&)> onOutOfSync;
+    std::function<void(bool byThisDevice)> onPlayerLeft;
+    std::function<void()> onClosedOutOfSync;
     BlockSequence* sequenceGenerator = nullptr;
     GameStateManager* state = nullptr;
     std::function<void(const std::string& text, float displayTime)> message;
@@ -146,5 +174,7 @@ private:
     std::array<std::size_t, 2> raised_{};
     bool registered_ = false;
     std::optional<OutOfSync> outOfSync_;
-    bool outOfSyncRaised_ = false;
+    bool closedOutOfSync_ = false;
+    bool playerLeft_ = false;
+    bool thisDeviceLeaves_ = false;
 };

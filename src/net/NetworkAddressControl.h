@@ -20,7 +20,9 @@ public:
     static constexpr const char* objectName = "NetworkAddress Controller";
     static constexpr std::uint16_t broadcastPort = 21319;
     static constexpr std::uint32_t broadcastKey = 0x7E55170B;
-    static constexpr std::uint32_t broadcastVersion = 3000;
+    // Raised whenever the match speaks what an earlier build does not, so that the two never
+    // meet (3001: the server's copy of a board given to a device whose copy differs).
+    static constexpr std::uint32_t broadcastVersion = 3001;
     static constexpr std::uint32_t broadcastSubVersion = 0;
     static constexpr int broadcastInterval = 500;  // milliseconds
     static constexpr std::size_t maxPayloadBytes = netlayer::DiscoveryPacket::kMaxPayloadBytes;

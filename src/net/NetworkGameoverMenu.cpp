@@ -12,16 +12,17 @@ void NetworkGameoverMenu::OnEnable() {
 }
 
 void NetworkGameoverMenu::Show(bool isWin) {
-    // A match stopped out of sync has no result to show after all.
-    if (noResult) return;
+    // A match that ended otherwise has no other result to show after all.
+    if (ending) return;
     node().SetActive(true);
     winState = isWin;
     StopAllRoutines();
     ResultSequence();
 }
 
-void NetworkGameoverMenu::ShowNoResult(const std::string& titleText, const std::string& lines) {
-    noResult = titleText;
+void NetworkGameoverMenu::ShowEnding(const std::string& titleText, const std::string& lines) {
+    if (ending) return;
+    ending = titleText;
     node().SetActive(true);
     if (detail && detail->text) detail->text->text = lines;
     StopAllRoutines();
@@ -33,9 +34,8 @@ engine::Routine NetworkGameoverMenu::ResultSequence() {
     if (background) background->SetActive(true);
     if (title) title->SetActive(true);
     co_await engine::Seconds(titleDelay);
-    if (title && title->text)
-        title->text->text = noResult ? *noResult : winState ? winText : lossText;
-    if (noResult && detail) detail->SetActive(true);
+    if (title && title->text) title->text->text = ending ? *ending : winState ? winText : lossText;
+    if (ending && detail) detail->SetActive(true);
     co_await engine::Seconds(buttonDelay);
     if (button) button->SetActive(true);
 }

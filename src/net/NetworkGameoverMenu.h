@@ -13,8 +13,9 @@ namespace engine {
 class Node;
 }
 
-// The result screen of a network match on each device: "You Win" or "You Loss", then its
-// button. Starts inactive in the play scene; the match's end shows it.
+// The result screen of a network match on each device: "You Win" or "You Loss" (or how the
+// match ended otherwise), then its button. Starts inactive in the play scene; the match's end shows
+// it.
 class NetworkGameoverMenu final : public engine::Component,
                                   public GameStateManager::NetworkGameoverMenu {
 public:
@@ -33,12 +34,13 @@ public:
     engine::Node* detail = nullptr;
 
     bool winState = false;
-    // The match ended out of sync: the title says so instead of a result.
-    std::optional<std::string> noResult;
+    // The match ended otherwise than by a board topping out: the title to show instead.
+    std::optional<std::string> ending;
 
     void Show(bool isWin) override;
-    // The match was stopped with no winner: `title` in place of the result, `lines` under it.
-    void ShowNoResult(const std::string& title, const std::string& lines);
+    // The match ended otherwise than by a board topping out (the other device left, this one
+    // was closed): `title` in place of the result, `lines` under it.
+    void ShowEnding(const std::string& title, const std::string& lines);
     engine::Routine ResultSequence();
 
 protected:

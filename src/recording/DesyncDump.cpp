@@ -1,5 +1,6 @@
 #include "recording/DesyncDump.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <system_error>
@@ -138,19 +139,21 @@ DesyncDump::Saved DesyncDump::Save(engine::Engine& engine,
         }
     }
     saved.folder = folder;
+    Prune(folder);
     return saved;
 }
 
-std::string DesyncDump::Message(engine::Engine& engine,
-                                const NetPlayerManager::OutOfSync& outOfSync, const Saved& saved) {
-    engine::Localization& texts = engine.localization();
-    static constexpr const char* sectionKeys[] = {"k_outOfSyncRows", "k_outOfSyncBlocks",
-                                                  "k_outOfSyncCounters"};
-    const int section = outOfSync.section >= 0 && outOfSync.section <= 2 ? outOfSync.section : 2;
-    std::string text =
-        texts.Get(outOfSync.ownBoard ? "k_outOfSyncOwnBoard" : "k_outOfSyncOtherBoard");
-    text += ": " + texts.Get(sectionKeys[section]);
-    if (!saved.folder.empty())
-        text += "\n" + texts.Get("k_outOfSyncSaved") + " " + saved.folder.string();
-    return text;
+void DesyncDump::Prune(const std::filesystem::path& folder) {
+    // A dump and its replay share a name that begins with the time: the oldest go first.
+    std::vector<std::filesystem::path> dumps;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.path().extension() == ".json") dumps.push_back(entry.path());
+    std::sort(dumps.begin(), dumps.end());
+    for (std::size_t i = 0; i + keptDumps < dumps.size(); ++i) {
+        std::filesystem::path replay = dumps[i];
+        replay.replace_extension(ReplayLibrary::extension);
+        std::filesystem::remove(dumps[i], ec);
+        std::filesystem::remove(replay, ec);
+    }
 }

@@ -20,9 +20,13 @@ inline constexpr std::uint8_t blockDetailKind = 25;
 inline constexpr std::uint8_t startedKind = 26;
 // A garbage-row pattern for board `board` (0 the device's own, 1 the other): argument it.
 inline constexpr std::uint8_t garbagePatternKind = 27;
+// The server's copy of board `board`, which this device's copy took: one record a word of its
+// state (rules/BoardState.h), in order, then the record that it was taken there.
+inline constexpr std::uint8_t boardCopyWordKind = 28;
+inline constexpr std::uint8_t boardCopyTakenKind = 29;
 
 inline bool IsMatchRecord(std::uint8_t kind) {
-    return kind >= serverStateKind && kind <= garbagePatternKind;
+    return kind >= serverStateKind && kind <= boardCopyTakenKind;
 }
 
 inline std::int32_t PackDetail(const BlockSequenceDetail& detail) {

@@ -1,7 +1,10 @@
 #include "recording/ReplayMatch.h"
 
+#include <algorithm>
+
 #include "board/BoardController.h"
 #include "board/BoardSideArea.h"
+#include "board/BoardStateTransfer.h"
 #include "board/GameStateManager.h"
 #include "recording/NetworkReplay.h"
 
@@ -44,6 +47,21 @@ void ReplayMatch::Take(const replay::Operation& record) {
         case nr::garbagePatternKind:
             if (patterns_[which].size() < maxEntries) patterns_[which].push_back(record.argument);
             break;
+        case nr::boardCopyWordKind:
+            if (copyWords_[which].size() <= BoardState::maxWords)
+                copyWords_[which].push_back(record.argument);
+            break;
+        case nr::boardCopyTakenKind: {
+            // The board takes the copy here as it did when played; words that are not a state
+            // are let go, and the playback's checks then tell where it parted.
+            const std::optional<BoardState> copy = BoardState::FromWords(copyWords_[which]);
+            copyWords_[which].clear();
+            if (!copy || !controllers_[which]) break;
+            BoardStateTransfer::Give(*controllers_[which], *copy);
+            patternsRead_[which] =
+                std::min(std::size_t(copy->garbageRead), patterns_[which].size());
+            break;
+        }
         default:
             break;
     }

@@ -53,6 +53,7 @@ private:
     std::array<int, 2> listOfBoard_{0, 0};
     std::array<std::vector<BlockSequenceDetail>, 2> lists_;
     std::array<std::vector<int>, 2> patterns_;
+    std::array<std::vector<std::int32_t>, 2> copyWords_;  // a server's copy being read
     std::array<std::size_t, 2> patternsRead_{0, 0};
     bool started_ = false;
     GameStateManager* state_ = nullptr;

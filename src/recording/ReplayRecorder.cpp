@@ -109,6 +109,12 @@ void ReplayRecorder::RecordNetworkMatch() {
             case Input::Kind::GarbagePattern:
                 Record(std::uint8_t(input.list != 0), nr::garbagePatternKind, input.value);
                 break;
+            case Input::Kind::BoardCopy:
+                if (!input.copy) break;
+                for (std::int32_t word : input.copy->Words())
+                    Record(std::uint8_t(input.list != 0), nr::boardCopyWordKind, word);
+                Record(std::uint8_t(input.list != 0), nr::boardCopyTakenKind, 0);
+                break;
         }
     };
 }

@@ -191,17 +191,31 @@ void Build(engine::Engine& engine) {
     }
     NetworkGameoverMenu& result = BuildResultScreen(engine, *ui.root, *ui.gui);
     state.networkGameoverMenu = &result;
-    // Out of sync: both boards and the replay are saved, and the match ends with no winner.
-    match.onOutOfSync = [e = &engine, &result](const NetPlayerManager::OutOfSync& outOfSync) {
+    // A copy found unlike the server's: both boards and the replay are saved, once a match, and
+    // the match goes on (the device's copy takes the server's).
+    match.onOutOfSync = [e = &engine](const NetPlayerManager::OutOfSync& outOfSync) {
         const DesyncDump::Saved saved = DesyncDump::Save(*e, outOfSync);
-        e->diagnostics() << "tessilo: the match is out of sync (" << outOfSync.playerName
-                         << "'s board, " << DesyncDump::SectionName(outOfSync.section) << ", after "
-                         << outOfSync.operations << " operations); "
+        e->diagnostics() << "tessilo: a copy of " << outOfSync.playerName << "'s board differed ("
+                         << DesyncDump::SectionName(outOfSync.section) << ", after "
+                         << outOfSync.operations << " operations) and took the server's; "
                          << (saved.folder.empty() ? "not saved: " + saved.error
                                                   : "saved in " + saved.folder.string())
                          << "\n";
-        result.ShowNoResult(e->localization().Get("k_outOfSync"),
-                            DesyncDump::Message(*e, outOfSync, saved));
+    };
+    // The other device gone (or this one's link to it): the match can go no further, and ends
+    // here with no result.
+    match.onPlayerLeft = [e = &engine, &result](bool byThisDevice) {
+        engine::Localization& texts = e->localization();
+        if (byThisDevice) {
+            result.ShowEnding(texts.Get("k_connectionLost"), texts.Get("k_thisDeviceLeft"));
+        } else {
+            result.ShowEnding(texts.Get("k_opponentLeft"), texts.Get("k_otherDeviceLeft"));
+        }
+    };
+    // The server closed this device: its copies kept differing from the server's.
+    match.onClosedOutOfSync = [e = &engine, &result] {
+        result.ShowEnding(NetworkGameoverMenu::lossText,
+                          e->localization().Get("k_closedOutOfSync"));
     };
     ui.focus->panels.push_back({&result.node(), {}, false});
 }

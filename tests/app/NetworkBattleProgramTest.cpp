@@ -173,7 +173,9 @@ TEST(NetworkBattleProgram, AJoinerWhoseHostLeftDuringTheMatchEndsItsRunUntilOver
     ASSERT_EQ(joiner.exitCode, 0) << joiner.err;
     const nlohmann::json h = nlohmann::json::parse(host.out), j = nlohmann::json::parse(joiner.out);
     EXPECT_FALSE(h["over"].get<bool>()) << "the host left while both boards played";
-    EXPECT_FALSE(j["over"].get<bool>());
+    // For the joiner the match ended when the host left, with no winner.
+    EXPECT_TRUE(j["over"].get<bool>());
+    EXPECT_TRUE(j["winner"].is_null()) << joiner.out;
     EXPECT_TRUE(j["network"]["playerLeft"].get<bool>()) << joiner.out;
     EXPECT_FALSE(h["network"]["playerLeft"].get<bool>());
     // The match began, and ended here with the host (its 20 s less the lobby's), not at the cap;

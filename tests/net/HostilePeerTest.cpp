@@ -56,6 +56,14 @@ void ExpectHostUntouched(NetMatch& match) {
             EXPECT_EQ(ServerOf(match.host).offences(c), 0);
         }
     }
+    if (!ServerOf(match.host).IsConnected(JoinerConnection(match.host))) {
+        // The joiner was closed: for the host the other device has left, and the match ended
+        // there with no result, never as out of sync.
+        EXPECT_TRUE(match.host.match()->playerLeft());
+        EXPECT_TRUE(match.host.state()->isGameover);
+        EXPECT_FALSE(match.host.outOfSync());
+        return;
+    }
     // The host's board still moves.
     BoardController& board = *match.host.mainBoard();
     ASSERT_TRUE(match.StepUntil([&] { return board.activeBlock() && board.isSettled(); }));

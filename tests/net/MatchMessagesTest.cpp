@@ -333,17 +333,21 @@ TEST_F(MatchMessages, MalformedRemoteCallsChangeNoCopy) {
     EXPECT_EQ(match.host.match()->sequence0().size(), list0 + 1);
 }
 
-TEST_F(MatchMessages, TheDepartureOfThePlayerShowsTheLostConnectionOnTheMirrorOnly) {
+TEST_F(MatchMessages, TheDepartureOfThePlayerEndsTheMatchAndShowsTheLostConnectionOnTheMirror) {
     match.joiner.control->GameDisconnected();
     match.Step(5);
     EXPECT_TRUE(match.host.otherBoard()->lossMessage->activeSelf());
     EXPECT_FALSE(match.host.mainBoard()->lossMessage->activeSelf());
     EXPECT_EQ(match.host.match()->playersRoom().size(), 1u);
-    // The host's board goes on.
+    // With nobody to play against the match is over on the host at once: its board takes no
+    // more moves, and no board topped out.
+    EXPECT_TRUE(match.host.match()->playerLeft());
+    EXPECT_TRUE(match.host.state()->isGameover);
+    EXPECT_FALSE(match.host.mainBoard()->isGameOver);
     const int x = match.host.mainBoard()->activeBlock()->currentX();
     match.host.action()->MoveLeft();
     match.Step(2);
-    EXPECT_EQ(match.host.mainBoard()->activeBlock()->currentX(), x - 1);
+    EXPECT_EQ(match.host.mainBoard()->activeBlock()->currentX(), x);
 }
 
 }  // namespace

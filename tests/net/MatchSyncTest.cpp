@@ -1,7 +1,8 @@
-// The check that both devices' copies of every board agree: a copy changed behind the match's back
-// is found at the next report, named, saved and ends the match with no winner on both devices; a
-// report that a peer makes up ends the match the same way and nothing else; matches played
-// through, with messages late and uneven, never raise it.
+// The check that both devices' copies of every board agree, and the server's copy as the truth: a
+// copy changed behind the match's back is found at the next report, saved once a match on each
+// device, and set right from the server's copy, and the match goes on to its end; reports that a
+// peer makes up never end a match, and a device that keeps making them up is closed and loses;
+// matches played through, with messages late and uneven, never find a difference.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,8 @@
 #include "net/NetMatchFixture.h"
 #include "net/NetworkGameoverMenu.h"
 #include "net/layer/MessageHeader.h"
+#include "net/layer/MessageId.h"
+#include "recording/DesyncDump.h"
 #include "recording/ReplayLibrary.h"
 #include "replay/ReplayFile.h"
 #include "support/TempFolder.h"
@@ -30,6 +35,7 @@ namespace {
 
 using test_support::TempFolder;
 
+// Both boards played by level-5 computers, at the fastest fall, with the game's result screen.
 DeviceOptions GameDevice(DeviceOptions options) {
     options.gameScene = true;
     options.gameSpeed = 1;
@@ -50,6 +56,35 @@ NetworkGameoverMenu* ResultScreen(Device& device) {
     return node ? node->GetComponent<NetworkGameoverMenu>() : nullptr;
 }
 
+std::string TitleOf(Device& device) {
+    NetworkGameoverMenu* screen = ResultScreen(device);
+    if (!screen || !screen->title || !screen->title->text || !screen->title->activeInHierarchy())
+        return {};
+    return screen->title->text->text;
+}
+
+bool BothOver(NetMatch& match) {
+    return match.host.state()->isGameover && match.joiner.state()->isGameover;
+}
+
+// Ends the match: the server sends the host's board more garbage rows than it holds, as an
+// attack would, and both copies top out alike. Then the last messages arrive: every copy of a
+// board ends as the other device's, and the result screens show the result.
+void ExpectAnEndWithAWinner(NetMatch& match) {
+    match.host.localPlayer()->RaiseBoardCall(battle_messages::RpcReceiveAttackAddLine,
+                                             battle_messages::maxAttackLines);
+    ASSERT_TRUE(match.StepUntil([&] { return BothOver(match); }, 30 * 60));
+    match.Step(90);
+    EXPECT_EQ(BoardSnapshot::Of(*match.host.mainBoard()),
+              BoardSnapshot::Of(*match.joiner.otherBoard()));
+    EXPECT_EQ(BoardSnapshot::Of(*match.joiner.mainBoard()),
+              BoardSnapshot::Of(*match.host.otherBoard()));
+    EXPECT_TRUE(match.host.mainBoard()->isGameOver);
+    EXPECT_FALSE(match.host.otherBoard()->isGameOver);
+    EXPECT_EQ(TitleOf(match.host), NetworkGameoverMenu::lossText);
+    EXPECT_EQ(TitleOf(match.joiner), NetworkGameoverMenu::winText);
+}
+
 struct Change {
     std::string what;
     bool onHost;    // the device whose copy is changed
@@ -58,13 +93,14 @@ struct Change {
     std::function<void(BoardController&)> apply;
 };
 
-TEST(MatchSync, ACopyChangedOnOneDeviceIsFoundWithinThirtyFramesNamedAndSaved) {
+TEST(MatchSync, ACopyChangedOnOneDeviceIsFoundSavedAndSetRightAndTheMatchGoesOn) {
     namespace msg = battle_messages;
     const std::vector<Change> changes = {
         {"a cell of the joiner's copy of the host's board", false, false, msg::rowsSection,
          [](BoardController& b) { b.boardElement[1] ^= 1 << 4; }},
         {"a cell of the joiner's own board", false, true, msg::rowsSection,
          [](BoardController& b) { b.boardElement[0] ^= 1 << 7; }},
+        // The host's copy is the truth: changed there, it is the joiner's that is set to it.
         {"a cell of the host's own board", true, true, msg::rowsSection,
          [](BoardController& b) { b.boardElement[2] ^= 1 << 3; }},
         {"the score of the host's copy of the joiner's board", true, false, msg::countersSection,
@@ -85,11 +121,6 @@ TEST(MatchSync, ACopyChangedOnOneDeviceIsFoundWithinThirtyFramesNamedAndSaved) {
         ReplayLibrary::share(match.joiner.engine()).dataFolder =
             shared ? hostData.path() : joinerData.path();
         const std::size_t kept = shared ? 2 : 1;
-        for (Device* d : {&match.host, &match.joiner})
-            ASSERT_TRUE(d->engine().localization().Load(TESSILO_TEST_SOURCE_DIR "/assets/lang"));
-        // The texts in each language the game has.
-        match.joiner.engine().localization().SetLanguage(
-            engine::Localization::languages[c % engine::Localization::languages.size()]);
         ASSERT_TRUE(match.Start()) << match.host.log() << match.joiner.log();
         // Some play first, and the change at another point of the 30 frames each time.
         match.Step(150 + int(c) * 7);
@@ -108,10 +139,12 @@ TEST(MatchSync, ACopyChangedOnOneDeviceIsFoundWithinThirtyFramesNamedAndSaved) {
         ASSERT_TRUE(match.StepUntil(
             [&] { return match.host.match()->outOfSync() && match.joiner.match()->outOfSync(); },
             120));
-        // The server's comparison is one frame before its own device hears of it.
-        const int frames = int(found - 1 - changed);
+        const int frames = int(found - changed);
         latest = std::max(latest, frames);
         EXPECT_LE(frames, 30) << "found " << frames << " frames after the change";
+        // Pushed once and taken once: the joiner's next reports agree.
+        EXPECT_EQ(match.host.match()->resyncs, 1);
+        EXPECT_EQ(match.joiner.match()->resyncs, 1);
 
         for (Device* d : {&match.host, &match.joiner}) {
             SCOPED_TRACE(d == &match.host ? "host" : "joiner");
@@ -120,23 +153,12 @@ TEST(MatchSync, ACopyChangedOnOneDeviceIsFoundWithinThirtyFramesNamedAndSaved) {
             EXPECT_EQ(found.section, change.section);
             EXPECT_NE(found.server, found.device);
             EXPECT_EQ(found.ownBoard, d->mainBoard()->netPlayer->playerIndex() == expectedBoard);
-            // The match is over here, with no winner: the result screen says out of sync.
-            EXPECT_TRUE(d->state()->isGameover);
-            match.Step(60);
-            NetworkGameoverMenu* screen = ResultScreen(*d);
-            ASSERT_NE(screen, nullptr);
-            ASSERT_TRUE(screen->title && screen->title->text);
-            const std::string title = screen->title->text->text;
-            EXPECT_EQ(title, d->engine().localization().Get("k_outOfSync"));
-            EXPECT_NE(title, "k_outOfSync");
-            EXPECT_NE(title, NetworkGameoverMenu::winText);
-            EXPECT_NE(title, NetworkGameoverMenu::lossText);
-            const std::filesystem::path data = ReplayLibrary::share(d->engine()).dataFolder;
-            const std::filesystem::path folder = data / "desync";
-            ASSERT_TRUE(screen->detail && screen->detail->activeInHierarchy());
-            EXPECT_NE(screen->detail->text->text.find(folder.string()), std::string::npos)
-                << screen->detail->text->text;
+            // The match goes on: nothing of a result here.
+            EXPECT_FALSE(d->state()->isGameover);
+            EXPECT_EQ(TitleOf(*d), "");
             // The dump: the finding and both boards as this device holds them; the replay.
+            const std::filesystem::path folder =
+                ReplayLibrary::share(d->engine()).dataFolder / DesyncDump::folderName;
             const auto dumps = FilesIn(folder, ".json");
             ASSERT_EQ(dumps.size(), kept);
             std::ifstream in(dumps[0]);
@@ -153,19 +175,32 @@ TEST(MatchSync, ACopyChangedOnOneDeviceIsFoundWithinThirtyFramesNamedAndSaved) {
             ASSERT_TRUE(replay) << error;
             EXPECT_FALSE(replay->operations.empty());
         }
-        // Nothing moves any more on either device.
-        const BoardSnapshot before = BoardSnapshot::Of(*match.joiner.mainBoard());
-        match.Step(90);
-        EXPECT_EQ(BoardSnapshot::Of(*match.joiner.mainBoard()), before);
+        ASSERT_NO_FATAL_FAILURE(ExpectAnEndWithAWinner(match));
+        // Set right once, the copies agreed to the end; one dump a match on each device.
+        EXPECT_EQ(match.host.match()->resyncs, 1);
+        EXPECT_EQ(FilesIn(hostData.path() / DesyncDump::folderName, ".json").size(), kept);
+        EXPECT_EQ(match.Offences(), 0) << match.host.log() << match.joiner.log();
     }
     std::cout << "[ measure  ] a changed copy was found at most " << latest
               << " frames after the change\n";
 }
 
-// A joiner that reports hashes of its own making: the server keeps going, unharmed, until the
-// report meets its own copy; then the match ends out of sync on both devices, and nothing else.
-TEST(MatchSync, MadeUpReportsEndTheMatchOutOfSyncAndNothingElse) {
-    NetMatch match;
+// Sends a report on the host's board with hashes of its own making at the host's copy's count,
+// as a lying joiner would, and waits for it to be compared.
+void LieAboutTheHostsBoard(NetMatch& match, int salt) {
+    NetPlayerData* joiner = match.joiner.localPlayer();
+    NetPlayerData* host = match.host.localPlayer();
+    ASSERT_TRUE(joiner && host);
+    joiner->SendCommand(battle_messages::CmdReportBoardState, host->playerIndex(),
+                        host->syncCheck().operations(), salt, 2, 3);
+    // Comfortably past the push it may bring, so that the next lie is counted afresh.
+    match.Step(40);
+}
+
+TEST(MatchSync, MadeUpReportsNeverEndTheMatch) {
+    TempFolder hostData;
+    NetMatch match(GameDevice({}), GameDevice(NetMatch::Joiner()));
+    ReplayLibrary::share(match.host.engine()).dataFolder = hostData.path();
     ASSERT_TRUE(match.Start()) << match.host.log() << match.joiner.log();
     match.Step(60);
     NetPlayerData* joiner = match.joiner.localPlayer();
@@ -181,30 +216,96 @@ TEST(MatchSync, MadeUpReportsEndTheMatchOutOfSyncAndNothingElse) {
         << "a report past the server's copy is refused as not from a game of ours";
     // An out-of-range board does not even leave the sender.
     EXPECT_FALSE(joiner->SendCommand(msg::CmdReportBoardState, 64, 0, 1, 2, 3));
-    // A false report of a count the server has passed.
-    const int operations = match.host.localPlayer()->syncCheck().operations();
-    ASSERT_GT(operations, 0);
-    joiner->SendCommand(msg::CmdReportBoardState, match.host.localPlayer()->playerIndex(),
-                        operations, 1, 2, 3);
-    ASSERT_TRUE(match.StepUntil(
-        [&] { return match.host.match()->outOfSync() && match.joiner.match()->outOfSync(); }, 10));
-    EXPECT_EQ(match.host.match()->outOfSync()->section, msg::rowsSection);
-    EXPECT_EQ(match.joiner.match()->outOfSync()->board, match.host.localPlayer()->playerIndex());
-    EXPECT_TRUE(match.host.state()->isGameover);
-    EXPECT_TRUE(match.joiner.state()->isGameover);
-    // Once found, once told: more false reports change nothing.
-    const auto first = *match.host.match()->outOfSync();
-    joiner->SendCommand(msg::CmdReportBoardState, match.joiner.localPlayer()->playerIndex(), 0, 4,
-                        5, 6);
-    match.Step(5);
-    EXPECT_EQ(match.host.match()->outOfSync()->board, first.board);
+    // 20 s in, three made-up reports naming the host's board: each is taken as the joiner's
+    // claim about its own copy, which gets the host's copy; the host's board is never blamed.
+    match.Step(600 - 65);
+    const int offences = match.Offences();
+    for (int lie = 1; lie <= 3; ++lie)
+        ASSERT_NO_FATAL_FAILURE(LieAboutTheHostsBoard(match, lie));
+    EXPECT_EQ(match.host.match()->resyncs, 3);
+    EXPECT_EQ(match.joiner.match()->resyncs, 3);
+    EXPECT_FALSE(match.host.state()->isGameover);
+    EXPECT_FALSE(match.joiner.state()->isGameover);
+    EXPECT_EQ(match.host.match()->outOfSync()->board, match.host.localPlayer()->playerIndex());
+    EXPECT_FALSE(match.joiner.match()->closedOutOfSync());
+    EXPECT_EQ(match.Offences(), offences) << "a report that differs is no offence";
+    ASSERT_NO_FATAL_FAILURE(ExpectAnEndWithAWinner(match));
+    // One dump for the match, however many reports differed.
+    EXPECT_EQ(FilesIn(hostData.path() / DesyncDump::folderName, ".json").size(), 1u);
     EXPECT_TRUE(match.host.control->manager().server());
 }
 
-// A flood of reports ahead of the server's copy: only so many wait, the rest are refused (and a
-// flood of refusals closes the sender's connection), and when the copy gets there the made-up
-// hashes end the match like any other difference.
-TEST(MatchSync, AFloodOfReportsAheadIsBoundedAndEndsTheMatchWhenTheirCountComes) {
+// The joiner's link as a lying peer would make it: every report on the boards it sends carries
+// hashes of its own making.
+class LyingTransport final : public netlayer::Transport {
+public:
+    explicit LyingTransport(std::unique_ptr<netlayer::Transport> inner)
+        : inner_(std::move(inner)) {}
+    bool Send(netlayer::ConnectionId connection, std::span<const std::uint8_t> message) override {
+        netlayer::NetReader reader(message);
+        netlayer::MessageHeader header;
+        namespace msg = battle_messages;
+        if (netlayer::MessageHeader::Read(reader, header) &&
+            header.kind == netlayer::MessageKind::Command &&
+            header.messageId == netlayer::MessageIdOf(msg::CmdReportBoardState.name())) {
+            if (auto report = msg::CmdReportBoardState.Read(reader)) {
+                netlayer::NetWriter lie;
+                header.Write(lie);
+                auto [board, operations, rows, blocks, counters] = *report;
+                msg::CmdReportBoardState.Write(lie, board, operations, rows ^ 0x5A5A, blocks,
+                                               counters);
+                ++lies;
+                return inner_->Send(connection, lie.bytes());
+            }
+        }
+        return inner_->Send(connection, message);
+    }
+    void Disconnect(netlayer::ConnectionId connection) override { inner_->Disconnect(connection); }
+    void Service(std::vector<netlayer::TransportEvent>& events) override {
+        inner_->Service(events);
+    }
+    void Flush() override { inner_->Flush(); }
+    int lies = 0;
+
+private:
+    std::unique_ptr<netlayer::Transport> inner_;
+};
+
+// A joiner whose reports still differ after three pushes in a row is closed: its device's result
+// is a loss, and for the host the other device has left.
+TEST(MatchSync, AJoinerThatKeepsLyingIsClosedAndLoses) {
+    NetMatch match(GameDevice({}), GameDevice(NetMatch::Joiner()));
+    LyingTransport* liar = nullptr;
+    GameNetworkControl::Settings settings = match.joiner.control->settings();
+    settings.transport = [inner = settings.transport, &liar](bool server, const std::string& a,
+                                                             std::uint16_t port) {
+        auto made = std::make_unique<LyingTransport>(inner(server, a, port));
+        liar = made.get();
+        return made;
+    };
+    match.joiner.control->SetSettings(settings);
+    ASSERT_TRUE(match.Start()) << match.host.log() << match.joiner.log();
+    ASSERT_NE(liar, nullptr);
+    // Every report differs; the copies are set right three times, and then the joiner goes.
+    ASSERT_TRUE(match.StepUntil([&] { return match.joiner.match()->closedOutOfSync(); }, 600));
+    // Three pushes of the board that closed it, and up to as many of the other.
+    EXPECT_GE(match.host.match()->resyncs, battle_messages::pushesInARow);
+    EXPECT_LT(match.host.match()->resyncs, 2 * battle_messages::pushesInARow);
+    EXPECT_GT(liar->lies, battle_messages::pushesInARow);
+    match.Step(60);
+    EXPECT_TRUE(match.joiner.state()->isGameover);
+    EXPECT_EQ(TitleOf(match.joiner), NetworkGameoverMenu::lossText);
+    EXPECT_NE(match.host.log().find("closed: out of sync"), std::string::npos) << match.host.log();
+    EXPECT_TRUE(match.host.match()->playerLeft());
+    EXPECT_EQ(TitleOf(match.host), match.host.engine().localization().Get("k_opponentLeft"));
+    EXPECT_EQ(match.host.match()->playersRoom().size(), 1u);
+    EXPECT_TRUE(match.joiner.control->isDisconnected) << "its main menu says the link is gone";
+}
+
+// A flood of reports ahead of the server's copy: only so many wait, the rest are refused, and a
+// flood of refusals closes the sender's connection; when the copy gets there, the reports that
+// waited meet a sender that is gone, and nothing else happens.
+TEST(MatchSync, AFloodOfReportsAheadIsBoundedAndClosesItsSender) {
     NetMatch match;
     ASSERT_TRUE(match.Start()) << match.host.log() << match.joiner.log();
     match.Step(30);
@@ -220,14 +321,24 @@ TEST(MatchSync, AFloodOfReportsAheadIsBoundedAndEndsTheMatchWhenTheirCountComes)
         match.Step(1);
     }
     EXPECT_NE(match.host.log().find("malformed or unknown command"), std::string::npos);
-    EXPECT_FALSE(match.host.outOfSync());
     // The refusals count against the sender like any bad message: a flood closes its
     // connection, and the server goes on.
     EXPECT_NE(match.host.log().find("keeps sending bad messages; closed"), std::string::npos);
     EXPECT_TRUE(match.host.control->manager().server());
-    ASSERT_TRUE(match.StepUntil([&] { return match.host.outOfSync(); }, 3000));
-    EXPECT_EQ(match.host.match()->outOfSync()->board, hostPlayer->playerIndex());
-    EXPECT_EQ(match.host.match()->outOfSync()->operations, ahead);
+    EXPECT_TRUE(match.host.match()->playerLeft());
+    // The host's copy reaches the count the waiting reports named (its server moving it, as
+    // the match is over here and its own board sends nothing more).
+    const int before = hostPlayer->syncCheck().operations();
+    for (int i = 0; i < 20; ++i) {
+        hostPlayer->RaiseBoardCall(battle_messages::RpcMoveLeft);
+        hostPlayer->RaiseBoardCall(battle_messages::RpcMoveRight);
+        match.Step(1);
+    }
+    EXPECT_GE(hostPlayer->syncCheck().operations(), before + 40);
+    EXPECT_GE(hostPlayer->syncCheck().operations(), ahead);
+    EXPECT_TRUE(match.host.match()->outOfSync()) << "the made-up hashes differ";
+    EXPECT_EQ(match.host.match()->resyncs, 0) << "nobody to push to";
+    EXPECT_TRUE(match.host.control->manager().server());
 }
 
 }  // namespace

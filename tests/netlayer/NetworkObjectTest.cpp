@@ -457,6 +457,23 @@ TEST_F(HostAndJoiner, ASceneObjectShownBeforeTheClientsSceneHasItIsMatchedLater)
     EXPECT_EQ(hostMatch.hits, std::vector<std::int32_t>{4});
 }
 
+// The server shows a scene object, and the joiner loses the server before its scene has the
+// object: registered afterwards, the object stays off the network, and the client may go first.
+TEST_F(HostAndJoiner, ASceneObjectRegisteredAfterTheServerWentStaysOffTheNetwork) {
+    TestObject hostMatch;
+    host.manager.RegisterSceneObject("NetPlayerManager", hostMatch);
+    Step(frame, {&host, &joiner});
+    server()->Disconnect(joinerConnection);
+    Step(frame, {&host, &joiner}, 2);
+    ASSERT_FALSE(joiner.manager.client()->isConnected());
+    auto joinerMatch = std::make_unique<TestObject>();
+    joiner.manager.RegisterSceneObject("NetPlayerManager", *joinerMatch);
+    EXPECT_FALSE(joinerMatch->isClient());
+    EXPECT_EQ(joinerMatch->netId(), kNoNetId);
+    joiner.manager.Stop();
+    joinerMatch.reset();  // after its client: nothing of that client is touched
+}
+
 TEST(NetworkServer, TheHostsCommandsCanWaitAFrameLikeARemoteClients) {
     FrameCounter frame;
     Device host{frame};

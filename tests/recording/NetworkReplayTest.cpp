@@ -141,6 +141,40 @@ TEST(NetworkReplay, BothDevicesRecordTheMatchAndPlayItBackTwiceAndAtEightTimesWi
     EXPECT_EQ(played[0][1], played[1][0]);
 }
 
+// The joiner's copies of both boards differ from the server's, which is the truth (changed there
+// behind the match's back), and take the server's: the joiner's replay keeps each copy it took
+// where it took it, and plays back exactly, to the same end.
+TEST(NetworkReplay, AJoinerThatTookTheServersCopyPlaysItsMatchBackExactly) {
+    TempFolder folder;
+    DeviceOptions hostOptions;
+    hostOptions.gameScene = true;
+    hostOptions.gameSpeed = 1;
+    DeviceOptions joinerOptions = NetMatch::Joiner();
+    joinerOptions.gameScene = true;
+    NetMatch match(hostOptions, joinerOptions);
+    const std::filesystem::path file = folder.path() / "joiner.tsreplay";
+    ReplayLibrary::share(match.joiner.engine()).nextFile = file;
+    ASSERT_TRUE(match.Start()) << match.host.log() << match.joiner.log();
+    match.Step(200);
+    match.host.mainBoard()->boardElement[0] ^= 1 << 5;
+    match.host.otherBoard()->sideScore->score += 11;
+    ASSERT_TRUE(match.StepUntil([&] { return match.joiner.match()->resyncs == 2; }, 120));
+    match.Step(200);
+    const std::vector<replay::BoardHashes> ended = Hashes(match.joiner.engine());
+    match.joiner.engine().LoadSceneNow(net_test::kLobbyScene);
+    std::string error;
+    const std::optional<replay::Replay> recorded = replay::ReplayFile::Load(file, error);
+    ASSERT_TRUE(recorded) << error;
+    EXPECT_EQ(recorded->end.boards, ended);
+    int taken = 0;
+    for (const replay::Operation& op : recorded->operations)
+        taken += op.kind == network_replay::boardCopyTakenKind ? 1 : 0;
+    EXPECT_EQ(taken, 2);
+    scenes_test::GameScene scene = PlaybackScene();
+    ASSERT_TRUE(ReplayPlayer::Play(scene.engine(), *recorded, error)) << error;
+    ASSERT_NO_FATAL_FAILURE(ExpectItPlaysAsRecordedThreeTimes(scene.engine(), *recorded, ended));
+}
+
 // The joiner leaves in the middle of the match: its replay is written as it leaves, the host's
 // when its scene ends after the lost connection, and both play back as they were recorded.
 TEST(NetworkReplay, AMatchThatEndsByLeavingOrALostConnectionIsStillWrittenAndPlaysBack) {

@@ -62,12 +62,6 @@ TEST(BattleMessages, EachAcceptsItsArgumentsAndNothingElse) {
             RemoteCall("RpcMoveDown"),
             RemoteCall("RpcDocking"),
             RemoteCall("RpcSwapHoldItem", {IntIn(0, 1)}),
-            // Whose board, the section, the count, the server's hashes and the device's.
-            RemoteCall("RpcMatchOutOfSync",
-                       {IntIn(0, 63), IntIn(0, 2), IntIn(0, 1 << 28), IntIn(INT32_MIN, INT32_MAX),
-                        IntIn(INT32_MIN, INT32_MAX), IntIn(INT32_MIN, INT32_MAX),
-                        IntIn(INT32_MIN, INT32_MAX), IntIn(INT32_MIN, INT32_MAX),
-                        IntIn(INT32_MIN, INT32_MAX)}),
             RemoteCall("RpcShowStartMessage"),
             RemoteCall("RpcSequenceInitialCompleted"),
             RemoteCall("RpcUseServerState", {IntIn(0, 4), AnyBool()}),

@@ -149,6 +149,9 @@ void NetworkClient::RegisterFactory(std::string typeName, Factory factory) {
 }
 
 void NetworkClient::RegisterSceneObject(std::string key, NetworkObject& object) {
+    // A client whose connection has gone holds nothing any more: the object stays off the
+    // network (and never points at a client that may go before it).
+    if (closed_) return;
     auto pending = pendingScene_.find(key);
     if (pending != pendingScene_.end()) {
         auto [id, state] = std::move(pending->second);

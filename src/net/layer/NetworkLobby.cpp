@@ -30,10 +30,12 @@ NetworkLobby::NetworkLobby(NetworkManager& manager) : manager_(manager) {
         // A refused client was told why; that is not a lost connection.
         if (!roomFull_ && onClientLostConnection) onClientLostConnection();
     };
-    manager_.onClientNotice = [this](std::uint32_t id, const std::string&) {
+    manager_.onClientNotice = [this](std::uint32_t id, const std::string& text) {
         if (id == MessageIdOf(kRoomFullNotice)) {
             roomFull_ = true;
             if (onClientRoomFull) onClientRoomFull();
+        } else if (onClientNotice) {
+            onClientNotice(id, text);
         }
     };
     manager_.onClientLayerMessage = [this](const MessageHeader& h, NetReader& r) {

@@ -55,6 +55,8 @@ public:
     // --- client ---
     std::function<void()> onClientLostConnection;
     std::function<void()> onClientRoomFull;
+    // Any other notice the server sent before it closed this client: the game's reasons.
+    std::function<void(std::uint32_t id, const std::string& text)> onClientNotice;
     std::function<void(const std::string&)> onClientSceneChange;
 
     // Once a frame, after the manager's: reports an ordered scene once it is loaded.

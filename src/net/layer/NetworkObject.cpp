@@ -118,4 +118,17 @@ bool NetworkObject::SendRemoteCall(std::string_view name, const NetWriter& argum
     return true;
 }
 
+bool NetworkObject::SendRemoteCallTo(ConnectionId connection, std::string_view name,
+                                     const NetWriter& arguments) {
+    if (!server_) {
+        log() << "netlayer: remote call " << name << " raised where no server runs; not sent\n";
+        return false;
+    }
+    if (dirtyBits_ != 0 || layerDirty_) server_->SendStateUpdate(*this);
+    NetWriter message;
+    MessageHeader{MessageKind::RemoteCall, MessageIdOf(name), netId_}.Write(message);
+    message.WriteBytes(arguments.bytes());
+    return server_->SendToObserver(*this, connection, message.bytes());
+}
+
 }  // namespace netlayer

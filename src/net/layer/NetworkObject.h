@@ -100,6 +100,9 @@ public:
     // every client meets the call with the state the server had. Raised where no server runs,
     // it logs an error and sends nothing.
     bool SendRemoteCall(std::string_view name, const NetWriter& arguments = NetWriter());
+    // The same to one client only, if it has the object (what concerns that device alone).
+    bool SendRemoteCallTo(ConnectionId connection, std::string_view name,
+                          const NetWriter& arguments = NetWriter());
 
     // --- life on the network ---
     virtual void OnStartServer() {}

@@ -134,6 +134,13 @@ void NetworkServer::Offence(ConnectionId connection, std::string_view what) {
     }
 }
 
+void NetworkServer::CloseWithNotice(ConnectionId connection, std::string_view notice) {
+    if (!connections_.contains(connection) || IsLocal(connection)) return;
+    SendTo(connection, layer_messages::NoticeMessage(notice).bytes());
+    log() << "netlayer: connection " << connection << " closed: " << notice << '\n';
+    Disconnect(connection);
+}
+
 int NetworkServer::offences(ConnectionId connection) const {
     auto it = connections_.find(connection);
     return it == connections_.end() ? 0 : it->second.offences;
@@ -343,6 +350,13 @@ void NetworkServer::SendToObservers(NetworkObject& object, std::span<const std::
         if (c.local && !includeLocal) continue;
         if (c.observed.contains(object.netId_)) SendTo(connection, message);
     }
+}
+
+bool NetworkServer::SendToObserver(NetworkObject& object, ConnectionId connection,
+                                   std::span<const std::uint8_t> message) {
+    auto it = connections_.find(connection);
+    if (it == connections_.end() || !it->second.observed.contains(object.netId_)) return false;
+    return SendTo(connection, message);
 }
 
 void NetworkServer::Despawn(NetworkObject& object) {

@@ -82,6 +82,8 @@ public:
     bool SendTo(ConnectionId connection, std::span<const std::uint8_t> message);
     // Counts one offence against `connection` and closes it past the limit.
     void Offence(ConnectionId connection, std::string_view what);
+    // Closes a remote connection at once, telling it why first (a notice); never the host's own.
+    void CloseWithNotice(ConnectionId connection, std::string_view notice);
     // Offences counted against a connection so far (0 once it is gone), and against every
     // connection since the server started, the host's own client included.
     int offences(ConnectionId connection) const;
@@ -127,6 +129,8 @@ private:
     bool WithinBudget(Connection& connection);
     void SendToObservers(NetworkObject& object, std::span<const std::uint8_t> message,
                          bool includeLocal);
+    bool SendToObserver(NetworkObject& object, ConnectionId connection,
+                        std::span<const std::uint8_t> message);
     void ShowTo(ConnectionId connection, NetworkObject& object);
     void ShowAll(ConnectionId connection);
     void Forget(NetworkObject& object);
