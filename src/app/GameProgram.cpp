@@ -423,6 +423,14 @@ private:
             network["closedOutOfSync"] = match->closedOutOfSync();
             network["playerLeft"] = PlayerLeft(engine);
         }
+        // The match's result screen, once its title shows: the title and the lines under it.
+        if (engine::Node* title = engine.Find("/UI Root/NetworkGameoverMenu/Title");
+            title && title->activeInHierarchy() && title->text) {
+            network["result"] = title->text->text;
+            engine::Node* detail = engine.Find("/UI Root/NetworkGameoverMenu/Detail");
+            network["resultDetail"] =
+                detail && detail->activeInHierarchy() && detail->text ? detail->text->text : "";
+        }
         // The network menus as they stand: the screens up and the game room's names.
         if (engine::Node* menus = engine.Find("/UI Root/NetworkUI")) {
             nlohmann::json screens = nlohmann::json::array();

@@ -5,15 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <filesystem>
 #include <future>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/CommandLine.h"
+#include "app/PngFile.h"
+#include "app/support/EnglishStore.h"
 #include "app/support/GameProcess.h"
 #include "app/support/NetworkProcess.h"
 #include "net/DeviceModelName.h"
@@ -24,6 +29,7 @@
 namespace {
 
 using app_test::Board;
+using app_test::EnglishStore;
 using app_test::GameRun;
 using app_test::Join;
 using app_test::Ports;
@@ -269,6 +275,98 @@ TEST(NetworkBattleProgram, InTheWindowAProgramStartedAsHostOpensItsRoomAndPlaysT
     ASSERT_TRUE(own && mirror);
     EXPECT_GT((*own)["pieces"].get<int>(), 1);
     EXPECT_GT((*mirror)["pieces"].get<int>(), 1);
+}
+
+// The pixels of a screenshot of the 720 x 960 window that the network battle's panels take: the
+// pause panel's Resume button, and the result screen's title and button.
+struct Shot {
+    engine::Image image;
+    explicit Shot(const std::filesystem::path& file) {
+        auto read = ReadPng(file);
+        if (!read) throw std::runtime_error("cannot read " + file.string());
+        image = std::move(*read);
+    }
+    std::array<int, 3> At(int x, int y) const {
+        const std::uint32_t v = image.at(x, y);
+        return {int(v & 0xff), int((v >> 8) & 0xff), int((v >> 16) & 0xff)};
+    }
+    // A button's blue face.
+    bool Button(int x, int y) const {
+        const auto [r, g, b] = At(x, y);
+        return b > 150 && b > r + 60;
+    }
+    bool resumeButton() const { return Button(300, 427); }
+    bool resultButton() const { return Button(300, 495); }
+    // White pixels of the result's title.
+    int titlePixels() const {
+        int white = 0;
+        for (int y = 385; y <= 420; ++y)
+            for (int x = 240; x <= 480; ++x) {
+                const auto [r, g, b] = At(x, y);
+                white += r > 200 && g > 200 && b > 200 ? 1 : 0;
+            }
+        return white;
+    }
+};
+
+// The joiner leaves in the middle of the match (its run ends): on the host, in the window, the
+// match ends at once; the pause panel that said the match goes on is gone, and the result screen
+// says that the other device left.
+TEST(NetworkBattleProgram, InTheWindowTheHostSeesTheJoinerLeaveAndTheMatchEndAtOnce) {
+    REQUIRE_TEST_DISPLAY();
+    const Ports ports;
+    const auto dir = TestFolder("net-window-joiner-leaves");
+    const auto script =
+        WriteScript(dir, {"240 key Escape", "260 screenshot " + (dir / "paused.png").string(),
+                          "540 screenshot " + (dir / "left.png").string(), "541 quit"});
+    auto [host, joiner] =
+        RunPair(Join({"--host", "--autoplay", "5", "--script", script.string(), "--prefs",
+                      EnglishStore(dir).string()},
+                     ports.Arguments()),
+                Join({"--join-first", "--headless", "--autoplay", "5", "--seconds", "14"},
+                     ports.Arguments()),
+                "net-window-joiner-leaves", std::chrono::seconds(120));
+    ASSERT_EQ(host.exitCode, 0) << host.err;
+    ASSERT_EQ(joiner.exitCode, 0) << joiner.err;
+    const nlohmann::json h = nlohmann::json::parse(host.out);
+    EXPECT_EQ(h["scene"], "NetworkBattle") << host.out;
+    EXPECT_TRUE(h["over"].get<bool>());
+    EXPECT_TRUE(h["winner"].is_null());
+    EXPECT_TRUE(h["network"]["playerLeft"].get<bool>());
+    EXPECT_EQ(h["network"]["result"], "Opponent Left") << host.out;
+    EXPECT_EQ(h["network"]["resultDetail"], "The other device has left the match.");
+    const Shot paused(dir / "paused.png"), left(dir / "left.png");
+    EXPECT_TRUE(paused.resumeButton()) << "the pause panel is up while the match goes on";
+    EXPECT_LT(paused.titlePixels(), 100);
+    EXPECT_FALSE(left.resumeButton()) << "the pause panel went with the match";
+    EXPECT_TRUE(left.resultButton());
+    EXPECT_GT(left.titlePixels(), 300) << "the result's title";
+}
+
+// The host leaves (its run ends): the joiner's match ends at once with the same screen, whose
+// button leads to the main menu, where the lost-connection screen follows.
+TEST(NetworkBattleProgram, InTheWindowTheJoinerSeesTheHostLeaveThenTheLostConnection) {
+    REQUIRE_TEST_DISPLAY();
+    const Ports ports;
+    const auto dir = TestFolder("net-window-host-leaves");
+    const auto script =
+        WriteScript(dir, {"420 screenshot " + (dir / "left.png").string(), "425 click 300 495",
+                          "470 screenshot " + (dir / "menu.png").string(), "471 quit"});
+    auto [host, joiner] = RunPair(
+        Join({"--host", "--headless", "--autoplay", "5", "--seconds", "10"}, ports.Arguments()),
+        Join({"--join-first", "--autoplay", "5", "--script", script.string(), "--prefs",
+              EnglishStore(dir).string()},
+             ports.Arguments()),
+        "net-window-host-leaves", std::chrono::seconds(120));
+    ASSERT_EQ(host.exitCode, 0) << host.err;
+    ASSERT_EQ(joiner.exitCode, 0) << joiner.err;
+    const nlohmann::json j = nlohmann::json::parse(joiner.out);
+    EXPECT_EQ(j["scene"], "MainMenu") << joiner.out;
+    EXPECT_EQ(j["network"]["screens"], nlohmann::json::array({"Disconnected"})) << joiner.out;
+    const Shot left(dir / "left.png"), menu(dir / "menu.png");
+    EXPECT_TRUE(left.resultButton());
+    EXPECT_GT(left.titlePixels(), 300) << "the result's title";
+    EXPECT_FALSE(menu.resultButton());
 }
 
 }  // namespace
