@@ -20,8 +20,8 @@ class ComputerControl final : public engine::Component, public PlacementSearch {
 public:
     static constexpr float demoSpeed = 0.033333335f;
     // Where answers come later: how long in all a sent step is waited for when its answer is not
-    // back after the board's answer wait (a link that gathers messages into a few packets a
-    // second). A refused step is never answered; the loop goes on after this.
+    // back after the board's answer wait (a slow link, or one that lost the packet and sends it
+    // again). A refused step is never answered; the loop goes on after this.
     static constexpr float answerLimit = 0.6f;
 
     enum class AI_Action_Type { None = 0, Move = 1 };

@@ -375,6 +375,12 @@ const std::vector<CommandLine::Section>& CommandLine::Options() {
               Decimal("F", &CommandLine::networkSpeed, 100, "a factor",
                       "a factor above 0 (at most 100)"),
               "a headless run on the network keeps to F times real time (default 1)"},
+             {"--stop-at",
+              Decimal("S", &CommandLine::stopAt, maxSeconds, "a number of seconds",
+                      "a number of seconds above 0 (at most 86400)"),
+              "in a headless network run, this device's board stops after S seconds of game "
+              "time as at the end of a match, and the run ends once the last messages are in "
+              "(to compare both devices' boards when no board has topped out)"},
          }},
         {"Developers",
          {
@@ -482,10 +488,15 @@ CommandLine CommandLine::Parse(const std::vector<std::string_view>& arguments) {
             "--host, --join or --join-first");
     }
     if (result.headless && result.frames == 0 && result.seconds == 0 && result.script.empty() &&
-        !result.untilOver && result.replay.empty()) {
+        !result.untilOver && result.replay.empty() && result.stopAt == 0) {
         return fail(
-            "option --headless needs --frames, --seconds or --script (or --until-over or "
-            "--replay), to know when to end");
+            "option --headless needs --frames, --seconds or --script (or --until-over, "
+            "--stop-at or --replay), to know when to end");
+    }
+    if (result.stopAt > 0 && (!result.headless || !result.startsNetwork())) {
+        return fail(
+            "option --stop-at is for a headless network run (--headless with --host, "
+            "--join or --join-first)");
     }
     if (result.headless && result.capture) {
         return fail("option --capture needs the window; it cannot be used with --headless");

@@ -77,6 +77,9 @@ public:
     // A headless run that uses the network keeps to this many times real time (the other
     // device runs in real time too).
     double networkSpeed = 1;
+    // A network run's own board stops at this much game time, as at a match's end (no moves or
+    // falls of its own any more), and the run ends once the last messages are in; 0 = never.
+    double stopAt = 0;
     bool startsNetwork() const { return host || join || joinFirst; }
     // The developer's picture makers on the started scene: "c" saves the screen, "s" the main
     // camera's view with a transparent background.

@@ -422,6 +422,12 @@ private:
             network["resyncs"] = match->resyncs;
             network["closedOutOfSync"] = match->closedOutOfSync();
             network["playerLeft"] = PlayerLeft(engine);
+            // Frames from a move of this device's own board to the server's call for it: how
+            // many moves took each count.
+            nlohmann::json answers = nlohmann::json::object();
+            for (const auto& [frames, moves] : match->answerFrames)
+                answers[std::to_string(frames)] = moves;
+            network["answerFrames"] = std::move(answers);
         }
         // The match's result screen, once its title shows: the title and the lines under it.
         if (engine::Node* title = engine.Find("/UI Root/NetworkGameoverMenu/Title");
@@ -599,7 +605,14 @@ private:
             engine.Step();
             MeasureNetwork(engine);
             if (!goOn) break;
-            if (line_.untilOver && MatchOver(engine)) {
+            // Stopped here by --stop-at: the own board sends nothing more, and the run ends
+            // like one whose match is over, once the last messages are in.
+            if (line_.stopAt > 0 && engine.time() >= line_.stopAt) {
+                if (NetPlayerManager* match = NetPlayerManager::share(engine))
+                    match->HoldOwnBoard();
+            }
+            const bool stopped = line_.stopAt > 0 && engine.time() >= line_.stopAt;
+            if ((line_.untilOver && MatchOver(engine)) || stopped) {
                 if (!sent_) break;
                 if (overAt < 0) {
                     overAt = engine.frame();

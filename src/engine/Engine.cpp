@@ -157,17 +157,19 @@ void Engine::Step() {
     routines_.ResumeDue(frame_);
     EndPhase();
     routines_.Reap();
+    if (!networkStepHooks_.empty()) {
+        BeginPhase(StepPhase::Network);
+        RunHooks(networkStepHooks_);
+        EndPhase();
+        routines_.Reap();
+    }
     tweens_.Advance();
     if (renderer_) renderer_->Draw(*this);
     BeginPhase(StepPhase::EndOfFrame);
     routines_.ResumeEndOfFrame();
     EndPhase();
     routines_.Reap();
-    // By index: a hook may add or remove hooks.
-    for (std::size_t i = 0; i < frameEndHooks_.size(); ++i) {
-        const std::function<void()> hook = frameEndHooks_[i].second;
-        hook();
-    }
+    RunHooks(frameEndHooks_);
     routines_.Reap();
     RemoveDestroyed();
     if (!pendingScene_.empty()) ChangeScene();
@@ -183,14 +185,27 @@ void Engine::AfterFrame(std::function<void()> task) {
     afterFrame_.push_back(std::move(task));
 }
 
-std::uint64_t Engine::AddFrameEndHook(std::function<void()> hook) {
-    const std::uint64_t id = nextFrameEndHook_++;
-    frameEndHooks_.emplace_back(id, std::move(hook));
-    return id;
+std::uint64_t Engine::AddNetworkStepHook(std::function<void()> hook) {
+    networkStepHooks_.emplace_back(nextHook_, std::move(hook));
+    return nextHook_++;
 }
 
-void Engine::RemoveFrameEndHook(std::uint64_t id) {
-    std::erase_if(frameEndHooks_, [id](const auto& entry) { return entry.first == id; });
+std::uint64_t Engine::AddFrameEndHook(std::function<void()> hook) {
+    frameEndHooks_.emplace_back(nextHook_, std::move(hook));
+    return nextHook_++;
+}
+
+void Engine::RemoveFrameHook(std::uint64_t id) {
+    auto matches = [id](const auto& entry) { return entry.first == id; };
+    std::erase_if(networkStepHooks_, matches);
+    std::erase_if(frameEndHooks_, matches);
+}
+
+void Engine::RunHooks(const Hooks& hooks) {
+    for (std::size_t i = 0; i < hooks.size(); ++i) {
+        const std::function<void()> hook = hooks[i].second;
+        hook();
+    }
 }
 
 void Engine::Redraw() {

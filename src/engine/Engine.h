@@ -103,11 +103,15 @@ public:
     // Runs `task` once this frame has ended, after any scene change: work that replaces the
     // scene from inside it (a replay chosen in a menu loads its scene at once).
     void AfterFrame(std::function<void()> task);
+    // Runs `hook` in every frame's network step (StepPhase::Network), after the routines and
+    // before the frame is drawn, until it is removed by the number this answers: what the
+    // frame's own server answered reaches the boards in time to be drawn.
+    std::uint64_t AddNetworkStepHook(std::function<void()> hook);
     // Runs `hook` at the end of every frame, after the routines that wait for the end of the
-    // frame and before destroyed nodes go (the network's step that sends what the frame raised),
-    // until it is removed by the number this answers.
+    // frame and before destroyed nodes go (the network's step that sends what the frame raised).
     std::uint64_t AddFrameEndHook(std::function<void()> hook);
-    void RemoveFrameEndHook(std::uint64_t id);
+    // Removes a hook of either kind.
+    void RemoveFrameHook(std::uint64_t id);
 
     // --- services ---
     RoutineScheduler& routines() { return routines_; }
@@ -232,8 +236,12 @@ private:
     std::string sceneName_;
     std::string pendingScene_;
     std::vector<std::function<void()>> afterFrame_;
-    std::vector<std::pair<std::uint64_t, std::function<void()>>> frameEndHooks_;
-    std::uint64_t nextFrameEndHook_ = 1;
+    using Hooks = std::vector<std::pair<std::uint64_t, std::function<void()>>>;
+    // By index: a hook may add or remove hooks.
+    static void RunHooks(const Hooks& hooks);
+    Hooks networkStepHooks_;
+    Hooks frameEndHooks_;
+    std::uint64_t nextHook_ = 1;
     bool quitRequested_ = false;
     std::unordered_map<std::type_index, SharedEntry> shared_;
 };

@@ -16,7 +16,10 @@ enum class StepPhase : std::uint8_t {
     Routines = 1,
     EndOfFrame = 2,
     Start = 3,
-    Other = 4
+    Other = 4,
+    // The network's step after the routines, before the frame is drawn: what this device's
+    // own server answered in the frame reaches its boards (engine hooks, not components).
+    Network = 5
 };
 
 struct StepPosition {

@@ -53,7 +53,9 @@ void GameNetworkControl::MakeLayer() {
     settings.clock = [&engine] { return engine.frame(); };
     settings.log = settings_.log ? settings_.log : &engine.diagnostics();
     manager_ = std::make_unique<netlayer::NetworkManager>(settings);
-    // What the frame raised (moves, the fall, the server's answers) leaves at its end.
+    // The host's own moves meet its board before the frame is drawn; what the frame raised
+    // (moves, the fall, the server's answers) leaves at its end.
+    networkStepHook_ = engine.AddNetworkStepHook([this] { manager_->HearOwnServer(); });
     frameEndHook_ = engine.AddFrameEndHook([this] { manager_->Flush(); });
     lobby_ = std::make_unique<netlayer::NetworkLobby>(*manager_);
     lobby_->lobbyPlayerType = lobbyRecordType;
@@ -155,7 +157,8 @@ void GameNetworkControl::CloseIdleJoiners() {
 }
 
 void GameNetworkControl::OnDestroy() {
-    engine().RemoveFrameEndHook(frameEndHook_);
+    engine().RemoveFrameHook(networkStepHook_);
+    engine().RemoveFrameHook(frameEndHook_);
     if (manager_) manager_->Stop();
     if (engine().GetShared<GameNetworkControl>() == this)
         engine().SetShared<GameNetworkControl>(nullptr);

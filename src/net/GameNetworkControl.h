@@ -104,5 +104,6 @@ private:
     Settings settings_;
     std::unique_ptr<netlayer::NetworkManager> manager_;
     std::unique_ptr<netlayer::NetworkLobby> lobby_;
+    std::uint64_t networkStepHook_ = 0;
     std::uint64_t frameEndHook_ = 0;
 };

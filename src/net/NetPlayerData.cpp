@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "board/BlockBaseClass.h"
 #include "board/BoardController.h"
 #include "board/BoardStateTransfer.h"
 #include "board/GameStateManager.h"
@@ -190,8 +191,14 @@ void NetPlayerData::RunPendingOperations() {
             }
             if (beforeBoardOperation) beforeBoardOperation(*board);
             syncCheck_.BeforeOperation(*board);
+            const BlockBaseClass* block = board->activeBlock();
             board->Apply(call.operation);
             syncCheck_.AfterOperation(*board);
+            if (board != own) continue;
+            MeasureAnswer(call.operation.kind);
+            // The block has docked: what was sent for it and not yet answered was sent too late
+            // (the server dropped it, or moved the next block with it), and is not measured.
+            if (block && !board->activeBlock()) sentMoves_.clear();
         }
     }
 }
@@ -353,37 +360,59 @@ void NetPlayerData::CmdRemoteAutoMoveDown() {
 }
 
 void NetPlayerData::CmdMoveLeft() {
-    SendControl(battle_messages::CmdMoveLeft);
+    SendMove(BoardOperation::Kind::MoveLeft, battle_messages::CmdMoveLeft);
 }
 
 void NetPlayerData::CmdMoveRight() {
-    SendControl(battle_messages::CmdMoveRight);
+    SendMove(BoardOperation::Kind::MoveRight, battle_messages::CmdMoveRight);
 }
 
 void NetPlayerData::CmdRotateLeft() {
-    SendControl(battle_messages::CmdRotateLeft);
+    SendMove(BoardOperation::Kind::RotateLeft, battle_messages::CmdRotateLeft);
 }
 
 void NetPlayerData::CmdRotateRight() {
-    SendControl(battle_messages::CmdRotateRight);
+    SendMove(BoardOperation::Kind::RotateRight, battle_messages::CmdRotateRight);
 }
 
 void NetPlayerData::CmdMoveDown() {
-    SendControl(battle_messages::CmdMoveDown);
+    SendMove(BoardOperation::Kind::MoveDown, battle_messages::CmdMoveDown);
 }
 
 void NetPlayerData::CmdDocking() {
-    SendControl(battle_messages::CmdDocking);
+    SendMove(BoardOperation::Kind::Docking, battle_messages::CmdDocking);
 }
 
 void NetPlayerData::CmdSwapHoldItem(int number) {
-    SendControl(battle_messages::CmdSwapHoldItem, number);
+    SendMove(BoardOperation::Kind::RemoteHold, battle_messages::CmdSwapHoldItem, number);
 }
 
 bool NetPlayerData::matchOverHere() const {
     // Once a board has topped out here the match has ended here, and the result is on screen.
     const GameStateManager* state = mainBoard ? mainBoard->state : nullptr;
-    return state && state->isGameover;
+    return (state && state->isGameover) || (netManager && netManager->ownBoardHeld());
+}
+
+void NetPlayerData::MoveSent(BoardOperation::Kind kind) {
+    // A bound on what waits: answers of a link that has gone never come.
+    if (sentMoves_.size() >= maxPendingOperations) sentMoves_.pop_front();
+    sentMoves_.push_back({kind, engine().frame()});
+}
+
+void NetPlayerData::MeasureAnswer(BoardOperation::Kind kind) {
+    using Kind = BoardOperation::Kind;
+    // Falls and attacks are no moves of the player's.
+    const bool move = kind == Kind::MoveLeft || kind == Kind::MoveRight ||
+                      kind == Kind::RotateLeft || kind == Kind::RotateRight ||
+                      kind == Kind::MoveDown || kind == Kind::Docking || kind == Kind::RemoteHold;
+    if (!move || sentMoves_.empty()) return;
+    const bool other = sentMoves_.front().kind != kind;
+    while (!sentMoves_.empty() && sentMoves_.front().kind != kind)
+        sentMoves_.pop_front();
+    if (sentMoves_.empty()) return;
+    const std::int64_t frames = engine().frame() - sentMoves_.front().frame;
+    sentMoves_.pop_front();
+    if (!other && netManager) ++netManager->answerFrames[int(frames)];
 }
 
 // --- garbage-row patterns ---

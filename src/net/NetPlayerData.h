@@ -176,10 +176,22 @@ private:
     // The own board's moves and falls go out unless the match has ended on this device: the own
     // board stops then, so both devices' copies of it come to rest alike.
     template <typename... Args>
-    void SendControl(const netlayer::CommandDeclaration<Args...>& command,
+    bool SendControl(const netlayer::CommandDeclaration<Args...>& command,
                      const typename Args::Value&... values) {
-        if (!matchOverHere()) SendCommand(command, values...);
+        return !matchOverHere() && SendCommand(command, values...);
     }
+    // A move of the player's (a step, a turn, a drop, a hold), which the board meets as an
+    // operation of `kind` when the server's call comes back: the frames between are measured.
+    template <typename... Args>
+    void SendMove(BoardOperation::Kind kind, const netlayer::CommandDeclaration<Args...>& command,
+                  const typename Args::Value&... values) {
+        if (SendControl(command, values...)) MoveSent(kind);
+    }
+    void MoveSent(BoardOperation::Kind kind);
+    // The own board met an operation of `kind` from the server: the answer to the oldest move
+    // of that kind still waiting, unless moves of other kinds wait before it (the server
+    // dropped those, and which of two moves of one kind this answers cannot be told).
+    void MeasureAnswer(BoardOperation::Kind kind);
     bool matchOverHere() const;
     void Bind(BoardController& board, bool local);
     void Unbind();
@@ -207,6 +219,11 @@ private:
     engine::Ref<BoardController> boundBoard_;
     engine::Ref<NetPlayerManager> boundManager_;
     engine::Ref<NetworkBoard> boundNetworkBoard_;
+    struct SentMove {
+        BoardOperation::Kind kind;
+        std::int64_t frame = 0;
+    };
+    std::deque<SentMove> sentMoves_;  // the own player's moves not yet answered
     bool loggedOut_ = false;
     bool destroying_ = false;
     BoardSyncCheck syncCheck_{*this};

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -129,6 +130,15 @@ public:
     int syncChecks = 0;
     int resyncs = 0;
 
+    // --- this device's own board stopped ---
+    // Stops this device's own board as at the end of a match: it sends no more moves or falls,
+    // and the calls still coming go on meeting both copies.
+    void HoldOwnBoard() { ownBoardHeld_ = true; }
+    bool ownBoardHeld() const { return ownBoardHeld_; }
+    // Frames from a move of this device's own board leaving as a command to the server's call
+    // for it meeting the board, and how many moves took so many (see NetPlayerData).
+    std::map<int, int> answerFrames;
+
     // --- a player gone ---
     // A player left the match on this device while it ran: no board can end it any more, so it
     // ends here at once, with no result, and `onPlayerLeft` is told whether this device was the
@@ -176,5 +186,6 @@ private:
     std::optional<OutOfSync> outOfSync_;
     bool closedOutOfSync_ = false;
     bool playerLeft_ = false;
+    bool ownBoardHeld_ = false;
     bool thisDeviceLeaves_ = false;
 };

@@ -202,7 +202,7 @@ void ReplayRecorder::Finish() {
     if (finished_) return;
     finished_ = true;
     engine().RemoveStepObserver(this);
-    engine().RemoveFrameEndHook(frameEndHook_);
+    engine().RemoveFrameHook(frameEndHook_);
     if (NetPlayerManager* match = NetPlayerManager::share(engine())) match->onInput = nullptr;
     for (const engine::Ref<BoardController>& board : boards_) {
         if (BoardController* b = board.get()) {

@@ -27,7 +27,7 @@ public:
     // engine's replay library does not record; when a replay plays, the random source is set to
     // the replay's start here instead.
     // `inMemoryAnyway`: the game is recorded even when no file is to be written, so that what
-    // went wrong can be saved with it (a network match found out of sync).
+    // went wrong can be saved with it (a network match in which a copy went astray).
     static ReplayRecorder* Begin(engine::Engine& engine, std::string_view mode,
                                  bool inMemoryAnyway = false);
     // The recorder of the engine's running scene, if it records.

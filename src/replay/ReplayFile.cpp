@@ -13,7 +13,7 @@ namespace {
 constexpr std::uint8_t kOperationTag = 1;
 constexpr std::uint8_t kCheckTag = 2;
 constexpr std::uint8_t kEndTag = 3;
-constexpr std::uint8_t kLastPhase = std::uint8_t(Phase::Other);
+constexpr std::uint8_t kLastPhase = std::uint8_t(Phase::Network);
 
 class Writer {
 public:

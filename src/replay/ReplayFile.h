@@ -36,7 +36,14 @@ inline constexpr std::size_t maxRecords = 20'000'000;
 // Where in its frame an operation was applied: playback applies it at the same point between
 // the board's own timed steps.
 // The values are the engine's step phases (engine/StepOrder.h); Other: between two frames.
-enum class Phase : std::uint8_t { Update = 0, Routines = 1, EndOfFrame = 2, Start = 3, Other = 4 };
+enum class Phase : std::uint8_t {
+    Update = 0,
+    Routines = 1,
+    EndOfFrame = 2,
+    Start = 3,
+    Other = 4,
+    Network = 5
+};
 
 struct Operation {
     std::int64_t frame = 0;

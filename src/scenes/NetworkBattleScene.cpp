@@ -59,7 +59,7 @@ NetworkGameoverMenu& BuildResultScreen(engine::Engine& engine, Node& uiRoot,
     title.SetActive(false);
     menu.title = &title;
 
-    // What a match stopped out of sync says under its title.
+    // How a match that ended otherwise than by a board topping out ended, under its title.
     Node& detail = engine.CreateNode("Detail", &screen);
     detail.localPosition = {0, 10, 0};
     detail.text = engine::Text{"", LanguageFont(engine), 22, {1, 1, 1, 1}};
@@ -108,7 +108,8 @@ std::optional<int>& AutoplayLevel(engine::Engine& engine) {
 }
 
 void Build(engine::Engine& engine) {
-    // Every match is recorded, if only in memory: a match found out of sync is saved with it.
+    // Every match is recorded, if only in memory: a match in which a copy went astray is saved
+    // with it.
     ReplayRecorder::Begin(engine, network_replay::mode, true);
     classic_mode::PrepareArtwork(engine);
     engine::Camera& camera = classic_mode::BuildBoardCamera(engine);

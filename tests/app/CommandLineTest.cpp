@@ -258,6 +258,7 @@ const std::map<std::string, Sample> samples = {
     {"--broadcast-port", {"30000"}},
     {"--net-port", {"30001"}},
     {"--net-speed", {"2"}},
+    {"--stop-at", {"30", {"--headless", "--host", "--seconds", "60"}}},
     {"--capture", {""}},
     {"--timing", {""}},
     {"--help", {""}},

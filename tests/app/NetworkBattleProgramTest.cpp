@@ -58,6 +58,10 @@ TEST(NetworkBattleCommandLine, OptionsAreReadAndCheckedWithAReason) {
         {{"--net-speed", "0"}, false, "above 0"},
         {{"--net-speed", "101"}, false, "above 0"},
         {{"--host=yes"}, false, "takes no value"},
+        {{"--host", "--headless", "--stop-at", "30"}, true, ""},
+        {{"--host", "--headless", "--stop-at", "0"}, false, "above 0"},
+        {{"--host", "--stop-at", "30"}, false, "for a headless network run"},
+        {{"--headless", "--stop-at", "30"}, false, "for a headless network run"},
     };
     for (const Case& c : cases) {
         const CommandLine line = CommandLine::Parse(c.arguments);
@@ -129,12 +133,14 @@ TEST(NetworkBattleProgram, TwoHeadlessComputerPlayersFindEachOtherPlayToTheEndAn
     EXPECT_GT(h["network"]["matchBytesSent"].get<std::uint64_t>(), 0u);
     EXPECT_GT(j["network"]["matchBytesSent"].get<std::uint64_t>(), 0u);
     // The joiner reported the boards all along, the host compared, and nothing differed.
-    for (const nlohmann::json* s : {&h, &j})
+    for (const nlohmann::json* s : {&h, &j}) {
         EXPECT_FALSE((*s)["network"]["outOfSync"].get<bool>()) << s->dump();
+        EXPECT_EQ((*s)["network"]["resyncs"], 0);
+    }
     EXPECT_GT(j["network"]["syncReportsSent"].get<int>(), 20);
     EXPECT_GT(h["network"]["syncChecks"].get<int>(), 20);
-    EXPECT_EQ(host.err.find("out of sync"), std::string::npos) << host.err;
-    EXPECT_EQ(joiner.err.find("out of sync"), std::string::npos) << joiner.err;
+    EXPECT_EQ(host.err.find("differed"), std::string::npos) << host.err;
+    EXPECT_EQ(joiner.err.find("differed"), std::string::npos) << joiner.err;
     // Both replays play back, with no network, to the boards the devices ended with.
     std::vector<nlohmann::json> played;
     for (const std::string& file : {hostReplay, joinerReplay}) {
@@ -167,6 +173,44 @@ TEST(NetworkBattleProgram, TwoHeadlessComputerPlayersFindEachOtherPlayToTheEndAn
 
 // A host that leaves in the middle of the match: the joiner's board cannot move without its
 // server, so its run to the end of the match ends there instead of at its time cap.
+// Both devices stop their own boards at one time of a match that no board ends: the calls still
+// on their way arrive before either leaves, and the copies end alike. Each device's moves are
+// answered within a frame or two on loopback.
+TEST(NetworkBattleProgram, TwoProgramsStoppedAtOneTimeEndWithTheSameBoards) {
+    const Ports ports;
+    const std::vector<std::string> common =
+        Join(ports.Arguments(), {"--headless", "--autoplay", "5", "--stop-at", "30", "--seconds",
+                                 "200", "--net-speed", "3"});
+    auto [host, joiner] = RunPair(Join({"--host", "--seed", "1"}, common),
+                                  Join({"--join-first", "--seed", "2"}, common), "net-stop-at",
+                                  std::chrono::seconds(120));
+    ASSERT_EQ(host.exitCode, 0) << host.err;
+    ASSERT_EQ(joiner.exitCode, 0) << joiner.err;
+    const nlohmann::json h = nlohmann::json::parse(host.out), j = nlohmann::json::parse(joiner.out);
+    const auto* hostOwn = Board(h, "/MainBoard/PlayerBoard");
+    const auto* hostMirror = Board(h, "/OtherBoard/OtherBoard");
+    const auto* joinerOwn = Board(j, "/MainBoard/PlayerBoard");
+    const auto* joinerMirror = Board(j, "/OtherBoard/OtherBoard");
+    ASSERT_TRUE(hostOwn && hostMirror && joinerOwn && joinerMirror);
+    EXPECT_GT((*hostOwn)["pieces"].get<int>(), 3);
+    EXPECT_GT((*joinerOwn)["pieces"].get<int>(), 3);
+    EXPECT_EQ((*hostOwn)["hash"], (*joinerMirror)["hash"]);
+    EXPECT_EQ((*joinerOwn)["hash"], (*hostMirror)["hash"]);
+    EXPECT_FALSE(h["network"]["outOfSync"].get<bool>());
+    EXPECT_GT(h["network"]["syncChecks"].get<int>(), 10);
+    // The host's own moves are answered in their frame; the joiner's a frame or two later (all
+    // but a few a busy machine holds up).
+    for (const auto& [frames, moves] : h["network"]["answerFrames"].items())
+        EXPECT_EQ(frames, "0") << moves;
+    int joinerMoves = 0, withinTwo = 0;
+    for (const auto& [frames, moves] : j["network"]["answerFrames"].items()) {
+        joinerMoves += moves.get<int>();
+        if (std::stoi(frames) <= 2) withinTwo += moves.get<int>();
+    }
+    EXPECT_GT(joinerMoves, 20);
+    EXPECT_GE(withinTwo * 10, joinerMoves * 9) << j["network"]["answerFrames"];
+}
+
 TEST(NetworkBattleProgram, AJoinerWhoseHostLeftDuringTheMatchEndsItsRunUntilOver) {
     const Ports ports;
     const std::vector<std::string> common = Join(

@@ -22,6 +22,8 @@ std::string Name(StepPhase phase) {
             return "end";
         case StepPhase::Start:
             return "start";
+        case StepPhase::Network:
+            return "network";
         case StepPhase::Other:
             break;
     }

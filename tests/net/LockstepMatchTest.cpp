@@ -260,8 +260,8 @@ int PiecesOf(const BoardController& board) {
     return board.side ? board.side->currentBlockIndexID - int(board.side->nextBlockInfo.size()) : 0;
 }
 
-// Over a link that gathers messages into a few packets a second (ENet's sends 200 ms apart),
-// an answer takes several frames. The joiner's computer waits for the answer to the step it
+// Over a link that gathers messages into a few packets a second (as this game's once did, and a
+// slow link still may), an answer takes several frames. The joiner's computer waits for the answer to the step it
 // sent instead of reading its block after the fixed answer wait, sending the step again and
 // overshooting, so it keeps placing blocks, if not at the pace of the host's, whose steps the
 // server applies at once.

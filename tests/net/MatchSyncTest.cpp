@@ -134,6 +134,8 @@ TEST(MatchSync, ACopyChangedOnOneDeviceIsFoundSavedAndSetRightAndTheMatchGoesOn)
             found = match.host.engine().frame();
             tell(o);
         };
+        // Changed while settled, so that no row check or push of the board's own rewrites it.
+        ASSERT_TRUE(match.StepUntil([&] { return board->isSettled(); }));
         change.apply(*board);
         const std::int64_t changed = match.host.engine().frame();
         ASSERT_TRUE(match.StepUntil(
@@ -290,7 +292,7 @@ TEST(MatchSync, AJoinerThatKeepsLyingIsClosedAndLoses) {
     ASSERT_TRUE(match.StepUntil([&] { return match.joiner.match()->closedOutOfSync(); }, 600));
     // Three pushes of the board that closed it, and up to as many of the other.
     EXPECT_GE(match.host.match()->resyncs, battle_messages::pushesInARow);
-    EXPECT_LT(match.host.match()->resyncs, 2 * battle_messages::pushesInARow);
+    EXPECT_LE(match.host.match()->resyncs, 2 * battle_messages::pushesInARow);
     EXPECT_GT(liar->lies, battle_messages::pushesInARow);
     match.Step(60);
     EXPECT_TRUE(match.joiner.state()->isGameover);

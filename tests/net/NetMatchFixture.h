@@ -56,7 +56,7 @@ struct DeviceOptions {
     bool hasMainBoard = true;  // false: this device's own player object never finds its board
     bool overEnet = false;     // ENet on loopback instead of the in-memory network
     // The game's own play scene (network_battle::Build: its result screen, its recording, its
-    // handling of a match out of sync) instead of the plain one below; a computer of this level
+    // handling of copies that differ) instead of the plain one below; a computer of this level
     // plays this device's board.
     bool gameScene = false;
     int autoplayLevel = 5;

@@ -79,7 +79,7 @@ public:
     void Awake() override {
         hook_ = engine().AddFrameEndHook([this] { manager_.Flush(); });
     }
-    void OnDestroy() override { engine().RemoveFrameEndHook(hook_); }
+    void OnDestroy() override { engine().RemoveFrameHook(hook_); }
     void Update() override {
         manager_.Service();
         lobby_.Service();

@@ -156,6 +156,10 @@ TEST(NetworkReplay, AJoinerThatTookTheServersCopyPlaysItsMatchBackExactly) {
     ReplayLibrary::share(match.joiner.engine()).nextFile = file;
     ASSERT_TRUE(match.Start()) << match.host.log() << match.joiner.log();
     match.Step(200);
+    // Changed while settled, so that no row check or push of the board's own rewrites it.
+    ASSERT_TRUE(match.StepUntil([&] {
+        return match.host.mainBoard()->isSettled() && match.host.otherBoard()->isSettled();
+    }));
     match.host.mainBoard()->boardElement[0] ^= 1 << 5;
     match.host.otherBoard()->sideScore->score += 11;
     ASSERT_TRUE(match.StepUntil([&] { return match.joiner.match()->resyncs == 2; }, 120));

@@ -119,6 +119,14 @@ void NetworkManager::Service() {
     if (stopRequested_) TearDown();
 }
 
+void NetworkManager::HearOwnServer() {
+    if (!client_ || !client_->isLocal() || stopRequested_) return;
+    servicing_ = true;
+    client_->Flush();
+    servicing_ = false;
+    if (stopRequested_) TearDown();
+}
+
 void NetworkManager::Flush() {
     servicing_ = true;
     // The host's own client first: what it hears may raise commands, whose answers leave too.

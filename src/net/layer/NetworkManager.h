@@ -42,6 +42,9 @@ public:
     // for the next one.
     void Service();
     void Flush();
+    // Between the two, before the frame is drawn: the host's own client hears what its server
+    // sent in the frame so far (its own moves), so that they show in the frame they were made.
+    void HearOwnServer();
 
     bool isNetworkActive() const { return server_ || client_; }
     NetworkServer* server() const { return server_.get(); }
