@@ -6,8 +6,8 @@
 // would let a peer say the same thing in ways the rest of the game does not expect.
 //
 // Input: a byte choosing the decoder (its index modulo their count, in the order of Decoders()
-// below: the declarations of BattleMessages.h, the lobby's, the header, the states, then the
-// server's copy of a board), then
+// below: the declarations of BattleMessages.h, the lobby's, the header, the states, the server's
+// copy of a board, then the ENet link's packet), then
 // the bytes of the message's arguments (or the header, or the state), as long as the fuzzer makes
 // them.
 //
@@ -41,6 +41,7 @@
 #include "net/GameRoomData.h"
 #include "net/NetPlayerData.h"
 #include "net/NetPlayerManager.h"
+#include "net/layer/EnetTransport.h"
 #include "net/layer/LayerMessages.h"
 #include "net/layer/LobbyPlayer.h"
 #include "net/layer/MessageArguments.h"
@@ -284,6 +285,27 @@ std::vector<Decoder> MakeDecoders() {
                        copy->Write(again);
                        if (!Same(again.bytes(), b))
                            Fault("RpcTakeBoardState", "accepted bytes that write back otherwise");
+                       return true;
+                   }});
+    // A packet of the ENet link: the messages of one frame to a peer, each after its length.
+    all.push_back({"EnetTransport packet", [](Bytes b) {
+                       std::vector<netlayer::TransportEvent> events;
+                       if (!netlayer::EnetTransport::Unpack(b, 1, events)) {
+                           if (!events.empty())
+                               Fault("EnetTransport packet", "refused, yet handed messages over");
+                           return false;
+                       }
+                       std::vector<std::vector<std::uint8_t>> messages;
+                       for (const netlayer::TransportEvent& event : events) {
+                           if (event.data.size() > netlayer::kMaxMessageBytes)
+                               Fault("EnetTransport packet", "accepted a message past the limit");
+                           messages.push_back(event.data);
+                       }
+                       netlayer::NetWriter again;
+                       netlayer::EnetTransport::Pack(messages, again);
+                       if (!Same(again.bytes(), b))
+                           Fault("EnetTransport packet",
+                                 "accepted bytes that write back otherwise");
                        return true;
                    }});
     return all;

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "net/layer/NetLimits.h"
+#include "net/layer/NetReader.h"
 
 namespace netlayer {
 
@@ -32,27 +33,6 @@ void ReleaseEnet() {
 
 ConnectionId IdOf(ENetPeer* peer) {
     return static_cast<ConnectionId>(reinterpret_cast<std::uintptr_t>(peer->data));
-}
-
-void PutPacked(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    while (value >= 0x80) {
-        out.push_back(std::uint8_t(value | 0x80));
-        value >>= 7;
-    }
-    out.push_back(std::uint8_t(value));
-}
-
-// Reads what PutPacked wrote; false past the end or for more than 32 bits.
-bool GetPacked(const std::uint8_t*& at, const std::uint8_t* end, std::uint32_t& value) {
-    value = 0;
-    for (int shift = 0; shift < 35; shift += 7) {
-        if (at == end) return false;
-        const std::uint8_t byte = *at++;
-        if (shift == 28 && (byte & 0x70) != 0) return false;
-        value |= std::uint32_t(byte & 0x7f) << shift;
-        if (!(byte & 0x80)) return true;
-    }
-    return false;
 }
 
 }  // namespace
@@ -145,9 +125,9 @@ bool EnetTransport::Send(ConnectionId connection, std::span<const std::uint8_t> 
     Link& link = it->second;
     if (message.size() > kMaxMessageBytes) return false;
     // A frame's packet stays within ENet's limit: what would pass it goes in a packet before.
-    if (link.pending.size() + message.size() + 8 > kMaxPacketBytes) SendPending(link);
-    PutPacked(link.pending, std::uint32_t(message.size()));
-    link.pending.insert(link.pending.end(), message.begin(), message.end());
+    if (link.pending.size() + message.size() + 10 > kMaxPacketBytes) SendPending(link);
+    link.pending.WritePackedUInt32(std::uint32_t(message.size()));
+    link.pending.WriteBytes(message);
     ++link.pendingCount;
     return true;
 }
@@ -158,33 +138,44 @@ void EnetTransport::Disconnect(ConnectionId connection) {
     it->second.closing = true;
 }
 
-bool EnetTransport::Deliver(ConnectionId id, std::span<const std::uint8_t> packet,
-                            std::vector<TransportEvent>& events) {
-    const std::uint8_t* at = packet.data();
-    const std::uint8_t* end = at + packet.size();
+void EnetTransport::Pack(std::span<const std::vector<std::uint8_t>> messages, NetWriter& packet) {
+    packet.WritePackedUInt32(std::uint32_t(messages.size()));
+    for (const std::vector<std::uint8_t>& message : messages) {
+        packet.WritePackedUInt32(std::uint32_t(message.size()));
+        packet.WriteBytes(message);
+    }
+}
+
+bool EnetTransport::Unpack(std::span<const std::uint8_t> packet, ConnectionId from,
+                           std::vector<TransportEvent>& events) {
+    NetReader reader(packet);
     std::uint32_t count = 0;
-    if (!GetPacked(at, end, count) || count == 0) return false;
+    if (!reader.ReadPackedUInt32(count) || count == 0) return false;
+    const std::size_t first = events.size();
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint32_t size = 0;
-        if (!GetPacked(at, end, size) || size > kMaxMessageBytes || size > std::size_t(end - at)) {
-            return false;
+        std::span<const std::uint8_t> message;
+        if (!reader.ReadPackedUInt32(size) || size > kMaxMessageBytes ||
+            !reader.ReadBytes(size, message)) {
+            break;
         }
-        events.push_back({TransportEvent::Type::Received, id, {at, at + size}});
-        at += size;
+        events.push_back({TransportEvent::Type::Received, from, {message.begin(), message.end()}});
     }
-    return at == end;
+    if (events.size() - first == count && reader.AtEndWithoutFailure()) return true;
+    events.resize(first);
+    return false;
 }
 
 void EnetTransport::SendPending(Link& link) {
     if (link.pendingCount == 0) return;
-    packet_.clear();
-    PutPacked(packet_, link.pendingCount);
-    packet_.insert(packet_.end(), link.pending.begin(), link.pending.end());
-    link.pending.clear();
+    packet_.Clear();
+    packet_.WritePackedUInt32(link.pendingCount);
+    packet_.WriteBytes(link.pending.bytes());
+    link.pending.Clear();
     link.pendingCount = 0;
     if (link.disconnecting || link.peer->state != ENET_PEER_STATE_CONNECTED) return;
     ENetPacket* packet =
-        enet_packet_create(packet_.data(), packet_.size(), ENET_PACKET_FLAG_RELIABLE);
+        enet_packet_create(packet_.bytes().data(), packet_.size(), ENET_PACKET_FLAG_RELIABLE);
     if (!packet) return;
     if (enet_peer_send(link.peer, kChannel, packet) != 0) {
         // ENet refused it (the peer's queue is past its limit): the messages are lost, so the
@@ -221,7 +212,7 @@ void EnetTransport::Service(std::vector<TransportEvent>& events) {
                 if (link != links_.end() && !link->second.disconnecting &&
                     (event.channelID != kChannel ||
                      !(event.packet->flags & ENET_PACKET_FLAG_RELIABLE) ||
-                     !Deliver(id, packet, events))) {
+                     !Unpack(packet, id, events))) {
                     // Not a packet of this link's: the rest of it is lost, and the peer goes.
                     log() << "netlayer: a malformed packet from connection " << id << '\n';
                     link->second.disconnecting = true;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "net/layer/NetWriter.h"
 #include "net/layer/Transport.h"
 
 typedef struct _ENetHost ENetHost;
@@ -54,10 +55,17 @@ public:
     // datagram.
     WireCounts wireSent() const override;
 
+    // One of this link's packets: the count of its messages, then each after its length (the
+    // layer's packed form). Unpack hands over the messages of a packet a peer sent, in order;
+    // false when it is not a whole packet of this link's (nothing is handed over then).
+    static void Pack(std::span<const std::vector<std::uint8_t>> messages, NetWriter& packet);
+    static bool Unpack(std::span<const std::uint8_t> packet, ConnectionId from,
+                       std::vector<TransportEvent>& events);
+
 private:
     struct Link {
         ENetPeer* peer = nullptr;
-        std::vector<std::uint8_t> pending;  // this frame's messages, each after its length
+        NetWriter pending;  // this frame's messages, each after its length
         std::uint32_t pendingCount = 0;
         bool closing = false;  // Disconnect asked for: it goes once what is queued has gone
         bool disconnecting = false;
@@ -67,9 +75,6 @@ private:
     bool CreateHost(const std::string* bindAddress, std::uint16_t port, std::size_t peers);
     void ConfigurePeer(ENetPeer* peer) const;
     std::ostream& log() const;
-    // Hands over the messages of one of our packets; false when it is malformed.
-    static bool Deliver(ConnectionId id, std::span<const std::uint8_t> packet,
-                        std::vector<TransportEvent>& events);
     // Sends the frame's messages to this peer as one packet.
     void SendPending(Link& link);
 
@@ -78,7 +83,7 @@ private:
     std::map<ConnectionId, Link> links_;
     ConnectionId nextConnection_ = 1;
     bool initialised_ = false;
-    std::vector<std::uint8_t> packet_;  // the packet being put together, kept for the next
+    NetWriter packet_;  // the packet being put together
 };
 
 }  // namespace netlayer
