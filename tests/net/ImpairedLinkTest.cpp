@@ -9,6 +9,7 @@
 #include <string>
 
 #include "net/AINetworkControl.h"
+#include "net/BattleMessages.h"
 #include "net/NetMatchFixture.h"
 #include "netlayer/UdpProxy.h"
 
@@ -48,12 +49,17 @@ void PlayThrough(const LinkCase& link) {
         players[i] = &devices[i]->action()->node().AddComponent<AINetworkControl>();
         players[i]->board = devices[i]->mainBoard();
     }
-    const bool over = match.StepUntil(
-        [&] { return match.host.state()->isGameover && match.joiner.state()->isGameover; },
-        30 * 900);
+    auto over = [&] { return match.host.state()->isGameover && match.joiner.state()->isGameover; };
+    // 80 s of play at most; then the server ends the match as an attack would, with more
+    // garbage rows than the host's board holds, which both copies take alike.
+    if (!match.StepUntil(over, 30 * 80)) {
+        match.host.localPlayer()->RaiseBoardCall(battle_messages::RpcReceiveAttackAddLine,
+                                                 battle_messages::maxAttackLines);
+    }
+    const bool ended = match.StepUntil(over, 30 * 60);
     std::printf("[ measure  ] %s: the match took %lld frames\n", link.name.c_str(),
                 (long long)match.host.engine().frame());
-    ASSERT_TRUE(over) << "the match ends on both devices";
+    ASSERT_TRUE(ended) << "the match ends on both devices";
     for (AINetworkControl* p : players)
         p->SetEnabled(false);
     // What is still on its way arrives, resent where it was lost.
