@@ -607,11 +607,9 @@ private:
             if (!goOn) break;
             // Stopped here by --stop-at: the own board sends nothing more, and the run ends
             // like one whose match is over, once the last messages are in.
-            if (line_.stopAt > 0 && engine.time() >= line_.stopAt) {
-                if (NetPlayerManager* match = NetPlayerManager::share(engine))
-                    match->HoldOwnBoard();
-            }
             const bool stopped = line_.stopAt > 0 && engine.time() >= line_.stopAt;
+            if (NetPlayerManager* match = NetPlayerManager::share(engine); match && stopped)
+                match->HoldOwnBoard();
             if ((line_.untilOver && MatchOver(engine)) || stopped) {
                 if (!sent_) break;
                 if (overAt < 0) {

@@ -16,14 +16,14 @@ std::int32_t Wire(std::uint32_t hash) {
     return static_cast<std::int32_t>(hash);
 }
 
-int SectionOf(const replay::BoardHashes& a, const replay::BoardHashes& b) {
+}  // namespace
+
+int BoardSyncCheck::SectionOf(const replay::BoardHashes& a, const replay::BoardHashes& b) {
     namespace msg = battle_messages;
     return a.rows != b.rows       ? msg::rowsSection
            : a.blocks != b.blocks ? msg::blocksSection
                                   : msg::countersSection;
 }
-
-}  // namespace
 
 void BoardSyncCheck::RegisterMessages() {
     namespace msg = battle_messages;

@@ -69,6 +69,9 @@ public:
     // The hashes compared: the board alone, without what the match shares between its boards
     // (the level, which follows the faster board on each device at its own time).
     static replay::BoardHashes HashesOf(const BoardController& board);
+    // The first section in which two boards' hashes differ (battle_messages: rows, blocks,
+    // counters).
+    static int SectionOf(const replay::BoardHashes& a, const replay::BoardHashes& b);
 
 private:
     // The pushes to one device since its last agreeing report.

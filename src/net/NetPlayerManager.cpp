@@ -114,8 +114,8 @@ void NetPlayerManager::PlayerLogout(NetPlayerData* player, bool departed) {
     playersRoom_.erase(it);
     if (localPlayer_ == player) localPlayer_ = nullptr;
     if (!departed || playerLeft_ || !state || state->isGameover) return;
-    // A board that can no longer move is a dead end: the match ends here at once. The own board
-    // sends nothing more, and what still comes from the server meets no board.
+    // A board that can no longer move is a dead end: the match ends here at once, and the own
+    // board sends nothing more.
     playerLeft_ = true;
     state->isGameover = true;
     if (onPlayerLeft) onPlayerLeft(thisDeviceLeaves_);
@@ -147,10 +147,7 @@ void NetPlayerManager::TookServerCopy(const NetPlayerData& player, int operation
     found.device = before;
     if (const BoardController* board = player.boundBoard()) {
         found.server = BoardSyncCheck::HashesOf(*board);
-        namespace msg = battle_messages;
-        found.section = before.rows != found.server.rows       ? msg::rowsSection
-                        : before.blocks != found.server.blocks ? msg::blocksSection
-                                                               : msg::countersSection;
+        found.section = BoardSyncCheck::SectionOf(before, found.server);
     }
     Disagreed(found);
 }

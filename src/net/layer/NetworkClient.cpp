@@ -71,10 +71,7 @@ void NetworkClient::Service() {
 }
 
 void NetworkClient::Flush() {
-    if (local_) {
-        if (!closed_) HearLocal();
-        return;
-    }
+    if (local_) return HearLocal();
     if (transport_) transport_->Flush();
 }
 

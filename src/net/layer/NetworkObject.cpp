@@ -103,10 +103,11 @@ bool NetworkObject::SendLayerMessage(MessageKind kind, const NetWriter& payload)
     return client_->SendToServer(message.bytes());
 }
 
-bool NetworkObject::SendRemoteCall(std::string_view name, const NetWriter& arguments) {
+std::optional<NetWriter> NetworkObject::RemoteCallMessage(std::string_view name,
+                                                          const NetWriter& arguments) {
     if (!server_) {
         log() << "netlayer: remote call " << name << " raised where no server runs; not sent\n";
-        return false;
+        return std::nullopt;
     }
     // A field set before the call travels ahead of it: a client that acts on the call (a
     // board reading its list of blocks) must not meet the state of a frame or a packet before.
@@ -114,21 +115,20 @@ bool NetworkObject::SendRemoteCall(std::string_view name, const NetWriter& argum
     NetWriter message;
     MessageHeader{MessageKind::RemoteCall, MessageIdOf(name), netId_}.Write(message);
     message.WriteBytes(arguments.bytes());
-    server_->SendToObservers(*this, message.bytes(), true);
+    return message;
+}
+
+bool NetworkObject::SendRemoteCall(std::string_view name, const NetWriter& arguments) {
+    const std::optional<NetWriter> message = RemoteCallMessage(name, arguments);
+    if (!message) return false;
+    server_->SendToObservers(*this, message->bytes(), true);
     return true;
 }
 
 bool NetworkObject::SendRemoteCallTo(ConnectionId connection, std::string_view name,
                                      const NetWriter& arguments) {
-    if (!server_) {
-        log() << "netlayer: remote call " << name << " raised where no server runs; not sent\n";
-        return false;
-    }
-    if (dirtyBits_ != 0 || layerDirty_) server_->SendStateUpdate(*this);
-    NetWriter message;
-    MessageHeader{MessageKind::RemoteCall, MessageIdOf(name), netId_}.Write(message);
-    message.WriteBytes(arguments.bytes());
-    return server_->SendToObserver(*this, connection, message.bytes());
+    const std::optional<NetWriter> message = RemoteCallMessage(name, arguments);
+    return message && server_->SendToObserver(*this, connection, message->bytes());
 }
 
 }  // namespace netlayer

@@ -4,6 +4,7 @@
 #include <functional>
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -136,6 +137,9 @@ private:
     void Register(std::map<std::uint32_t, Handler>& table, std::string_view what,
                   std::string_view name, Handler handler);
     bool RefuseToSend(std::string_view what, std::string_view name) const;
+    // A remote call's whole message, the object's dirty state sent ahead of it; none (and
+    // logged) where no server runs.
+    std::optional<NetWriter> RemoteCallMessage(std::string_view name, const NetWriter& arguments);
 
     NetId netId_ = kNoNetId;
     std::string typeName_;
