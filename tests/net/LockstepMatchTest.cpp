@@ -261,10 +261,10 @@ int PiecesOf(const BoardController& board) {
 }
 
 // Over a link that gathers messages into a few packets a second (as this game's once did, and a
-// slow link still may), an answer takes several frames. The joiner's computer waits for the answer to the step it
-// sent instead of reading its block after the fixed answer wait, sending the step again and
-// overshooting, so it keeps placing blocks, if not at the pace of the host's, whose steps the
-// server applies at once.
+// slow link still may), an answer takes several frames. The joiner's computer waits for the answer
+// to the step it sent instead of reading its block after the fixed answer wait, sending the step
+// again and overshooting, so it keeps placing blocks, if not at the pace of the host's, whose steps
+// the server applies at once.
 TEST(LockstepComputer, OnALinkThatGathersMessagesTheJoinersComputerKeepsUp) {
     NetMatch match;
     // As if each device sent a packet every sixth frame: a message waits for the next one.
