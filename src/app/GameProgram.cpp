@@ -189,6 +189,7 @@ public:
                 ControlSettings::PresetFromName(*line_.controls));
         }
         device_.localNetwork = hooks_.localNetwork;
+        if (hooks_.networkReachable) device_.networkReachable = hooks_.networkReachable;
         engine.SetShared<DeviceSettings>(&device_);
         DeviceCallManager::share(engine);
         RegisterScenes(engine);

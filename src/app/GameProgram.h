@@ -33,6 +33,9 @@ public:
         bool localNetwork = true;
         // Unset: the window's own answer (a desktop has a mouse).
         std::optional<bool> mousePresent;
+        // Whether a network is reachable; unset: this machine's interfaces (a browser has none
+        // to look at, and asks itself).
+        std::function<bool()> networkReachable;
     };
 
     // The window's run with the frames driven from outside (the browser's animation frames):

@@ -172,6 +172,8 @@ int main(int argc, char** argv) {
     // software renderer, readable from the page at any time.
     hooks.softwareRenderer = true;
     hooks.localNetwork = false;
+    // The browser's own answer, which its online and offline events keep current.
+    hooks.networkReachable = [] { return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0; };
     hooks.mousePresent =
         EM_ASM_INT({ return matchMedia('(any-pointer: fine)').matches ? 1 : 0; }) != 0;
     run->program = std::make_unique<GameProgram>(run->line, run->out, std::cerr, hooks);

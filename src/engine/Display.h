@@ -29,6 +29,9 @@ struct Text {
     Color color{};
     TextAlign align = TextAlign::Center;
     int order = 10;
+    // Above 0: lines longer than this (in local units) break at spaces, or between characters
+    // of scripts written without them.
+    float wrapWidth = 0;
 };
 
 // An axis-aligned box in the node's local space, for picking by rays.

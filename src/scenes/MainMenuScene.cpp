@@ -61,6 +61,8 @@ constexpr Vec2 kKeySlotSize{230, 58};
 constexpr float kActionStep = 66.0f;
 constexpr Color kCaptionColor = palette::caption;
 constexpr Vec2 kSmallPanelSize{600, 440};
+// A notice's lines within its small panel's frame.
+constexpr float kNoticeWidth = 520.0f;
 // A replay's entry holds two lines: when, then the game and its scores.
 constexpr Vec2 kReplayEntrySize{500, 92};
 constexpr float kReplayStep = 100.0f;
@@ -457,7 +459,8 @@ void Build(engine::Engine& engine) {
 
     // --- the notice when the device has no network ---
     MenuEffect& internet = Panel(engine, uiRoot, "InternetMenu", kSmallPanelSize);
-    Caption(engine, &internet.node(), "Text", "k_noNetwork", 30, {0, 80, 0});
+    Caption(engine, &internet.node(), "Text", "k_noNetwork", 30, {0, 80, 0}).text->wrapWidth =
+        kNoticeWidth;
     Node& internetBack = Button(engine, internet.node(), "Back", "k_back", -100,
                                 [menu] { menu->BackFromInternetMenu(); });
     focus.panels.push_back({&internet.node(), MenuFocus::Leave(internetBack)});
@@ -467,7 +470,8 @@ void Build(engine::Engine& engine) {
     if (const DeviceSettings* device = engine.GetShared<DeviceSettings>();
         device && !device->localNetwork) {
         MenuEffect& noLan = Panel(engine, uiRoot, "NoLanMenu", kSmallPanelSize);
-        Caption(engine, &noLan.node(), "Text", "k_lanNeedsDesktop", 30, {0, 80, 0});
+        Caption(engine, &noLan.node(), "Text", "k_lanNeedsDesktop", 30, {0, 80, 0})
+            .text->wrapWidth = kNoticeWidth;
         Node& noLanBack = Button(engine, noLan.node(), "Back", "k_back", -100,
                                  [menu] { menu->BackFromNoLanMenu(); });
         focus.panels.push_back({&noLan.node(), MenuFocus::Leave(noLanBack)});

@@ -60,6 +60,41 @@ TEST_F(TextCacheTest, LinesStackAtTheFontsLineSkip) {
     EXPECT_EQ(three->lineHeight, one->lineHeight);
 }
 
+// A text with a wrap width breaks into lines no wider than it, at spaces in Latin texts and
+// anywhere in Chinese ones; a word wider than the width stands alone; a width that holds the
+// whole text changes nothing.
+TEST_F(TextCacheTest, WrapsAtTheWrapWidth) {
+    struct Case {
+        std::string text;
+        std::string font;
+        float wrapWidth;  // in line heights
+        int lines;
+    };
+    const Case cases[] = {
+        {"No network connection. Please connect and try again.", "DejaVu Sans", 12, 3},
+        {"No network connection.", "DejaVu Sans", 40, 1},
+        {"Unbreakablewordthatislong short", "DejaVu Sans", 3, 2},
+        {"first line\nsecond line that wraps here", "DejaVu Sans", 8, 3},
+        {"沒有網路連線，請連線後再試一次。", "WenQuanYi Micro Hei", 6, 3},
+    };
+    constexpr int kLine = 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        cache_.BeginFrame();
+        engine::Text text = Label(c.text);
+        text.font = c.font;
+        text.wrapWidth = c.wrapWidth;
+        std::optional<TextImage> image = cache_.Get(text, kLine);
+        ASSERT_TRUE(image);
+        platform::FontLibrary::Face* face = fonts_.FaceFor(c.font, c.text);
+        ASSERT_TRUE(face);
+        platform::FontLibrary::SetLineHeight(*face, kLine);
+        EXPECT_EQ(image->height, (c.lines - 1) * TTF_FontLineSkip(face->font) + image->lineHeight);
+        if (c.lines > 1 && c.text.find("Unbreakable") == std::string::npos)
+            EXPECT_LE(image->width, int(c.wrapWidth * kLine));
+    }
+}
+
 TEST_F(TextCacheTest, NothingToDrawGivesNothing) {
     cache_.BeginFrame();
     EXPECT_FALSE(cache_.Get(Label("\n\n"), 20));

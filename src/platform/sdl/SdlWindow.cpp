@@ -2,8 +2,13 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <ostream>
 #include <stdexcept>
@@ -80,7 +85,13 @@ SdlWindow::SdlWindow(engine::Engine& engine, Options options)
         width = std::max(1, int(width * fit));
         height = std::max(1, int(height * fit));
     }
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    // In a page SDL's software framebuffer has the window's size in CSS pixels, which a canvas
+    // of device pixels shows in its top left corner only: the window is sized in device pixels
+    // instead (FitCanvas).
+#ifndef __EMSCRIPTEN__
+    flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
     flags |= options_.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     if (kMobile) flags |= SDL_WINDOW_FULLSCREEN;
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
@@ -125,6 +136,7 @@ SdlWindow::SdlWindow(engine::Engine& engine, Options options)
     engine_.SetRenderer(renderer_.get());
     engine_.inputQueue().SetMousePresent(options_.mousePresent.value_or(!kMobile));
     pads_ = std::make_unique<GamePads>(options_.padMappings, engine_.diagnostics());
+    FitCanvas();
     SyncScreen();
 }
 
@@ -148,6 +160,22 @@ std::optional<std::pair<int, int>> SdlWindow::displaySize() const {
     SDL_DisplayMode mode;
     if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return std::nullopt;
     return std::make_pair(mode.w, mode.h);
+}
+
+void SdlWindow::FitCanvas() {
+#ifdef __EMSCRIPTEN__
+    double cssWidth = 0, cssHeight = 0;
+    if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) !=
+        EMSCRIPTEN_RESULT_SUCCESS)
+        return;
+    const double ratio = emscripten_get_device_pixel_ratio();
+    const int width = std::max(1, int(std::lround(cssWidth * ratio)));
+    const int height = std::max(1, int(std::lround(cssHeight * ratio)));
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    // The canvas keeps its CSS size (the page's), its bitmap becomes width x height.
+    if (w != width || h != height) SDL_SetWindowSize(window_, width, height);
+#endif
 }
 
 void SdlWindow::SyncScreen() {
@@ -208,6 +236,9 @@ void SdlWindow::PollEvents() {
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                               event.window.event == SDL_WINDOWEVENT_RESIZED)) {
+            // The page's resize (a rotation, a zoom, another ratio) sets the window to the
+            // canvas's CSS size: back to its device pixels.
+            FitCanvas();
             SyncScreen();
         }
         // What the window showed may be lost: the next frame is drawn even if nothing changed.

@@ -125,6 +125,10 @@ public:
 
 private:
     void PollEvents();
+    // In a page: the window (and so SDL's framebuffer and the canvas's own pixels) as large as
+    // the canvas shows, in the device's pixels (its CSS size times devicePixelRatio), so that
+    // the game is drawn sharp and whole at any ratio. Nothing elsewhere.
+    void FitCanvas();
 
     engine::Engine& engine_;
     Options options_;

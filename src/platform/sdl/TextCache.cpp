@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -28,7 +29,78 @@ std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
+// Scripts written without spaces (Chinese, Japanese, fullwidth forms) break between any two
+// characters.
+bool BreaksAnywhere(char32_t c) {
+    return (c >= 0x2e80 && c <= 0x9fff) || (c >= 0xf900 && c <= 0xfaff) ||
+           (c >= 0xff00 && c <= 0xffef);
+}
+
+// The byte offsets in `line` after which it may break, each with whether a space ends there
+// (and is left out of both lines).
+struct BreakPoint {
+    std::size_t at;
+    bool space;
+};
+
+std::vector<BreakPoint> BreakPoints(const std::string& line) {
+    std::vector<BreakPoint> points;
+    std::size_t i = 0;
+    bool lastAnywhere = false;
+    while (i < line.size()) {
+        const unsigned char lead = static_cast<unsigned char>(line[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >> 5 == 6 ? 2 : lead >> 4 == 14 ? 3 : 4;
+        char32_t c = length == 1 ? lead : lead & (0x7f >> length);
+        for (std::size_t k = 1; k < length && i + k < line.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(line[i + k]) & 0x3f);
+        const bool anywhere = BreaksAnywhere(c);
+        if (c == ' ') {
+            points.push_back({i, true});
+        } else if ((anywhere || lastAnywhere) && i > 0) {
+            points.push_back({i, false});
+        }
+        lastAnywhere = anywhere;
+        i += length;
+    }
+    return points;
+}
+
+int WidthOf(TTF_Font* font, const std::string& text) {
+    int w = 0, h = 0;
+    return text.empty() || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0 ? 0 : w;
+}
+
+// `line` broken into lines no wider than `pixels` where it can be; a word wider than that
+// stands alone on its line.
+std::vector<std::string> Wrap(TTF_Font* font, const std::string& line, int pixels) {
+    if (pixels <= 0 || WidthOf(font, line) <= pixels) return {line};
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    std::optional<BreakPoint> last;  // the last break that still fitted
+    for (const BreakPoint& point : BreakPoints(line)) {
+        if (point.at <= start) continue;
+        if (WidthOf(font, line.substr(start, point.at - start)) <= pixels || !last) {
+            last = point;
+            continue;
+        }
+        lines.push_back(line.substr(start, last->at - start));
+        start = last->at + (last->space ? 1 : 0);
+        last = point.at > start ? std::optional<BreakPoint>(point) : std::nullopt;
+    }
+    if (last && WidthOf(font, line.substr(start)) > pixels) {
+        lines.push_back(line.substr(start, last->at - start));
+        start = last->at + (last->space ? 1 : 0);
+    }
+    lines.push_back(line.substr(start));
+    return lines;
+}
+
 }  // namespace
+
+int TextCache::WrapPixels(const engine::Text& text, int linePixels) {
+    if (text.wrapWidth <= 0 || text.size <= 0) return 0;
+    return std::max(1, int(text.wrapWidth / text.size * float(linePixels)));
+}
 
 TextCache::TextCache(SDL_Renderer* renderer, FontLibrary& fonts)
     : renderer_(renderer), fonts_(fonts) {}
@@ -68,6 +140,8 @@ std::optional<TextImage> TextCache::Get(const engine::Text& text, int linePixels
     key += '\0';
     key.append(number, std::to_chars(number, number + sizeof number, int(text.align)).ptr);
     key += '\0';
+    key.append(number, std::to_chars(number, number + sizeof number, WrapPixels(text, linePixels)).ptr);
+    key += '\0';
     key += text.text;
     auto it = index_.find(key);
     if (it != index_.end()) {
@@ -94,7 +168,12 @@ std::optional<TextCache::Entry> TextCache::Render(const engine::Text& text, int 
     const int lineSkip = std::max(1, TTF_FontLineSkip(font));
     if (lineHeight <= 0) return std::nullopt;
 
-    std::vector<std::string> lines = SplitLines(text.text);
+    std::vector<std::string> lines;
+    const int wrap = WrapPixels(text, linePixels);
+    for (const std::string& line : SplitLines(text.text)) {
+        for (std::string& piece : Wrap(font, line, wrap))
+            lines.push_back(std::move(piece));
+    }
     std::vector<SDL_Surface*> rendered;
     int width = 0;
     for (const std::string& line : lines) {

@@ -51,6 +51,8 @@ private:
         std::uint64_t lastFrame = 0;
     };
     std::optional<Entry> Render(const engine::Text& text, int linePixels);
+    // The text's wrap width at `linePixels` per line; 0: no wrapping.
+    static int WrapPixels(const engine::Text& text, int linePixels);
 
     SDL_Renderer* renderer_;
     FontLibrary& fonts_;
