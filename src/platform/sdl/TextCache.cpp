@@ -140,7 +140,8 @@ std::optional<TextImage> TextCache::Get(const engine::Text& text, int linePixels
     key += '\0';
     key.append(number, std::to_chars(number, number + sizeof number, int(text.align)).ptr);
     key += '\0';
-    key.append(number, std::to_chars(number, number + sizeof number, WrapPixels(text, linePixels)).ptr);
+    key.append(number,
+               std::to_chars(number, number + sizeof number, WrapPixels(text, linePixels)).ptr);
     key += '\0';
     key += text.text;
     auto it = index_.find(key);
