@@ -10,6 +10,7 @@
 
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "platform/sdl/CanvasPresent.h"
 #include "platform/sdl/PictureSerial.h"
 #include "platform/sdl/SoftwareTriangles.h"
 
@@ -550,6 +551,12 @@ void SdlRenderer::SetPlacement(const ScreenPlacement& placement, int width, int 
 
 void SdlRenderer::Present() {
     if (!presentPending_) return;
+    if (software_ && PresentOnCanvas()) {
+        presentAreas_.clear();
+        presentWhole_ = false;
+        presentPending_ = false;
+        return;
+    }
     // The software renderer's window shows its pixels anew only where they were drawn.
     SDL_Window* window = software_ && !presentWhole_ ? SDL_RenderGetWindow(renderer_) : nullptr;
     const bool inPart =
@@ -559,6 +566,26 @@ void SdlRenderer::Present() {
     presentAreas_.clear();
     presentWhole_ = false;
     presentPending_ = false;
+}
+
+bool SdlRenderer::PresentOnCanvas() {
+#ifdef __EMSCRIPTEN__
+    SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (!surface || SDL_RenderFlush(renderer_) != 0) return false;
+    std::vector<SDL_Rect> areas;
+    if (!presentWhole_) {
+        const SDL_Rect whole{0, 0, surface->w, surface->h};
+        for (const SDL_Rect& area : presentAreas_) {
+            SDL_Rect inside;
+            if (SDL_IntersectRect(&area, &whole, &inside)) areas.push_back(inside);
+        }
+        if (areas.empty()) return true;  // nothing of it shows
+    }
+    return ShowOnCanvas(surface, areas);
+#else
+    return false;
+#endif
 }
 
 std::optional<engine::Image> SdlRenderer::ReadPresented() {

@@ -88,6 +88,9 @@ public:
     void SetOwnTriangles(bool own) { ownTriangles_ = own; }
 
 private:
+    // In a page: the drawn parts of the frame shown on the canvas; false elsewhere.
+    bool PresentOnCanvas();
+
     // One step of a frame, as the frame is written down and compared with the last one.
     struct Command {
         enum class Kind : std::uint8_t { Fill, Copy, Geometry };
