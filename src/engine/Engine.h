@@ -33,6 +33,9 @@ struct Screen {
     int width = 720;
     int height = 960;
     Rect safeArea{0, 0, 720, 960};  // pixels, origin at the bottom left
+    // Pixels per point (a CSS pixel): 1 on most desktops, 2 or 3 on phones. Touch targets are
+    // sized in points.
+    float pixelRatio = 1;
 };
 
 using SceneBuilder = std::function<void(Engine&)>;

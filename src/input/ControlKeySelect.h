@@ -13,6 +13,9 @@ public:
     engine::Node* complex = nullptr;
     engine::Node* simple = nullptr;
 
+    // The layout that shows: the simple one with a mouse or when the options say so.
+    engine::Node* Chosen() const;
+
 protected:
     void Start() override;
 };

@@ -37,9 +37,14 @@ public:
         float opacity;  // of an interface panel's fill: what shows through from behind
     };
     static constexpr PanelShape panelShapes[] = {
-        {"side-next", 3.6f, 13.6f, 0.92f},   {"side-counter", 3.6f, 8.6f, 0.92f},
-        {"side-hold", 3.6f, 9.6f, 0.92f},    {"panel-pause", 520, 470, 0.94f},
-        {"panel-gameover", 620, 820, 0.94f}, {"panel-controls", 1040, 1400, 1.0f}};
+        {"side-next", 3.6f, 13.6f, 0.92f},
+        {"side-counter", 3.6f, 8.6f, 0.92f},
+        {"side-hold", 3.6f, 9.6f, 0.92f},
+        {"panel-pause", 520, 470, 0.94f},
+        {"panel-gameover", 620, 820, 0.94f},
+        {"panel-controls", 1040, 1400, 1.0f},
+        // A panel's buttons in two columns, on a screen on its side.
+        {"panel-wide", 1020, 560, 0.94f}};
 
     // The icons: left, right, rotate-left, rotate-right, down, drop, pause, view-left,
     // view-home, view-right.

@@ -332,6 +332,12 @@ InterfaceParts BuildInterface(engine::Engine& engine, engine::Camera& camera,
     gui.referencePoint = &reference;
     gui.board1 = &board;
     InGameGUIControl* backKey = &gui;
+    InterfaceLayout* fit = &layout;
+    gui.onButtonsPlaced = [fit] { fit->CheckFit(); };
+    layout.boards.push_back({player.keep, player.board ? &player.board->node() : nullptr});
+    if (setup.opponent)
+        layout.boards.push_back({setup.opponent->keep,
+                                 setup.opponent->board ? &setup.opponent->board->node() : nullptr});
     guiNode.AddComponent<BackKeyRoute>().onBackKey = [backKey] { backKey->OnBackKey(); };
     if (setup.opponent) gui.board2 = setup.opponent->board;
     InGameGUIControl* menu = &gui;
@@ -356,9 +362,10 @@ InterfaceParts BuildInterface(engine::Engine& engine, engine::Camera& camera,
         select.complex = &Layout(engine, keys, "Complex", complexLayout, *player.action);
         keys.SetActive(false);
 
-        // Two boards share the bottom edge: each group of view buttons gets half of it.
-        const float viewSize = setup.opponent ? 70.0f : 96.0f;
-        const float viewSpacing = setup.opponent ? 80.0f : 130.0f;
+        // Two boards share the bottom edge: each group of view buttons gets half of it, its
+        // buttons still a finger wide on the narrowest phone (88 units of 720 across 360 points).
+        const float viewSize = setup.opponent ? 88.0f : 96.0f;
+        const float viewSpacing = setup.opponent ? 90.0f : 130.0f;
         gui.viewButton1 =
             &ViewButtons(engine, guiNode, "ViewButtons", *player.keep, viewSize, viewSpacing);
         if (setup.opponent) {
@@ -376,6 +383,7 @@ InterfaceParts BuildInterface(engine::Engine& engine, engine::Camera& camera,
         TextButton(engine, &pause, "MainMenu", texts.Get("k_mainMenu"), {0, -110, 0},
                    [menu] { menu->OnClickMainMenu(); });
         pause.SetActive(false);
+        layout.gamePanels.push_back(&pause);
         // The back key already toggles this panel.
         focus.panels.push_back({&pause, MenuFocus::Leave(resume), true});
         // While a panel is up, the keys are its own: a network battle runs on under it.
@@ -419,6 +427,7 @@ InterfaceParts BuildInterface(engine::Engine& engine, engine::Camera& camera,
         [menu] { menu->OnClickMainMenu(); }, gameoverButtonSize);
     gameover.button = &buttons;
     over.SetActive(false);
+    layout.gamePanels.push_back(&over);
     focus.panels.push_back({&over, {}, false});
     state.gameoverMenu = &gameover;
 

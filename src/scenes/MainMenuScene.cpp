@@ -501,6 +501,12 @@ void Build(engine::Engine& engine) {
     auto& layout = uiRoot.AddComponent<InterfaceLayout>();
     layout.root = &interfaceRoot;
     layout.cam = &uiCamera;
+    layout.titleBar = &bar;
+    layout.mainPanel = &main.node();
+    // The controls and the network screens have the whole screen.
+    layout.untitledPanels.push_back(&gui.controlsMenu->node());
+    for (std::size_t i = 0; i < networkScreens.node().childCount(); ++i)
+        layout.untitledPanels.push_back(networkScreens.node().child(i));
 }
 
 void Register(engine::Engine& engine) {

@@ -16,6 +16,11 @@ float OpponentViewFit::HomeX() const {
 }
 
 void OpponentViewFit::Update() {
+    // A fitted layout places the camera itself; once back to the table, the home is found anew.
+    if (keep && keep->isFitted()) {
+        width_ = height_ = 0;
+        return;
+    }
     const engine::Screen& screen = engine().screen();
     if (!keep || !keep->cam || (screen.width == width_ && screen.height == height_)) return;
     width_ = screen.width;

@@ -76,6 +76,7 @@ void InGameGUIControl::EnableButtons() {
     if (viewButton2) viewButton2->localPosition = view2;
     SetShown(optionButton, true);
     if (controlKeys) controlKeys->node().SetActive(true);
+    if (onButtonsPlaced) onButtonsPlaced();
 }
 
 bool InGameGUIControl::PausesBoards() const {

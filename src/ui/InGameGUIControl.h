@@ -79,6 +79,8 @@ public:
     // Developer aid: six garbage rows from the second board to the first, when attacks are on.
     void TestButton();
     void EnableButtons();
+    // Told each time the buttons have been placed (the scene's layout checks them).
+    std::function<void()> onButtonsPlaced;
     bool isDemoScene() const { return DemoButton != nullptr; }
 
 protected:

@@ -81,6 +81,7 @@ void KeepGameboardPosition::Start() {
 }
 
 void KeepGameboardPosition::Place() {
+    fitted_ = false;
     if (!cam) return;
     // Height over width straight from the pixels, so that 1400 x 1000 is exactly 1.4.
     const engine::Rect screen = cam->pixelRect();
@@ -90,6 +91,34 @@ void KeepGameboardPosition::Place() {
     if (placement.size) cam->orthographicSize = *placement.size;
     if (placement.position) node().SetWorldPosition(*placement.position);
     camHomePosition = cam->node().localPosition;
+}
+
+engine::Vec3 KeepGameboardPosition::HomeLift() const {
+    return {0, isMainBoard ? 1.0f : 2.0f, 0};
+}
+
+engine::Vec3 KeepGameboardPosition::HomeTarget() const {
+    return camHomePosition + HomeLift();
+}
+
+void KeepGameboardPosition::FitTo(engine::Vec3 homeTarget, float size) {
+    if (!cam) return;
+    if (!fitted_) {
+        tableSize_ = cam->orthographicSize;
+        tableHome_ = camHomePosition;
+    }
+    fitted_ = true;
+    cam->orthographicSize = size;
+    camHomePosition = homeTarget - HomeLift();
+    SnapToView();
+}
+
+void KeepGameboardPosition::Unfit() {
+    if (!fitted_ || !cam) return;
+    fitted_ = false;
+    cam->orthographicSize = tableSize_;
+    camHomePosition = tableHome_;
+    SnapToView();
 }
 
 std::string KeepGameboardPosition::GetSaveName() const {
@@ -116,8 +145,26 @@ void KeepGameboardPosition::SetCurrentView(int value) {
 void KeepGameboardPosition::ChangeView(int viewMode) {
     SetCurrentView(viewMode);
     if (!cam) return;
-    engine::Vec3 target{};
-    engine::Vec3 angles{};
+    engine::Vec3 target{}, angles{};
+    ViewOf(viewMode, target, angles);
+    engine::Node& camera = cam->node();
+    engine().tweens().MoveTo(camera, target, viewAnimationTime, {}, this);
+    engine().tweens().RotateTo(camera, angles, viewAnimationTime, {}, this);
+}
+
+void KeepGameboardPosition::SnapToView() {
+    if (!cam) return;
+    engine::Vec3 target{}, angles{};
+    ViewOf(currentView(), target, angles);
+    engine::Node& camera = cam->node();
+    engine().tweens().StopAll(camera);
+    camera.localPosition = target;
+    camera.localEulerAngles = angles;
+}
+
+void KeepGameboardPosition::ViewOf(int viewMode, engine::Vec3& target, engine::Vec3& angles) const {
+    target = {};
+    angles = {};
     if (viewMode == leftView) {
         angles = {17.5f, 16.5f, 0};
         if (isMainBoard) {
@@ -135,9 +182,12 @@ void KeepGameboardPosition::ChangeView(int viewMode) {
             target = {-93.5f, y, -20};
         }
     } else {
-        target = camHomePosition + engine::Vec3{0, isMainBoard ? 1.0f : 2.0f, 0};
+        target = HomeTarget();
     }
-    engine::Node& camera = cam->node();
-    engine().tweens().MoveTo(camera, target, viewAnimationTime, {}, this);
-    engine().tweens().RotateTo(camera, angles, viewAnimationTime, {}, this);
+    if (fitted_ && viewMode != homeView && tableSize_ > 0) {
+        // The side views as the table has them, about the fitted home.
+        const engine::Vec3 fromHome = target - (tableHome_ + HomeLift());
+        const float scale = cam->orthographicSize / tableSize_;
+        target = HomeTarget() + engine::Vec3{fromHome.x * scale, fromHome.y * scale, fromHome.z};
+    }
 }

@@ -33,9 +33,28 @@ public:
     void SetCurrentView(int value);
     std::string GetSaveName() const;
 
+    // Places the board and sizes the camera from the table of screen shapes.
+    void Place();
+    // Where the home view puts the camera.
+    engine::Vec3 HomeTarget() const;
+    // The camera at `size`, its home view at `homeTarget` instead of the table's (a screen the
+    // table was not made for); the views from the sides keep their angles, moved with the home
+    // and scaled with the size. Unfit goes back to the table.
+    void FitTo(engine::Vec3 homeTarget, float size);
+    void Unfit();
+    bool isFitted() const { return fitted_; }
+
 protected:
     void Start() override;
 
 private:
-    void Place();
+    engine::Vec3 HomeLift() const;
+    // Where a view puts the camera, and how it turns it.
+    void ViewOf(int viewMode, engine::Vec3& target, engine::Vec3& angles) const;
+    // The camera at once where its view puts it (a new layout, not the player's choice).
+    void SnapToView();
+
+    bool fitted_ = false;
+    float tableSize_ = 0;  // the camera's size from the table, before fitting
+    engine::Vec3 tableHome_{};
 };

@@ -50,8 +50,13 @@ void MainOptionMenu::LayOutRows() {
     for (engine::Node* row : rows) {
         if (row && row->activeSelf()) shown.push_back(row);
     }
+    const std::size_t across = columns > 1 ? std::size_t(columns) : 1;
+    const std::size_t lines = (shown.size() + across - 1) / across;
     for (std::size_t i = 0; i < shown.size(); ++i) {
-        shown[i]->localPosition.y = (float(shown.size() - 1) / 2.0f - float(i)) * rowStep;
+        const std::size_t line = i / across, column = i % across;
+        shown[i]->localPosition.y = (float(lines) - 1) / 2.0f * rowStep - float(line) * rowStep;
+        shown[i]->localPosition.x =
+            (float(column) - (float(across) - 1) / 2.0f) * (across > 1 ? columnStep : 0.0f);
     }
 }
 

@@ -29,6 +29,10 @@ public:
     // gap.
     std::vector<engine::Node*> rows;
     float rowStep = 0;
+    // Two on a screen on its side too low for one: the rows then go left and right, then down,
+    // `columnStep` apart.
+    int columns = 1;
+    float columnStep = 0;
 
     GameDetailConfig* config = nullptr;  // taken each time the panel shows
 
@@ -47,6 +51,7 @@ public:
     std::string Lang(std::string_view key);
 
     void RefreshLabels();
+    void LayOutRows();
 
 protected:
     void OnEnable() override;
@@ -55,5 +60,4 @@ private:
     GameDetailConfig& Config();
     void Show(engine::Node* label, std::string_view key);
     void RefreshBlockLabel();
-    void LayOutRows();
 };

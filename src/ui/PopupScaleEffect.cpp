@@ -14,7 +14,8 @@ void PopupScaleEffect::Popup() {
 }
 
 void PopupScaleEffect::StartPopup() {
-    popup_ = engine().tweens().ScaleTo(node(), {1, 1, 1}, animationTime, {}, this);
+    popup_ = engine().tweens().ScaleTo(node(), {fullScale, fullScale, fullScale}, animationTime, {},
+                                       this);
 }
 
 void PopupScaleEffect::GoDown() {
@@ -32,6 +33,6 @@ void PopupScaleEffect::FinishedGoDown() {
 }
 
 bool PopupScaleEffect::isGrown() const {
-    return node().activeInHierarchy() && !isGoingDown() && node().localScale.x >= 1.0f &&
-           node().localScale.y >= 1.0f;
+    return node().activeInHierarchy() && !isGoingDown() && node().localScale.x >= fullScale &&
+           node().localScale.y >= fullScale;
 }

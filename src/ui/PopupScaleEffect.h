@@ -10,6 +10,9 @@ public:
     static constexpr float popupDelay = 0.1f;
     static constexpr float animationTime = 0.15f;
 
+    // The scale it grows to: below 1 where the screen is too small for the panel.
+    float fullScale = 1;
+
     // Active at scale 0 at once; grows to full size from popupDelay on.
     void Popup();
     void StartPopup();
@@ -18,7 +21,7 @@ public:
     void FinishedGoDown();
     // Shrinking away: still active, but already on its way out.
     bool isGoingDown() const { return goDown_ != 0; }
-    // Active, at full size and not going down.
+    // Active, grown to its full scale and not going down.
     bool isGrown() const;
 
 private:

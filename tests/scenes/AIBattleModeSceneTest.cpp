@@ -253,8 +253,9 @@ Span Across(GameScene& scene) {
             screenX(main, scene.player(), -4.2f), screenX(main, scene.player(), 14.4f)};
 }
 
-TEST(AIBattleModeScene, OnWideWindowsTheComputersBoardKeepsToTheLeftEdge) {
-    const ScreenShapeInPixels shapes[] = {{960, 960}, {1000, 800}, {1600, 500}, {1280, 720}};
+// (A window on its side gets the fitted layout, InterfaceLayoutFitTest.)
+TEST(AIBattleModeScene, OnSquatWindowsTheComputersBoardKeepsToTheLeftEdge) {
+    const ScreenShapeInPixels shapes[] = {{960, 960}, {900, 1000}, {1000, 1100}};
     for (const ScreenShapeInPixels shape : shapes) {
         SCOPED_TRACE(testing::Message() << shape.width << " x " << shape.height);
         GameSceneOptions options;
@@ -275,7 +276,7 @@ TEST(AIBattleModeScene, TheComputersBoardFollowsTheWindowAndTheChosenView) {
     scene.StepSeconds(0.5);
     auto* keep = scene.Get<KeepGameboardPosition>("/OtherBoard");
     const float tallHome = keep->camHomePosition.x;
-    scene.engine().screen() = {1600, 500, {0, 0, 1600, 500}};
+    scene.engine().screen() = {960, 960, {0, 0, 960, 960}};
     scene.StepSeconds(0.5);
     EXPECT_GT(keep->camHomePosition.x, tallHome);
     Span span = Across(scene);

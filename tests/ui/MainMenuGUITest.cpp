@@ -9,6 +9,7 @@
 #include "effects/BackgroundEffect.h"
 #include "engine/Camera.h"
 #include "net/NetworkUIModule.h"
+#include "scenes/InterfaceLayout.h"
 #include "support/MainMenuFixture.h"
 #include "ui/InterfaceRoot.h"
 #include "ui/MainBattleMenu.h"
@@ -232,7 +233,11 @@ TEST(MainMenuGUI, SquatScreensGetAWiderInterface) {
          {Case{720, 960, 1100}, Case{1024, 768, 1100}, Case{720, 1280, 720}, Case{640, 960, 720}}) {
         MainMenuScene scene(
             -1, engine::Screen{c.width, c.height, {0, 0, float(c.width), float(c.height)}});
-        EXPECT_EQ(scene.gui().root->referenceWidth, c.referenceWidth) << c.width << "x" << c.height;
+        // What the menu asks for; on a screen too low for its title and panels (1024 x 768)
+        // the layout then fits them in.
+        auto* layout = scene.engine().Find("/UI Root")->GetComponent<InterfaceLayout>();
+        ASSERT_NE(layout, nullptr);
+        EXPECT_EQ(layout->tableReferenceWidth(), c.referenceWidth) << c.width << "x" << c.height;
     }
 }
 

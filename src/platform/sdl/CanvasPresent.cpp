@@ -9,35 +9,36 @@ namespace {
 
 // The framebuffer's bytes are the canvas's RGBA but for alpha, which it leaves unset. Each area
 // goes to the canvas's own copy of its pixels, which is then put back where it changed only.
+// clang-format off
 EM_JS(void, tessilo_show_on_canvas,
       (int w, int h, const void* pixels, int pitch, const SDL_Rect* rects, int n), {
-          const canvas = Module['canvas'];
-          let shown = Module['tessiloCanvas'];
-          if (!shown || shown.canvas != = canvas || shown.w != = w || shown.h != = h) {
-              const context = canvas.getContext('2d');
-              const image = context.createImageData(w, h);
-              const data = new Int32Array(image.data.buffer);
-              // What was shown so far, for the page's figures.
-              const presents = shown ? shown.presents : 0, pixels = shown ? shown.pixels : 0;
-              shown = {canvas, w, h, context, image, data, presents, pixels};
-              Module['tessiloCanvas'] = shown;
-          }
-          const data = shown.data;
-          const from32 = pixels >> 2, stride = pitch >> 2, at = rects >> 2;
-          for (let i = 0; i < n; ++i) {
-              const x = HEAP32[at + 4 * i], y = HEAP32[at + 4 * i + 1];
-              const rw = HEAP32[at + 4 * i + 2], rh = HEAP32[at + 4 * i + 3];
-              for (let row = y; row < y + rh; ++row) {
-                  const from = from32 + row * stride + x, to = row * w + x;
-                  data.set(HEAP32.subarray(from, from + rw), to);
-                  for (let k = to; k < to + rw; ++k)
-                      data[k] |= 0xff000000;
-              }
-              shown.context.putImageData(shown.image, 0, 0, x, y, rw, rh);
-              shown.pixels += rw * rh;
-          }
-          shown.presents += 1;
-      });
+    const canvas = Module['canvas'];
+    let shown = Module['tessiloCanvas'];
+    if (!shown || shown.canvas !== canvas || shown.w !== w || shown.h !== h) {
+        const context = canvas.getContext('2d');
+        const image = context.createImageData(w, h);
+        // What was shown so far counts on, for the page's figures.
+        shown = {canvas: canvas, w: w, h: h, context: context, image: image,
+                 data: new Int32Array(image.data.buffer),
+                 presents: shown ? shown.presents : 0, pixels: shown ? shown.pixels : 0};
+        Module['tessiloCanvas'] = shown;
+    }
+    const data = shown.data;
+    const from32 = pixels >> 2, stride = pitch >> 2, at = rects >> 2;
+    for (let i = 0; i < n; ++i) {
+        const x = HEAP32[at + 4 * i], y = HEAP32[at + 4 * i + 1];
+        const rw = HEAP32[at + 4 * i + 2], rh = HEAP32[at + 4 * i + 3];
+        for (let row = y; row < y + rh; ++row) {
+            const from = from32 + row * stride + x, to = row * w + x;
+            data.set(HEAP32.subarray(from, from + rw), to);
+            for (let k = to; k < to + rw; ++k) data[k] |= 0xff000000;
+        }
+        shown.context.putImageData(shown.image, 0, 0, x, y, rw, rh);
+        shown.pixels += rw * rh;
+    }
+    shown.presents += 1;
+});
+// clang-format on
 
 }  // namespace
 #endif

@@ -202,6 +202,12 @@ void SdlWindow::SyncScreen() {
     screen.height = placement_.height;
     // SDL2 tells nothing of notches and rounded corners: the whole screen is safe.
     screen.safeArea = {0, 0, float(placement_.width), float(placement_.height)};
+#ifdef __EMSCRIPTEN__
+    screen.pixelRatio = float(emscripten_get_device_pixel_ratio());
+#else
+    screen.pixelRatio = w > 0 ? float(pw) / float(w) : 1.0f;
+#endif
+    if (!(screen.pixelRatio > 0)) screen.pixelRatio = 1;
 }
 
 void SdlWindow::Resize(int width, int height) {
