@@ -333,6 +333,7 @@ InterfaceParts BuildInterface(engine::Engine& engine, engine::Camera& camera,
     gui.board1 = &board;
     InGameGUIControl* backKey = &gui;
     InterfaceLayout* fit = &layout;
+    gui.beforeButtonsPlaced = [fit] { fit->Unfit(); };
     gui.onButtonsPlaced = [fit] { fit->CheckFit(); };
     layout.boards.push_back({player.keep, player.board ? &player.board->node() : nullptr});
     if (setup.opponent)

@@ -9,6 +9,7 @@
 #include "engine/Node.h"
 #include "engine/Routine.h"
 #include "input/ControlKeySelect.h"
+#include "scenes/OpponentViewFit.h"
 #include "scenes/ScreenButton.h"
 #include "ui/InGameGUIControl.h"
 #include "ui/InterfaceRoot.h"
@@ -25,9 +26,13 @@ using screen_fit::Box;
 constexpr std::string_view kBoardParts[] = {"BoardBack", "NextBack", "CounterBack", "HoldBack"};
 // The margin kept along the screen's edges, in points; the slack of the check, in pixels.
 constexpr float kMarginPoints = 8.0f;
-constexpr float kSlackPixels = 2.0f;
+constexpr float kSlackPoints = 2.0f;
 // The space between the two columns of a panel laid out in two.
 constexpr float kColumnGap = 40.0f;
+
+float Slack(const engine::Screen& screen) {
+    return kSlackPoints * (screen.pixelRatio > 0 ? screen.pixelRatio : 1.0f);
+}
 
 float Aspect(const engine::Camera* camera, const engine::Screen& screen) {
     if (camera) {
@@ -194,7 +199,8 @@ std::vector<screen_fit::Part> InterfaceLayout::Parts(bool withPanels) const {
         const engine::Node& rootNode = root->node();
         const auto touch = [&](engine::Node* node, const std::string& name) {
             if (!node || !node->activeInHierarchy()) return;
-            parts.push_back({name, ToScreen(screen_fit::LocalBoxOf(*node, rootNode)), false, true});
+            parts.push_back(
+                {name, ToScreen(screen_fit::LocalBoxOf(*node, rootNode, true)), false, true});
         };
         if (menu) {
             touch(menu->optionButton, "touch/option");
@@ -205,8 +211,8 @@ std::vector<screen_fit::Part> InterfaceLayout::Parts(bool withPanels) const {
                 for (engine::Node* button : ButtonsOf(chosen)) {
                     if (button->activeSelf())
                         parts.push_back({"touch/" + std::string(OperationOf(*button)),
-                                         ToScreen(screen_fit::LocalBoxOf(*button, rootNode)), false,
-                                         true});
+                                         ToScreen(screen_fit::LocalBoxOf(*button, rootNode, true)),
+                                         false, true});
                 }
             }
             for (engine::Node* views : {menu->viewButton1, menu->viewButton2}) {
@@ -269,17 +275,24 @@ std::vector<std::string> InterfaceLayout::MenuFaults() const {
     Box title;
     if (titleBar && titleBar->activeSelf()) {
         title = ToScreen(screen_fit::LocalBoundsOf(*titleBar, rootNode));
-        if (!view.Holds(title, kSlackPixels)) faults.push_back("the title leaves the screen");
+        if (!view.Holds(title, Slack(screen))) faults.push_back("the title leaves the screen");
     }
     for (engine::Node* panel : Panels()) {
         const Box box = ToScreen(screen_fit::LocalBoundsOf(*panel, rootNode));
-        if (!view.Holds(box, kSlackPixels)) faults.push_back(panel->name() + " leaves the screen");
+        if (!view.Holds(box, Slack(screen))) faults.push_back(panel->name() + " leaves the screen");
         const bool untitled =
             std::find(untitledPanels.begin(), untitledPanels.end(), panel) != untitledPanels.end();
-        if (!untitled && !title.empty() && box.Overlaps(title, kSlackPixels))
+        if (!untitled && !title.empty() && box.Overlaps(title, Slack(screen)))
             faults.push_back(panel->name() + " covers the title");
     }
     return faults;
+}
+
+std::vector<std::string> InterfaceLayout::Faults() const {
+    if (titleBar || mainPanel) return MenuFaults();
+    const engine::Screen& screen = engine().screen();
+    const Box view{0, 0, float(screen.width), float(screen.height)};
+    return screen_fit::Faults(Parts(), view, Slack(screen));
 }
 
 void InterfaceLayout::CheckFit() {
@@ -291,11 +304,8 @@ void InterfaceLayout::CheckFit() {
         if (!MenuFaults().empty()) FitMenu();
         return;
     }
-    if (boards.empty()) return;
-    const Box view{0, 0, float(screen.width), float(screen.height)};
-    const std::vector<std::string> faults = screen_fit::Faults(Parts(), view, kSlackPixels);
     // On its side the board gets the whole height with the controls beside it.
-    if (!faults.empty() || screen.width > screen.height) FitGame();
+    if (!boards.empty() && (screen.width > screen.height || !Faults().empty())) FitGame();
 }
 
 // --- the fitted layout ---
@@ -332,7 +342,10 @@ void InterfaceLayout::Unfit() {
         }
     }
     for (BoardView& view : boards) {
-        if (view.keep) view.keep->Unfit();
+        if (!view.keep) continue;
+        view.keep->Unfit();
+        // The computer's board keeps to the left edge of the screen as it is now.
+        if (auto* opponent = view.keep->node().GetComponent<OpponentViewFit>()) opponent->Refit();
     }
     if (root && tableReferenceWidth_ > 0) root->referenceWidth = tableReferenceWidth_;
     Apply();
@@ -474,7 +487,7 @@ void InterfaceLayout::FitGame() {
             for (std::size_t i = 0; i < node->childCount(); ++i)
                 stack.push_back(node->child(i));
             if (!node->collider || !node->GetComponent<ScreenButton>()) continue;
-            const Box box = screen_fit::LocalBoxOf(*node, rootNode);
+            const Box box = screen_fit::LocalBoxOf(*node, rootNode, true);
             if (box.height() >= finger || box.height() <= 0) continue;
             Save(node);
             node->collider->size.y *= finger / box.height();

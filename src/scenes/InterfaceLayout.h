@@ -68,6 +68,10 @@ public:
     // Checks the layout and fits it where it fails (or back to the tables' where they hold);
     // the in-game controller asks whenever it has placed its buttons.
     void CheckFit();
+    // Back to the tables' layout.
+    void Unfit();
+    // What the tables' layout (or the fitted one) gets wrong on this screen now; empty: nothing.
+    std::vector<std::string> Faults() const;
     bool isFitted() const { return fitted_; }
     // The root's reference width as the tables of screen shapes give it.
     float tableReferenceWidth() const;
@@ -91,7 +95,6 @@ private:
 
     void Relayout();
     void Save(engine::Node* node);
-    void Unfit();
     void FitGame();
     void FitMenu();
     // In a fitted menu: each panel scaled and placed within the screen, below the title bar

@@ -16,15 +16,20 @@ float OpponentViewFit::HomeX() const {
 }
 
 void OpponentViewFit::Update() {
-    // A fitted layout places the camera itself; once back to the table, the home is found anew.
-    if (keep && keep->isFitted()) {
-        width_ = height_ = 0;
-        return;
-    }
+    // A fitted layout places the camera itself, and calls Refit once back to the tables.
+    if (keep && keep->isFitted()) return;
     const engine::Screen& screen = engine().screen();
-    if (!keep || !keep->cam || (screen.width == width_ && screen.height == height_)) return;
+    // The board view sizes the camera when it starts, which may come after this one's first look.
+    const float size = keep && keep->cam ? keep->cam->orthographicSize : 0;
+    if (screen.width != width_ || screen.height != height_ || size != size_) Refit();
+}
+
+void OpponentViewFit::Refit() {
+    const engine::Screen& screen = engine().screen();
     width_ = screen.width;
     height_ = screen.height;
+    if (!keep || !keep->cam) return;
+    size_ = keep->cam->orthographicSize;
     const float x = HomeX();
     if (x == keep->camHomePosition.x) return;
     keep->camHomePosition.x = x;

@@ -20,6 +20,8 @@ public:
 
     // The camera's home x for the camera's present size and viewport.
     float HomeX() const;
+    // The home for the screen as it is now.
+    void Refit();
 
 protected:
     void Update() override;
@@ -27,4 +29,5 @@ protected:
 private:
     int width_ = 0;
     int height_ = 0;
+    float size_ = 0;
 };

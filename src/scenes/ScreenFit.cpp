@@ -14,7 +14,11 @@ namespace {
 
 // The node's own box in its units: its sprite (with its pivot), else its collider, else its
 // text's lines (about half a line's height per character of the longest).
-std::optional<Box> OwnBox(const engine::Node& node) {
+std::optional<Box> OwnBox(const engine::Node& node, bool hit = false) {
+    if (hit && node.collider) {
+        const engine::Collider& c = *node.collider;
+        return Box::Around(c.center.x, c.center.y, c.size.x, c.size.y);
+    }
     if (node.sprite) {
         const engine::Sprite& s = *node.sprite;
         const float x0 = -s.pivot.x * s.size.x, y0 = -s.pivot.y * s.size.y;
@@ -163,8 +167,8 @@ Box ScreenBoxOf(const engine::Node& node, const engine::Camera& camera) {
     return box;
 }
 
-Box LocalBoxOf(const engine::Node& node, const engine::Node& root) {
-    const std::optional<Box> own = OwnBox(node);
+Box LocalBoxOf(const engine::Node& node, const engine::Node& root, bool hit) {
+    const std::optional<Box> own = OwnBox(node, hit);
     return own ? Into(*own, node, root) : Box{};
 }
 

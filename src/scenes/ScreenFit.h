@@ -41,8 +41,9 @@ struct Box {
 // screen through `camera`: the box around its corners. Empty when it has none of them.
 Box ScreenBoxOf(const engine::Node& node, const engine::Camera& camera);
 // The same in the local units of `root` (an ancestor), from the nodes' own positions and scales,
-// a panel's (a PopupScaleEffect's node) at its full scale whatever its animation shows now.
-Box LocalBoxOf(const engine::Node& node, const engine::Node& root);
+// a panel's (a PopupScaleEffect's node) at its full scale whatever its animation shows now. With
+// `hit`, where it takes touches: its collider, if it has one.
+Box LocalBoxOf(const engine::Node& node, const engine::Node& root, bool hit = false);
 // The union of LocalBoxOf over `node` (shown or not) and its active descendants.
 Box LocalBoundsOf(const engine::Node& node, const engine::Node& root);
 

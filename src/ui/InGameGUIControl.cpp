@@ -47,6 +47,7 @@ void InGameGUIControl::Start() {
 }
 
 void InGameGUIControl::EnableButtons() {
+    if (beforeButtonsPlaced) beforeButtonsPlaced();
     const engine::Vec3 r = referencePoint ? referencePoint->localPosition : engine::Vec3{};
     const bool twoBoards = !isSingleMode;
     engine::Vec3 option{};

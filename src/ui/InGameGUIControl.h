@@ -79,7 +79,9 @@ public:
     // Developer aid: six garbage rows from the second board to the first, when attacks are on.
     void TestButton();
     void EnableButtons();
-    // Told each time the buttons have been placed (the scene's layout checks them).
+    // Told each time before and after the buttons are placed (the scene's layout takes back
+    // its own placement, then checks the controller's).
+    std::function<void()> beforeButtonsPlaced;
     std::function<void()> onButtonsPlaced;
     bool isDemoScene() const { return DemoButton != nullptr; }
 
