@@ -504,7 +504,7 @@ bool InterfaceLayout::Reflow(engine::Node& panel) {
         options->columnStep = width + kColumnGap;
         options->LayOutRows();
     } else {
-        std::vector<engine::Node*> items;
+        std::vector<engine::Node*> items, notes;
         engine::Node* header = nullptr;
         for (std::size_t i = 0; i < panel.childCount(); ++i) {
             engine::Node* child = panel.child(i);
@@ -514,8 +514,8 @@ bool InterfaceLayout::Reflow(engine::Node& panel) {
                 items.push_back(child);
             } else if (child->name() == "Title") {
                 header = child;
-            } else if (child->activeSelf()) {
-                return false;  // something else stands between the rows
+            } else {
+                notes.push_back(child);  // a line over the rows (no replays yet)
             }
         }
         if (items.size() < 4) return false;
@@ -539,6 +539,11 @@ bool InterfaceLayout::Reflow(engine::Node& panel) {
             const float line = float(i / 2) + 0.5f;
             items[i]->localPosition.x = (i % 2 == 0 ? -0.5f : 0.5f) * (width + kColumnGap);
             items[i]->localPosition.y = top - (header ? step : 0.0f) - line * step;
+        }
+        // Notes over the rows across the first of them.
+        for (engine::Node* note : notes) {
+            Save(note);
+            note->localPosition.y = top - (header ? step : 0.0f) - step / 2;
         }
     }
     // The panel's picture around its rows.
@@ -573,6 +578,15 @@ void InterfaceLayout::FitMenu() {
 
     const Box title = titleBar ? screen_fit::LocalBoundsOf(*titleBar, rootNode) : Box{};
     Box panel = mainPanel ? screen_fit::LocalBoundsOf(*mainPanel, rootNode) : Box{};
+    // Where the title and the main panel fit, they stay and only the other panels are fitted.
+    const Box view{0, 0, W, H};
+    const Box shownTitle = ToScreen(title), shownPanel = ToScreen(panel);
+    if ((title.empty() || view.Holds(shownTitle, Slack(screen))) &&
+        (panel.empty() || view.Holds(shownPanel, Slack(screen))) &&
+        (title.empty() || panel.empty() || !shownTitle.Overlaps(shownPanel, Slack(screen)))) {
+        PlacePanels(false);
+        return;
+    }
     const float gap = title.empty() || panel.empty() ? 0 : std::max(0.0f, title.y0 - panel.y1);
     const auto scaleFor = [&](const Box& p) {
         const float stack = title.height() + gap + p.height();
@@ -602,10 +616,10 @@ void InterfaceLayout::FitMenu() {
         Save(titleBar);
         titleBar->localPosition.y += (H / scale) / 2 - margin / scale - title.y1;
     }
-    PlacePanels();
+    PlacePanels(true);
 }
 
-void InterfaceLayout::PlacePanels() {
+void InterfaceLayout::PlacePanels(bool all) {
     const engine::Screen& screen = engine().screen();
     const float W = float(screen.width), H = float(screen.height);
     const float ratio = screen.pixelRatio > 0 ? screen.pixelRatio : 1.0f;
@@ -624,11 +638,13 @@ void InterfaceLayout::PlacePanels() {
             std::find(untitledPanels.begin(), untitledPanels.end(), panel) != untitledPanels.end();
         const Box region{-halfW + margin, -halfH + margin, halfW - margin,
                          untitled ? halfH - margin : title.y0 - gap};
+        Box box = screen_fit::LocalBoundsOf(*panel, rootNode);
+        if (!all && region.Holds(box)) continue;
         Save(panel);
         savedScales_.push_back({popup, popup->fullScale});
         const bool grown = popup->isGrown();
         popup->fullScale = 1;
-        Box box = screen_fit::LocalBoundsOf(*panel, rootNode);
+        box = screen_fit::LocalBoundsOf(*panel, rootNode);
         if ((box.height() > region.height() || box.width() > region.width()) && W > H &&
             Reflow(*panel)) {
             box = screen_fit::LocalBoundsOf(*panel, rootNode);

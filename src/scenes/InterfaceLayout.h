@@ -97,9 +97,10 @@ private:
     void Save(engine::Node* node);
     void FitGame();
     void FitMenu();
-    // In a fitted menu: each panel scaled and placed within the screen, below the title bar
-    // when it shows; on a screen on its side a tall list of buttons goes into two columns.
-    void PlacePanels();
+    // In a fitted menu: each panel (`all`, or those that do not fit where they are) scaled and
+    // placed within the screen, below the title bar when it shows with them; on a screen on its
+    // side a tall list of buttons goes into two columns.
+    void PlacePanels(bool all);
     // Moves `node` so that its origin is at `local` in the root's units.
     void PlaceAt(engine::Node& node, engine::Vec2 local) const;
     // A box in pixels of the screen, from one in the root's units, and back.

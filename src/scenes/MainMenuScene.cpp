@@ -419,7 +419,11 @@ void Build(engine::Engine& engine) {
         Node& back = Button(
             engine, p, "Back", "k_back", row(7), [menu] { menu->BackFromOptionMenu(); }, size);
         for (std::size_t i = 0; i < p.childCount(); ++i) {
-            if (p.child(i)->GetComponent<ScreenButton>()) panel.rows.push_back(p.child(i));
+            Node* row = p.child(i);
+            if (!row->GetComponent<ScreenButton>()) continue;
+            panel.rows.push_back(row);
+            // The whole row takes a touch: a finger high on the narrowest phone.
+            row->collider->size.y = kOptionStep;
         }
         panel.rowStep = kOptionStep;
         focus.panels.push_back({&p, MenuFocus::Leave(back)});
