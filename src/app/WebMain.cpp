@@ -3,6 +3,8 @@
 // (IndexedDB, mounted at /store by the page and copied out after each write).
 #include <emscripten.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -19,6 +21,8 @@
 #include "engine/Node.h"
 #include "engine/SyncedStore.h"
 #include "platform/sdl/FramePacer.h"
+#include "scenes/InterfaceLayout.h"
+#include "scenes/ScreenFit.h"
 #include "ui/PadRemovedPause.h"
 
 namespace {
@@ -124,6 +128,39 @@ EMSCRIPTEN_KEEPALIVE double tessilo_screen_point(const char* cameraPath, const c
     if (!camera || !node) return -1;
     const engine::Vec3 p = camera->WorldToScreenPoint(node->worldPosition());
     return axis == 0 ? p.x : float(engine->screen().height) - p.y;
+}
+
+// What the screen shows, as the game lays it out: the scene, the canvas's pixels and pixel
+// ratio, and the named boxes of the board views, the touch targets and the panels that show, in
+// pixels from the top left (JSON, for the page's test).
+EMSCRIPTEN_KEEPALIVE const char* tessilo_layout() {
+    static std::string answer;
+    engine::Engine* engine = theRun ? theRun->program->engine() : nullptr;
+    nlohmann::json layout = nlohmann::json::object();
+    if (engine) {
+        const engine::Screen& screen = engine->screen();
+        layout["scene"] = engine->sceneName();
+        layout["width"] = screen.width;
+        layout["height"] = screen.height;
+        layout["pixelRatio"] = screen.pixelRatio;
+        nlohmann::json parts = nlohmann::json::array();
+        engine::Node* root = engine->Find("/UI Root");
+        auto* fit = root ? root->GetComponent<InterfaceLayout>() : nullptr;
+        if (fit) {
+            layout["fitted"] = fit->isFitted();
+            for (const screen_fit::Part& part : fit->Parts(true)) {
+                const float h = float(screen.height);
+                parts.push_back(
+                    {{"name", part.name},
+                     {"box", {part.box.x0, h - part.box.y1, part.box.x1, h - part.box.y0}},
+                     {"needed", part.needed},
+                     {"touch", part.touch}});
+            }
+        }
+        layout["parts"] = parts;
+    }
+    answer = layout.dump();
+    return answer.c_str();
 }
 
 // The frames' cost so far: count, median and 99th percentile in milliseconds.

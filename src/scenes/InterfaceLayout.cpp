@@ -24,9 +24,9 @@ using screen_fit::Box;
 
 // What of a board view must show, by the names the scene gives its pictures.
 constexpr std::string_view kBoardParts[] = {"BoardBack", "NextBack", "CounterBack", "HoldBack"};
-// The margin kept along the screen's edges, in points; the slack of the check, in pixels.
+// The margin kept along the screen's edges and the slack of the check, in points.
 constexpr float kMarginPoints = 8.0f;
-constexpr float kSlackPoints = 2.0f;
+constexpr float kSlackPoints = 1.0f;
 // The space between the two columns of a panel laid out in two.
 constexpr float kColumnGap = 40.0f;
 
@@ -231,6 +231,11 @@ std::vector<screen_fit::Part> InterfaceLayout::Parts(bool withPanels) const {
         if (withPanels) panels = gamePanels.empty() ? Panels() : gamePanels;
         for (engine::Node* panel : panels) {
             if (!panel->activeSelf()) continue;
+            if (engine::Node* background = panel->Find("Background")) {
+                parts.push_back({"panel/" + panel->name(),
+                                 ToScreen(screen_fit::LocalBoxOf(*background, rootNode)), false,
+                                 false});
+            }
             std::vector<engine::Node*> stack{panel};
             while (!stack.empty()) {
                 engine::Node* node = stack.back();

@@ -77,7 +77,7 @@ public:
     float tableReferenceWidth() const;
     // What the player sees now, named, in pixels from the bottom left: the parts that must show
     // and the touch targets (for the check, and for the page's test), with `withPanels` the
-    // buttons of the panels that show too.
+    // panels that show and their buttons too.
     std::vector<screen_fit::Part> Parts(bool withPanels = false) const;
 
 protected:

@@ -11,8 +11,15 @@
   4. the LAN battle's button shows the notice that it needs the desktop;
   5. a touch held on the hold button holds the block;
   6. the battle against the computer at every level and the demonstration play the native
-     program's games; a hidden page pauses the game; the page starts offline after a visit.
-Prints the figures (download size, time to the first frame, frame cost) at the end.
+     program's games; a hidden page pauses the game; the page starts offline after a visit;
+  7. on phones and tablets (their CSS sizes, pixel ratios 1 to 3 and touch screens), upright and
+     on their side: the canvas at the device's pixels and painted whole, the menu tapped through
+     to a single game, its pause panel and a battle against the computer, with nothing covered
+     and every touch target a finger wide (from the game's own layout, checked here), and the
+     battle turned the other way; offline, the no-network notice with its text inside its panel
+     in each language; under the pause panel a frame shows on the canvas only what changed.
+Prints the figures (download size, time to the first frame, frame cost, and at a phone's pixels
+the main thread's share, presents a second and how much of the canvas each shows) at the end.
 
 Usage: page_test.py SITE_FOLDER NATIVE_TESSILO   (TESSILO_KEEP_WEB_TEST=1 keeps the pictures)
 """
@@ -142,6 +149,7 @@ class Page:
 
     def __init__(self, site, work):
         work.mkdir(parents=True, exist_ok=True)
+        self.site = site
         self.work = work
         self.reports = work / "reports.jsonl"
         self.profile = work / "profile"
@@ -269,6 +277,328 @@ def script_game():
     lines += [f"150 test-fill {row} #########." for row in range(20)]
     lines += ["151 key Space", "600 quit"]
     return "\n".join(lines) + "\n"
+
+
+# --- phones and tablets: the page as their browsers show it ---
+
+# CSS pixels and device pixel ratios of phones and tablets sold today, each upright and on its
+# side: the page is drawn at the device's pixels, its menu driven by taps alone.
+DEVICES = [("phone", 390, 844, 3), ("phone at ratio 1", 390, 844, 1), ("small phone", 360, 640, 2),
+           ("tablet", 820, 1180, 2), ("tablet at ratio 1", 768, 1024, 1)]
+FINGER = 44  # CSS pixels
+
+# In the page: the share of black pixels in each quarter of the canvas and of the menu's title
+# gold and button blue in the whole, read back from the canvas at its own pixels (every third
+# pixel of every third row, which is plenty for a blank quarter).
+CANVAS_SHARES = """(() => {
+  const c = document.getElementById('canvas');
+  const d = (Module.tessiloCanvas ? Module.tessiloCanvas.context : c.getContext('2d'))
+      .getImageData(0, 0, c.width, c.height).data;
+  const black = [0, 0, 0, 0], all = [0, 0, 0, 0]; let gold = 0, blue = 0, n = 0;
+  for (let y = 0; y < c.height; y += 3) for (let x = 0; x < c.width; x += 3) {
+    const i = 4 * (y * c.width + x), r = d[i], g = d[i + 1], b = d[i + 2];
+    const q = (y < c.height / 2 ? 0 : 2) + (x < c.width / 2 ? 0 : 1);
+    all[q]++; if (r < 4 && g < 4 && b < 4) black[q]++;
+    if (r > 200 && g > 150 && g < 230 && b < 120) gold++;
+    if (b > 150 && r < 120 && g > 60 && g < 140) blue++;
+    n++;
+  }
+  return {black: black.map((v, q) => v / all[q]), gold: gold / n, blue: blue / n,
+          width: c.width, height: c.height, css: [c.clientWidth, c.clientHeight],
+          ratio: devicePixelRatio};
+})()"""
+
+# In the page: the full-screen button's box in the canvas's pixels, or null while it is hidden.
+FULLSCREEN_BOX = """(() => {
+  const b = document.getElementById('fullscreen'), c = document.getElementById('canvas');
+  if (!b || getComputedStyle(b).display === 'none') return null;
+  const r = b.getBoundingClientRect(), k = c.getBoundingClientRect(), s = c.width / k.width;
+  return {box: [(r.left - k.left) * s, (r.top - k.top) * s, (r.right - k.left) * s,
+                (r.bottom - k.top) * s], css: [r.width, r.height],
+          touchAction: getComputedStyle(b).touchAction};
+})()"""
+
+# In the page: near-white pixels (a text's) in the rows from y0 to y1 left of x0 and right of x1.
+TEXT_OUTSIDE = """((x0, y0, x1, y1) => {
+  const c = document.getElementById('canvas');
+  const d = Module.tessiloCanvas.context.getImageData(0, 0, c.width, c.height).data;
+  let outside = 0, inside = 0;
+  for (let y = Math.max(0, y0); y < Math.min(c.height, y1); y++) for (let x = 0; x < c.width; x++) {
+    const i = 4 * (y * c.width + x), r = d[i], g = d[i + 1], b = d[i + 2];
+    const white = r > 225 && g > 225 && b > 225 && Math.abs(r - b) < 16;
+    if (!white) continue;
+    if (x < x0 || x >= x1) outside++; else inside++;
+  }
+  return {outside: outside, inside: inside};
+})"""
+
+
+def overlaps(a, b, slack):
+    return min(a[2], b[2]) - max(a[0], b[0]) > slack and min(a[3], b[3]) - max(a[1], b[1]) > slack
+
+
+def layout_problems(layout, fullscreen=None):
+    """What a player would see go wrong in the game's own layout, found from its boxes here:
+    a touch target over what must show (a board, its previews, holds and counters, the title),
+    two touch targets on one another, one board view over the other's, anything off the canvas,
+    a touch target under a finger's size; the page's full-screen button over any of them."""
+    ratio = layout["pixelRatio"]
+    w, h = layout["width"], layout["height"]
+    slack = 2 * ratio
+    parts = [p for p in layout["parts"] if p["needed"] or p["touch"]]
+    problems = [] if parts else ["the game reports no layout"]
+    for p in parts:
+        x0, y0, x1, y1 = p["box"]
+        if x0 < -slack or y0 < -slack or x1 > w + slack or y1 > h + slack:
+            problems.append(f"{p['name']} is off the canvas")
+        if p["touch"] and min(x1 - x0, y1 - y0) < FINGER * ratio - 0.5:
+            problems.append(f"{p['name']} is {(x1 - x0) / ratio:.0f} x {(y1 - y0) / ratio:.0f} CSS px")
+    for i, p in enumerate(parts):
+        for q in parts[i + 1:]:
+            if not overlaps(p["box"], q["box"], ratio):  # touching is not covering
+                continue
+            views = p["needed"] and q["needed"] and p["name"].split("/")[0] != q["name"].split("/")[0]
+            if (p["touch"] and q["touch"]) or (p["touch"] != q["touch"]) or views:
+                problems.append(f"{p['name']} and {q['name']} overlap")
+        if fullscreen and overlaps(p["box"], fullscreen["box"], ratio):
+            problems.append(f"the full-screen button covers {p['name']}")
+    return problems
+
+
+class Device:
+    """One chromium on the page, showing it as a phone or tablet would (its CSS size, pixel
+    ratio and touch screen), driven through the DevTools protocol."""
+
+    def __init__(self, page, query, width, height, ratio, flags=()):
+        self.browser, self.tools = page.browser(query, flags=flags, pipe=True)
+        self.ratio = ratio
+        self.tools.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        self.resize(width, height)
+        self.tools.send("Page.reload")
+        time.sleep(0.5)
+        self.started = self.tools.wait_for(
+            "!!(window.Module && Module.calledRun && Module._tessilo_frame_cost(0) > 20)")
+
+    def close(self):
+        self.browser.terminate()
+        try:
+            self.browser.wait(10)
+        except subprocess.TimeoutExpired:
+            self.browser.kill()
+            self.browser.wait()
+
+    def resize(self, width, height):
+        self.width, self.height = width, height
+        self.tools.send("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                        deviceScaleFactor=self.ratio, mobile=True)
+
+    def frames(self):
+        return self.tools.evaluate("Module._tessilo_frame_cost(0)")
+
+    def wait_frames(self, count):
+        start = self.frames()
+        return self.tools.wait_for(f"Module._tessilo_frame_cost(0) >= {start + count}", timeout=30)
+
+    def layout(self):
+        # A page without the game's layout report has nothing to tap or to check.
+        answer = self.tools.evaluate(
+            "typeof Module._tessilo_layout === 'function' ? "
+            "Module.ccall('tessilo_layout', 'string', [], []) : '{}'")
+        return dict({"parts": [], "pixelRatio": self.ratio, "width": 0, "height": 0},
+                    **json.loads(answer))
+
+    def part(self, name, layout=None):
+        return next((p for p in (layout or self.layout())["parts"] if p["name"] == name), None)
+
+    def wait_part(self, name, scene=None, timeout=20):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            layout = self.layout()
+            if (scene is None or layout.get("scene") == scene) and self.part(name, layout):
+                return layout
+            time.sleep(0.1)
+        return None
+
+    def tap(self, name):
+        """A finger on the middle of a part of the layout, as a person taps: down, then up."""
+        part = self.part(name)
+        if not part:
+            return False
+        x0, y0, x1, y1 = part["box"]
+        point = {"x": (x0 + x1) / 2 / self.ratio, "y": (y0 + y1) / 2 / self.ratio}
+        self.tools.send("Input.dispatchTouchEvent", type="touchStart", touchPoints=[point])
+        self.wait_frames(2)
+        self.tools.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        return True
+
+    def shares(self):
+        return self.tools.evaluate(CANVAS_SHARES)
+
+    def fullscreen(self):
+        return self.tools.evaluate(FULLSCREEN_BOX)
+
+
+def phones_and_tablets(page, figures, work):
+    """Every device upright and on its side: the canvas at the device's pixels and painted
+    whole, the menu tapped through to a single game, its pause panel and a battle against the
+    computer, nothing covered, touch targets a finger wide, then turned the other way."""
+    for name, css_w, css_h, ratio in DEVICES:
+        for upright in (True, False):
+            w, h = (css_w, css_h) if upright else (css_h, css_w)
+            what = f"{name} {w} x {h} at {ratio}"
+            device = Device(page, "seed=3", w, h, ratio)
+            try:
+                if not check(device.started, f"{what}: the page starts"):
+                    continue
+                device.wait_frames(15)
+                shares = device.shares()
+                check(shares["width"] == round(w * ratio) and shares["height"] == round(h * ratio),
+                      f"{what}: the canvas has the device's pixels ({shares['width']} x "
+                      f"{shares['height']} for {shares['css'][0]} x {shares['css'][1]} CSS px)")
+                check(max(shares["black"]) < 0.02 and shares["gold"] > 0.002 and shares["blue"] > 0.02,
+                      f"{what}: the whole canvas shows the menu (black in its quarters "
+                      f"{', '.join(f'{b:.0%}' for b in shares['black'])}; title {shares['gold']:.1%}, "
+                      f"buttons {shares['blue']:.1%})")
+                full = device.fullscreen()
+                if full:
+                    check(min(full["css"]) >= FINGER and full["touchAction"] == "none",
+                          f"{what}: the full-screen button is {full['css'][0]:.0f} x {full['css'][1]:.0f} "
+                          f"CSS px, touch-action {full['touchAction']}")
+                problems = layout_problems(device.layout(), full)
+                check(problems == [], f"{what}: the main menu covers nothing {problems}")
+                if upright and name == "phone":
+                    (work / f"menu-{w}x{h}@{ratio}.png").write_bytes(base64.b64decode(
+                        device.tools.send("Page.captureScreenshot", format="png")["data"]))
+
+                # Taps alone: a single game, its pause panel, back to the menu.
+                device.tap("button/MainMenu/ClassicMode")
+                game = device.wait_part("touch/option", scene="ClassicMode")
+                if check(game is not None, f"{what}: a tap on Single Game starts a game"):
+                    device.wait_frames(10)
+                    problems = layout_problems(device.layout(), device.fullscreen())
+                    check(problems == [], f"{what}: the game covers nothing {problems}")
+                    check(max(device.shares()["black"]) < 0.02,
+                          f"{what}: the whole canvas shows the game")
+                    device.tap("touch/option")
+                    paused = device.wait_part("button/OptionMenu/MainMenu")
+                    if check(paused is not None, f"{what}: a tap on the pause button pauses"):
+                        buttons = [p for p in paused["parts"] if p["name"].startswith("button/")]
+                        small = [p["name"] for p in buttons
+                                 if min(p["box"][2] - p["box"][0], p["box"][3] - p["box"][1])
+                                 < FINGER * ratio - 0.5]
+                        check(small == [], f"{what}: the pause panel's buttons are a finger wide {small}")
+                        device.tap("button/OptionMenu/MainMenu")
+                # The battle against the computer from its menu.
+                menu = device.wait_part("button/MainMenu/BattleMode", scene="MainMenu")
+                if check(menu is not None, f"{what}: Main Menu goes back to the menu"):
+                    device.wait_frames(10)
+                    device.tap("button/MainMenu/BattleMode")
+                    if check(device.wait_part("button/BattleMenu/Start") is not None,
+                             f"{what}: a tap on Vs Computer opens its menu"):
+                        device.wait_frames(10)
+                        device.tap("button/BattleMenu/Start")
+                battle = device.wait_part("touch/option", scene="AIBattleMode")
+                if check(battle is not None, f"{what}: a tap on Start starts the battle"):
+                    device.wait_frames(10)
+                    problems = layout_problems(device.layout(), device.fullscreen())
+                    check(problems == [], f"{what}: the battle covers nothing {problems}")
+                    # Turned the other way, the battle follows.
+                    device.resize(h, w)
+                    device.wait_frames(10)
+                    shares = device.shares()
+                    problems = layout_problems(device.layout(), device.fullscreen())
+                    check(shares["width"] == round(h * ratio) and max(shares["black"]) < 0.02
+                          and problems == [],
+                          f"{what}: turned, the battle fills the canvas ({shares['width']} x "
+                          f"{shares['height']}) and covers nothing {problems}")
+            finally:
+                device.close()
+
+
+def offline_notice(page, work):
+    """With the browser offline the menu's Single Game shows the no-network notice, whose text
+    stays within its panel on the narrowest phone in each language; online it starts a game
+    (phones_and_tablets)."""
+    for language in ("en-GB", "zh-TW", "zh-CN"):
+        page_language = Page(page.site, work / f"offline-{language}")
+        try:
+            device = Device(page_language, "seed=3", 360, 640, 2,
+                            flags=[f"--lang={language}", f"--accept-lang={language}"])
+            try:
+                if not check(device.started, f"offline, {language}: the page starts"):
+                    continue
+                device.tools.send("Network.enable")
+                device.tools.send("Network.emulateNetworkConditions", offline=True, latency=0,
+                                  downloadThroughput=-1, uploadThroughput=-1)
+                check(device.tools.evaluate("navigator.onLine") is False,
+                      f"offline, {language}: the browser says it is offline")
+                device.wait_frames(10)
+                device.tap("button/MainMenu/ClassicMode")
+                notice = device.wait_part("button/InternetMenu/Back")
+                if check(notice is not None and notice.get("scene") == "MainMenu",
+                         f"offline, {language}: Single Game shows the no-network notice"):
+                    device.wait_frames(10)
+                    panel = device.part("panel/InternetMenu")["box"]
+                    back = device.part("button/InternetMenu/Back")["box"]
+                    # The text's rows: from the panel's top to its button.
+                    pixels = device.tools.evaluate(
+                        f"{TEXT_OUTSIDE}({int(panel[0])}, {int(panel[1])}, {int(panel[2])}, "
+                        f"{int(back[1])})")
+                    (work / f"notice-{language}.png").write_bytes(base64.b64decode(
+                        device.tools.send("Page.captureScreenshot", format="png")["data"]))
+                    check(pixels["inside"] > 200 and pixels["outside"] == 0,
+                          f"offline, {language}: the notice's text stays within its panel "
+                          f"({pixels['inside']} text pixels inside, {pixels['outside']} outside)")
+            finally:
+                device.close()
+        finally:
+            page_language.close()
+
+
+def quiet_and_costs(page, figures):
+    """At a phone's pixels (390 x 844 at 3): a frame presents only what changed (the pause
+    panel's: its moving band); the figures of the main thread and the frames."""
+    device = Device(page, "seed=3", 390, 844, 3)
+    metrics = lambda: {m["name"]: m["value"] for m in device.tools.send("Performance.getMetrics")["metrics"]}
+    counts = "[Module.tessiloCanvas ? Module.tessiloCanvas.presents : -1, " \
+             "Module.tessiloCanvas ? Module.tessiloCanvas.pixels : -1, Module._tessilo_frame_cost(0)]"
+    try:
+        if not check(device.started, "at 1170 x 2532: the page starts"):
+            return
+        device.tools.send("Performance.enable")
+
+        def measure(what, seconds=5):
+            before, (p0, q0, f0) = metrics(), device.tools.evaluate(counts)
+            time.sleep(seconds)
+            after, (p1, q1, f1) = metrics(), device.tools.evaluate(counts)
+            elapsed = after["Timestamp"] - before["Timestamp"]
+            canvas = 1170 * 2532
+            share = (q1 - q0) / max(p1 - p0, 1) / canvas
+            figures[f"at 1170 x 2532, {what}: main thread, presents a second, canvas shown a present"] = (
+                f"{(after['TaskDuration'] - before['TaskDuration']) / elapsed:.1%}, "
+                f"{(p1 - p0) / elapsed:.1f}, {share:.1%}")
+            return p1 - p0, f1 - f0, share
+
+        device.wait_frames(30)
+        measure("untouched main menu")
+        device.tap("button/MainMenu/ClassicMode")
+        if not check(device.wait_part("touch/option", scene="ClassicMode") is not None,
+                     "at 1170 x 2532: a tap starts a game"):
+            return
+        device.wait_frames(30)
+        measure("running game")
+        cost = device.tools.evaluate("tessiloFrameCost()")
+        figures["frame cost at 1170 x 2532 in headless chromium, running game (ms, median / 99th)"] = (
+            f"{cost['medianMs']:.2f} / {cost['p99Ms']:.2f} over {cost['frames']} frames")
+        device.tap("touch/option")
+        device.wait_part("button/OptionMenu/Resume")
+        device.wait_frames(15)
+        presents, frames, share = measure("pause panel")
+        check(0 <= presents <= frames and share < 0.05,
+              f"under the pause panel a frame shows only what changed: {presents} presents in "
+              f"{frames} frames, {share:.1%} of the canvas each")
+    finally:
+        device.close()
 
 
 def main():
@@ -515,6 +845,10 @@ def main():
             figures["first frame, offline from the service worker (ms since navigation)"] = round(
                 offline["sinceNavigationMs"])
         (work / "offline").unlink()
+        # 8. Phones and tablets either way up, the no-network notice, a quiet page.
+        phones_and_tablets(page, figures, work)
+        offline_notice(page, work)
+        quiet_and_costs(page, figures)
     finally:
         page.close()
 
