@@ -121,7 +121,7 @@ EMSCRIPTEN_KEEPALIVE void tessilo_page_hidden() {
 // x, 1: y), -1 when either is missing: the page's test touches buttons where they are shown.
 EMSCRIPTEN_KEEPALIVE double tessilo_screen_point(const char* cameraPath, const char* nodePath,
                                                  int axis) {
-    engine::Engine* engine = theRun ? theRun->program->engine() : nullptr;
+    engine::Engine* engine = theRun && !theRun->ended ? theRun->program->engine() : nullptr;
     engine::Node* cameraNode = engine ? engine->Find(cameraPath) : nullptr;
     engine::Node* node = engine ? engine->Find(nodePath) : nullptr;
     auto* camera = cameraNode ? cameraNode->GetComponent<engine::Camera>() : nullptr;
@@ -135,7 +135,7 @@ EMSCRIPTEN_KEEPALIVE double tessilo_screen_point(const char* cameraPath, const c
 // pixels from the top left (JSON, for the page's test).
 EMSCRIPTEN_KEEPALIVE const char* tessilo_layout() {
     static std::string answer;
-    engine::Engine* engine = theRun ? theRun->program->engine() : nullptr;
+    engine::Engine* engine = theRun && !theRun->ended ? theRun->program->engine() : nullptr;
     nlohmann::json layout = nlohmann::json::object();
     if (engine) {
         const engine::Screen& screen = engine->screen();

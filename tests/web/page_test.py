@@ -764,8 +764,9 @@ def main():
         untouched = json.loads(subprocess.run(
             [str(native), "--headless", "--scene", "ClassicMode", "--seed", seed, "--script",
              str(quiet)], capture_output=True, text=True, timeout=120).stdout)
+        # (A scripted game races through its frames: long enough for the finger to come.)
         reports = page.load(urllib.parse.urlencode(
-            {"scene": "ClassicMode", "seed": seed, "script": "300 quit\n", "touch-hold": "40"}),
+            {"scene": "ClassicMode", "seed": seed, "script": "1500 quit\n", "touch-hold": "40"}),
             "end")
         end, touched = first(reports, "end"), first(reports, "touch")
         if check(end is not None and touched is not None and end["out"].strip(),
