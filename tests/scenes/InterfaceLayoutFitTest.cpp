@@ -11,6 +11,7 @@
 #include "scenes/support/ClassicSceneFixture.h"
 #include "scenes/support/GameSceneFixture.h"
 #include "settings/GameDetailConfig.h"
+#include "support/ScreenShapes.h"
 #include "ui/InGameGUIControl.h"
 #include "ui/MenuEffect.h"
 
@@ -23,32 +24,7 @@ using scenes_test::GameSceneOptions;
 using screen_fit::Box;
 using screen_fit::Part;
 
-// Screens in points and their pixel ratios: phones and tablets sold today, upright.
-struct Device {
-    const char* name;
-    int width, height;  // points
-    float ratio;
-};
-constexpr Device kDevices[] = {
-    {"small phone", 360, 640, 2}, {"phone", 390, 844, 3},        {"large phone", 430, 932, 3},
-    {"tablet", 768, 1024, 2},     {"tablet 11\"", 820, 1180, 2}, {"large tablet", 1024, 1366, 2},
-};
-
-struct Shape {
-    std::string name;
-    int width, height;  // pixels
-    float ratio;
-};
-
-std::vector<Shape> BothWays() {
-    std::vector<Shape> shapes;
-    for (const Device& d : kDevices) {
-        const int w = int(float(d.width) * d.ratio), h = int(float(d.height) * d.ratio);
-        shapes.push_back({std::string(d.name) + " upright", w, h, d.ratio});
-        shapes.push_back({std::string(d.name) + " on its side", h, w, d.ratio});
-    }
-    return shapes;
-}
+using Shape = test_support::ScreenShape;
 
 InterfaceLayout& LayoutOf(scenes_test::HeadlessScene& scene) {
     return *scene.Get<InterfaceLayout>("/UI Root");
@@ -91,7 +67,7 @@ Box PlayerBoard(const std::vector<Part>& parts) {
 }
 
 TEST(InterfaceLayoutFit, EveryPhoneAndTabletEitherWayShowsEverythingUncoveredAndAFingerWide) {
-    for (const Shape& shape : BothWays()) {
+    for (const Shape& shape : test_support::PhonesAndTabletsBothWays()) {
         for (const char* sceneName : {"ClassicMode", "AIBattleMode"}) {
             for (const bool simple : {true, false}) {
                 SCOPED_TRACE(shape.name + ", " + sceneName + (simple ? ", simple" : ", complex"));
@@ -127,9 +103,12 @@ TEST(InterfaceLayoutFit, EveryPhoneAndTabletEitherWayShowsEverythingUncoveredAnd
 }
 
 TEST(InterfaceLayoutFit, ThePausePanelAndTheResultsFitTheScreenWithFingerSizedButtons) {
-    for (const Shape& shape : BothWays()) {
+    for (const Shape& shape : test_support::PhonesAndTabletsBothWays()) {
         SCOPED_TRACE(shape.name);
-        ClassicScene scene({.width = shape.width, .height = shape.height});
+        ClassicSceneOptions options;
+        options.width = shape.width;
+        options.height = shape.height;
+        ClassicScene scene(options);
         scene.engine().screen().pixelRatio = shape.ratio;
         ASSERT_GT(scene.StepUntilBlock(), 0);
         InGameGUIControl* gui = scene.Get<InGameGUIControl>("/UI Root/InGameGUIControl");
@@ -183,10 +162,8 @@ TEST(InterfaceLayoutFit, TheTablesLayoutStaysWhereItHoldsAndComesBackWhenTurnedB
             // The same game turned on its side and back.
             GameScene turned(options);
             turned.StepSeconds(1);
-            turned.engine().screen() = {shape.height,
-                                        shape.width,
-                                        {0, 0, float(shape.height), float(shape.width)},
-                                        shape.ratio};
+            turned.engine().screen() =
+                Shape{shape.name, shape.height, shape.width, shape.ratio}.screen();
             turned.StepSeconds(0.5);
             EXPECT_TRUE(LayoutOf(turned).isFitted()) << sceneName;
             turned.engine().screen() = fresh.engine().screen();

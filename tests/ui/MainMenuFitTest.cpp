@@ -8,6 +8,7 @@
 #include "scenes/InterfaceLayout.h"
 #include "scenes/ScreenFit.h"
 #include "support/MainMenuFixture.h"
+#include "support/ScreenShapes.h"
 #include "ui/InterfaceRoot.h"
 #include "ui/MainMenuGUI.h"
 
@@ -17,30 +18,7 @@ using main_menu_test::MainMenuScene;
 using screen_fit::Box;
 using screen_fit::Part;
 
-struct Shape {
-    std::string name;
-    int width, height;  // pixels
-    float ratio;
-};
-
-// Phones and tablets sold today, upright and on their side, in pixels.
-std::vector<Shape> Shapes() {
-    struct Device {
-        const char* name;
-        int width, height;
-        float ratio;
-    };
-    const Device devices[] = {{"small phone", 360, 640, 2},  {"phone", 390, 844, 3},
-                              {"large phone", 430, 932, 3},  {"tablet", 768, 1024, 2},
-                              {"tablet 11\"", 820, 1180, 2}, {"large tablet", 1024, 1366, 2}};
-    std::vector<Shape> shapes;
-    for (const Device& d : devices) {
-        const int w = int(float(d.width) * d.ratio), h = int(float(d.height) * d.ratio);
-        shapes.push_back({std::string(d.name) + " upright", w, h, d.ratio});
-        shapes.push_back({std::string(d.name) + " on its side", h, w, d.ratio});
-    }
-    return shapes;
-}
+using Shape = test_support::ScreenShape;
 
 InterfaceLayout& LayoutOf(MainMenuScene& scene) {
     return *scene.engine().Find("/UI Root")->GetComponent<InterfaceLayout>();
@@ -93,13 +71,10 @@ TEST(MainMenuFit, EveryPanelFitsEveryPhoneAndTabletEitherWayWithFingerSizedButto
          }},
         {"QuitMenu", [](MainMenuGUI& gui) { gui.LoadQuitMenu(); }},
     };
-    for (const Shape& shape : Shapes()) {
+    for (const Shape& shape : test_support::PhonesAndTabletsBothWays()) {
         for (const Panel& panel : panels) {
             SCOPED_TRACE(shape.name + ", " + panel.name);
-            MainMenuScene scene(1, {shape.width,
-                                    shape.height,
-                                    {0, 0, float(shape.width), float(shape.height)},
-                                    shape.ratio});
+            MainMenuScene scene(1, shape.screen());
             scene.Settle();
             EXPECT_EQ(LayoutOf(scene).Faults(), std::vector<std::string>{});
             panel.open(scene.gui());
@@ -112,12 +87,9 @@ TEST(MainMenuFit, EveryPanelFitsEveryPhoneAndTabletEitherWayWithFingerSizedButto
 
 // The keys and pad panel has the whole screen: on every screen all of it shows.
 TEST(MainMenuFit, TheControlsPanelShowsWholeOnEveryScreen) {
-    for (const Shape& shape : Shapes()) {
+    for (const Shape& shape : test_support::PhonesAndTabletsBothWays()) {
         SCOPED_TRACE(shape.name);
-        MainMenuScene scene(1, {shape.width,
-                                shape.height,
-                                {0, 0, float(shape.width), float(shape.height)},
-                                shape.ratio});
+        MainMenuScene scene(1, shape.screen());
         scene.Settle();
         scene.gui().OnClickGameOptions();
         scene.Settle();
@@ -149,10 +121,7 @@ TEST(MainMenuFit, WhereTheTitleAndTheMainPanelFitTheyStay) {
     for (const Case& c : cases) {
         const Shape& shape = c.shape;
         SCOPED_TRACE(shape.name);
-        MainMenuScene scene(1, {shape.width,
-                                shape.height,
-                                {0, 0, float(shape.width), float(shape.height)},
-                                shape.ratio});
+        MainMenuScene scene(1, shape.screen());
         scene.Settle();
         InterfaceLayout& layout = LayoutOf(scene);
         EXPECT_EQ(layout.isFitted(), c.fitted);
