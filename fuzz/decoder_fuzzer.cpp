@@ -41,7 +41,7 @@
 #include "net/GameRoomData.h"
 #include "net/NetPlayerData.h"
 #include "net/NetPlayerManager.h"
-#include "net/layer/EnetTransport.h"
+#include "net/layer/LinkPacket.h"
 #include "net/layer/LayerMessages.h"
 #include "net/layer/LobbyPlayer.h"
 #include "net/layer/MessageArguments.h"
@@ -287,24 +287,24 @@ std::vector<Decoder> MakeDecoders() {
                            Fault("RpcTakeBoardState", "accepted bytes that write back otherwise");
                        return true;
                    }});
-    // A packet of the ENet link: the messages of one frame to a peer, each after its length.
-    all.push_back({"EnetTransport packet", [](Bytes b) {
+    // A packet of a link (ENet, WebSocket): the messages of one frame to a peer, each after its length.
+    all.push_back({"link packet", [](Bytes b) {
                        std::vector<netlayer::TransportEvent> events;
-                       if (!netlayer::EnetTransport::Unpack(b, 1, events)) {
+                       if (!netlayer::LinkPacket::Unpack(b, 1, events)) {
                            if (!events.empty())
-                               Fault("EnetTransport packet", "refused, yet handed messages over");
+                               Fault("link packet", "refused, yet handed messages over");
                            return false;
                        }
                        std::vector<std::vector<std::uint8_t>> messages;
                        for (const netlayer::TransportEvent& event : events) {
                            if (event.data.size() > netlayer::kMaxMessageBytes)
-                               Fault("EnetTransport packet", "accepted a message past the limit");
+                               Fault("link packet", "accepted a message past the limit");
                            messages.push_back(event.data);
                        }
                        netlayer::NetWriter again;
-                       netlayer::EnetTransport::Pack(messages, again);
+                       netlayer::LinkPacket::Pack(messages, again);
                        if (!Same(again.bytes(), b))
-                           Fault("EnetTransport packet",
+                           Fault("link packet",
                                  "accepted bytes that write back otherwise");
                        return true;
                    }});

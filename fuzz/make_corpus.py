@@ -216,7 +216,7 @@ def layer_declared():
 # The decoders of decoder_fuzzer after the declared messages, in its order.
 DECODER_STATES = ["MessageHeader", "GameRoomData full state", "NetPlayerData full state",
                   "NetPlayerManager full state", "GameRoomData update", "NetPlayerData update",
-                  "NetPlayerManager update", "RpcTakeBoardState", "EnetTransport packet"]
+                  "NetPlayerManager update", "RpcTakeBoardState", "link packet"]
 
 EMPTY_ROW = -2047  # only the wall bits
 
@@ -308,9 +308,9 @@ def decoder_corpus(folder):
     seed("RpcTakeBoardState", "short", BOARD_COPIES[1][:-1])
     # The link's packets: one message, several (one of the game's), an empty one, one cut short.
     move = header(COMMAND, fnv1a("CmdMoveLeft"), 3)
-    seed("EnetTransport packet", 0, packed(1) + packed(len(move)) + move)
-    seed("EnetTransport packet", 1, packed(3) + b"".join(packed(len(m)) + m for m in [move, b"", move + packed(7)]))
-    seed("EnetTransport packet", "cut", packed(2) + packed(len(move)) + move)
+    seed("link packet", 0, packed(1) + packed(len(move)) + move)
+    seed("link packet", 1, packed(3) + b"".join(packed(len(m)) + m for m in [move, b"", move + packed(7)]))
+    seed("link packet", "cut", packed(2) + packed(len(move)) + move)
 
 
 def discovery_corpus(folder):

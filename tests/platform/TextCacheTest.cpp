@@ -90,8 +90,9 @@ TEST_F(TextCacheTest, WrapsAtTheWrapWidth) {
         ASSERT_TRUE(face);
         platform::FontLibrary::SetLineHeight(*face, kLine);
         EXPECT_EQ(image->height, (c.lines - 1) * TTF_FontLineSkip(face->font) + image->lineHeight);
-        if (c.lines > 1 && c.text.find("Unbreakable") == std::string::npos)
+        if (c.lines > 1 && c.text.find("Unbreakable") == std::string::npos) {
             EXPECT_LE(image->width, int(c.wrapWidth * kLine));
+        }
     }
 }
 

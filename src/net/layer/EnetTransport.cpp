@@ -125,11 +125,8 @@ bool EnetTransport::Send(ConnectionId connection, std::span<const std::uint8_t> 
     Link& link = it->second;
     if (message.size() > kMaxMessageBytes) return false;
     // A frame's packet stays within ENet's limit: what would pass it goes in a packet before.
-    if (link.pending.size() + message.size() + 10 > kMaxPacketBytes) SendPending(link);
-    link.pending.WritePackedUInt32(std::uint32_t(message.size()));
-    link.pending.WriteBytes(message);
-    ++link.pendingCount;
-    return true;
+    if (link.pending.sizeWith(message.size()) > kMaxPacketBytes) SendPending(link);
+    return link.pending.Add(message);
 }
 
 void EnetTransport::Disconnect(ConnectionId connection) {
@@ -138,41 +135,9 @@ void EnetTransport::Disconnect(ConnectionId connection) {
     it->second.closing = true;
 }
 
-void EnetTransport::Pack(std::span<const std::vector<std::uint8_t>> messages, NetWriter& packet) {
-    packet.WritePackedUInt32(std::uint32_t(messages.size()));
-    for (const std::vector<std::uint8_t>& message : messages) {
-        packet.WritePackedUInt32(std::uint32_t(message.size()));
-        packet.WriteBytes(message);
-    }
-}
-
-bool EnetTransport::Unpack(std::span<const std::uint8_t> packet, ConnectionId from,
-                           std::vector<TransportEvent>& events) {
-    NetReader reader(packet);
-    std::uint32_t count = 0;
-    if (!reader.ReadPackedUInt32(count) || count == 0) return false;
-    const std::size_t first = events.size();
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::uint32_t size = 0;
-        std::span<const std::uint8_t> message;
-        if (!reader.ReadPackedUInt32(size) || size > kMaxMessageBytes ||
-            !reader.ReadBytes(size, message)) {
-            break;
-        }
-        events.push_back({TransportEvent::Type::Received, from, {message.begin(), message.end()}});
-    }
-    if (events.size() - first == count && reader.AtEndWithoutFailure()) return true;
-    events.resize(first);
-    return false;
-}
-
 void EnetTransport::SendPending(Link& link) {
-    if (link.pendingCount == 0) return;
-    packet_.Clear();
-    packet_.WritePackedUInt32(link.pendingCount);
-    packet_.WriteBytes(link.pending.bytes());
-    link.pending.Clear();
-    link.pendingCount = 0;
+    if (link.pending.empty()) return;
+    link.pending.Take(packet_);
     if (link.disconnecting || link.peer->state != ENET_PEER_STATE_CONNECTED) return;
     ENetPacket* packet =
         enet_packet_create(packet_.bytes().data(), packet_.size(), ENET_PACKET_FLAG_RELIABLE);
@@ -212,7 +177,7 @@ void EnetTransport::Service(std::vector<TransportEvent>& events) {
                 if (link != links_.end() && !link->second.disconnecting &&
                     (event.channelID != kChannel ||
                      !(event.packet->flags & ENET_PACKET_FLAG_RELIABLE) ||
-                     !Unpack(packet, id, events))) {
+                     !LinkPacket::Unpack(packet, id, events))) {
                     // Not a packet of this link's: the rest of it is lost, and the peer goes.
                     log() << "netlayer: a malformed packet from connection " << id << '\n';
                     link->second.disconnecting = true;

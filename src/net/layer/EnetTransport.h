@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "net/layer/LinkPacket.h"
 #include "net/layer/NetWriter.h"
 #include "net/layer/Transport.h"
 
@@ -55,18 +56,10 @@ public:
     // datagram.
     WireCounts wireSent() const override;
 
-    // One of this link's packets: the count of its messages, then each after its length (the
-    // layer's packed form). Unpack hands over the messages of a packet a peer sent, in order;
-    // false when it is not a whole packet of this link's (nothing is handed over then).
-    static void Pack(std::span<const std::vector<std::uint8_t>> messages, NetWriter& packet);
-    static bool Unpack(std::span<const std::uint8_t> packet, ConnectionId from,
-                       std::vector<TransportEvent>& events);
-
 private:
     struct Link {
         ENetPeer* peer = nullptr;
-        NetWriter pending;  // this frame's messages, each after its length
-        std::uint32_t pendingCount = 0;
+        LinkPacket pending;  // this frame's messages
         bool closing = false;  // Disconnect asked for: it goes once what is queued has gone
         bool disconnecting = false;
     };
