@@ -46,6 +46,8 @@ public:
         // Seconds a joiner has, from joining the room, to name itself and report ready before
         // its connection is closed and its slot freed (0: for ever).
         double roomJoinTimeout = 10.0;
+        // A host also serves the page and the WebSocket link to it on this TCP port (0: not).
+        std::uint16_t webPort = 8642;
     };
 
     static GameNetworkControl& share(engine::Engine& engine);
@@ -60,6 +62,8 @@ public:
     // --- state ---
     bool isHost = false;
     bool isDisconnected = false;
+    // While this device hosts and serves the page: the port it is served on (0: not served).
+    std::uint16_t servingWebPort = 0;
     int playerNumberCount = 2;
     int playerIndex = 0;
     std::optional<std::map<std::string, std::string>> foundBattleAddress;
