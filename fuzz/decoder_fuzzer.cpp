@@ -41,8 +41,8 @@
 #include "net/GameRoomData.h"
 #include "net/NetPlayerData.h"
 #include "net/NetPlayerManager.h"
-#include "net/layer/LinkPacket.h"
 #include "net/layer/LayerMessages.h"
+#include "net/layer/LinkPacket.h"
 #include "net/layer/LobbyPlayer.h"
 #include "net/layer/MessageArguments.h"
 #include "net/layer/MessageDeclaration.h"
@@ -287,7 +287,8 @@ std::vector<Decoder> MakeDecoders() {
                            Fault("RpcTakeBoardState", "accepted bytes that write back otherwise");
                        return true;
                    }});
-    // A packet of a link (ENet, WebSocket): the messages of one frame to a peer, each after its length.
+    // A packet of a link (ENet, WebSocket): the messages of one frame to a peer, each after its
+    // length.
     all.push_back({"link packet", [](Bytes b) {
                        std::vector<netlayer::TransportEvent> events;
                        if (!netlayer::LinkPacket::Unpack(b, 1, events)) {
@@ -304,8 +305,7 @@ std::vector<Decoder> MakeDecoders() {
                        netlayer::NetWriter again;
                        netlayer::LinkPacket::Pack(messages, again);
                        if (!Same(again.bytes(), b))
-                           Fault("link packet",
-                                 "accepted bytes that write back otherwise");
+                           Fault("link packet", "accepted bytes that write back otherwise");
                        return true;
                    }});
     return all;
