@@ -26,7 +26,7 @@ add_library(tessilo_engine STATIC ${ENGINE_SOURCES})
 target_include_directories(tessilo_engine PUBLIC src "${deps}/include")
 target_link_libraries(tessilo_engine PUBLIC web_sqlite)
 target_compile_definitions(tessilo_engine PUBLIC TESSILO_SOURCE_ASSETS="${TESSILO_SOURCE_ASSETS}"
-    TESSILO_VERSION="${PROJECT_VERSION}")
+    TESSILO_SOURCE_WEB_SITE="/" TESSILO_VERSION="${PROJECT_VERSION}")
 
 tessilo_sources(RULES_SOURCES rules)
 add_library(tessilo_rules STATIC ${RULES_SOURCES})
@@ -35,7 +35,7 @@ target_include_directories(tessilo_rules PUBLIC src)
 # Browsers have no UDP: the network layer is built without its ENet transport, and the page
 # never starts the game's networking (the LAN battle's button says it needs the desktop).
 tessilo_sources(NETLAYER_SOURCES net/layer)
-list(FILTER NETLAYER_SOURCES EXCLUDE REGEX "/src/net/layer/EnetTransport\\.cpp$")
+list(FILTER NETLAYER_SOURCES EXCLUDE REGEX "/src/net/layer/(Enet|WebSocket)Transport\\.cpp$")
 add_library(tessilo_netlayer STATIC ${NETLAYER_SOURCES})
 target_include_directories(tessilo_netlayer PUBLIC src)
 
@@ -69,7 +69,7 @@ set_target_properties(tessilo PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${web_out}" S
 set(web_data "${CMAKE_BINARY_DIR}/data")
 target_link_options(tessilo PRIVATE
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=1MB
-    -sFORCE_FILESYSTEM=1 -lidbfs.js
+    -sFORCE_FILESYSTEM=1 -lidbfs.js -lwebsocket.js
     # SDL's browser audio calls these from its JavaScript.
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web-compat/sdl-audio-functions.json"
     -sEXPORTED_RUNTIME_METHODS=[FS,ccall]

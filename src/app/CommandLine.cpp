@@ -354,7 +354,8 @@ const std::vector<CommandLine::Section>& CommandLine::Options() {
              {"--host", Flag(&CommandLine::host),
               "start in the network lobby, hosting a battle for two"},
              {"--join", Text("ADDRESS", &CommandLine::join, "an address"),
-              "start in the network lobby, joining the battle at ADDRESS"},
+              "start in the network lobby, joining the battle at ADDRESS (ws://ADDRESS:PORT "
+              "joins over the host's WebSocket link, as a browser's page does)"},
              {"--join-first", Flag(&CommandLine::joinFirst),
               "start in the network lobby, joining the first battle found (with --autoplay a "
               "computer plays this device's board)"},
@@ -371,6 +372,14 @@ const std::vector<CommandLine::Section>& CommandLine::Options() {
               Whole("N", &CommandLine::netPort, 1, 65535, "a port number",
                     "a port number from 1 to 65535"),
               "the lobby and game port (default 21320)"},
+             {"--web-port",
+              Whole("N", &CommandLine::webPort, 1, 65535, "a port number",
+                    "a port number from 1 to 65535"),
+              "a host also serves the game's web page, and the WebSocket link that the page "
+              "joins over, on TCP port N (default 8642): phones and browsers join by opening "
+              "http://ADDRESS:N/"},
+             {"--no-web", Flag(&CommandLine::noWeb),
+              "a host serves neither the web page nor its WebSocket link"},
              {"--net-speed",
               Decimal("F", &CommandLine::networkSpeed, 100, "a factor",
                       "a factor above 0 (at most 100)"),
@@ -478,6 +487,9 @@ CommandLine CommandLine::Parse(const std::vector<std::string_view>& arguments) {
     }
     if (int(result.host) + int(result.join.has_value()) + int(result.joinFirst) > 1) {
         return fail("options --host, --join and --join-first exclude each other");
+    }
+    if (result.noWeb && result.webPort) {
+        return fail("options --web-port and --no-web exclude each other");
     }
     if (result.headless && !result.screenshot.empty()) {
         return fail("option --screenshot needs the window; it cannot be used with --headless");

@@ -71,6 +71,8 @@ public:
     std::optional<std::string> broadcast;  // where discovery announces (e.g. 127.255.255.255)
     std::optional<std::uint16_t> broadcastPort;
     std::optional<std::uint16_t> netPort;  // the lobby and game connection
+    std::optional<std::uint16_t> webPort;  // where a host serves the page and its WebSocket link
+    bool noWeb = false;                    // a host serves neither
     bool host = false;                     // start hosting a battle for two
     std::optional<std::string> join;       // start joining the battle at this address
     bool joinFirst = false;                // start looking for battles and join the first found

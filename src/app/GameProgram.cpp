@@ -39,9 +39,6 @@
 #include "net/GameNetworkControl.h"
 #include "net/NetPlayerManager.h"
 #include "net/NetworkAddressControl.h"
-#ifndef __EMSCRIPTEN__
-#include "net/layer/EnetTransport.h"
-#endif
 #include "platform/sdl/FramePacer.h"
 #include "platform/sdl/OpenUrl.h"
 #include "platform/sdl/SdlAudio.h"
@@ -253,25 +250,20 @@ private:
         if (line_.broadcast) discovery.broadcastAddress = *line_.broadcast;
         if (line_.broadcastPort) discovery.port = *line_.broadcastPort;
         network_battle::AutoplayLevel(engine) = line_.autoplay;
-        if (!line_.startsNetwork() && !line_.netPort && !line_.broadcast) return;
+        if (!line_.startsNetwork() && !line_.netPort && !line_.broadcast && !line_.webPort &&
+            !line_.noWeb) {
+            return;
+        }
         GameNetworkControl& lobby = GameNetworkControl::share(engine);
         GameNetworkControl::Settings settings = lobby.settings();
         if (line_.netPort) settings.networkPort = *line_.netPort;
+        if (line_.webPort) settings.webPort = *line_.webPort;
+        if (line_.noWeb) settings.webPort = 0;
         // Discovery kept to this machine keeps the game's server to it too.
         if (discovery.broadcastAddress.starts_with("127.")) settings.bindAddress = "127.0.0.1";
 #ifndef __EMSCRIPTEN__
         sent_ = std::make_shared<TransportMeter::Counts>();
-        settings.transport = [counts = sent_, log = &err_](
-                                 bool server, const std::string& address,
-                                 std::uint16_t port) -> std::unique_ptr<netlayer::Transport> {
-            netlayer::EnetTransport::Settings enet;
-            enet.log = log;
-            std::unique_ptr<netlayer::Transport> link =
-                server ? std::unique_ptr<netlayer::Transport>(
-                             netlayer::EnetTransport::Listen(address, port, enet))
-                       : std::unique_ptr<netlayer::Transport>(
-                             netlayer::EnetTransport::Connect(address, port, enet));
-            if (!link) return nullptr;
+        settings.wrapLink = [counts = sent_](std::unique_ptr<netlayer::Transport> link) {
             return std::make_unique<TransportMeter>(std::move(link), counts);
         };
 #endif

@@ -26,6 +26,16 @@ std::filesystem::path FindAssetsFolder() {
     return TESSILO_SOURCE_ASSETS;
 }
 
+std::filesystem::path FindWebSiteFolder() {
+    if (const char* env = std::getenv("TESSILO_WEB_SITE"); env && *env) return env;
+    std::error_code ec;
+    if (auto bin = ProgramFolder(); !bin.empty()) {
+        auto installed = bin.parent_path() / "share" / "tessilo" / "web";
+        if (std::filesystem::is_regular_file(installed / "index.html", ec)) return installed;
+    }
+    return TESSILO_SOURCE_WEB_SITE;
+}
+
 std::filesystem::path UserConfigFolder() {
     // A relative or empty XDG_CONFIG_HOME is invalid and must be ignored.
     if (const char* config = std::getenv("XDG_CONFIG_HOME");

@@ -1,6 +1,9 @@
 #include "net/GameNetworkControl.h"
 
+#include <charconv>
 #include <ostream>
+#include <string_view>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/Node.h"
@@ -10,8 +13,15 @@
 #include "net/NetPlayerManager.h"
 #include "net/NetworkAddressControl.h"
 #include "net/NetworkMenuHooks.h"
-#include "net/layer/EnetTransport.h"
+#include "net/layer/JoinedTransport.h"
 #include "net/layer/MessageId.h"
+#include "net/layer/WebSocketTransport.h"
+#ifdef __EMSCRIPTEN__
+#include "net/layer/BrowserSocketTransport.h"
+#else
+#include "engine/Assets.h"
+#include "net/layer/EnetTransport.h"
+#endif
 
 GameNetworkControl& GameNetworkControl::share(engine::Engine& engine) {
     if (auto* existing = engine.GetShared<GameNetworkControl>()) return *existing;
@@ -113,24 +123,89 @@ void GameNetworkControl::MakeLayer() {
     };
 }
 
-std::unique_ptr<netlayer::Transport> GameNetworkControl::MakeTransport(bool server,
-                                                                       const std::string& address) {
-    if (settings_.transport) return settings_.transport(server, address, settings_.networkPort);
+std::optional<GameNetworkControl::WebAddress> GameNetworkControl::ParseWebAddress(
+    const std::string& address) {
+    constexpr std::string_view scheme = "ws://";
+    if (!address.starts_with(scheme)) return std::nullopt;
+    std::string_view rest = std::string_view(address).substr(scheme.size());
+    if (rest.ends_with(netlayer::WebSocketTransport::kPath))
+        rest.remove_suffix(std::string_view(netlayer::WebSocketTransport::kPath).size());
+    const std::size_t colon = rest.rfind(':');
+    if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+    const std::string_view digits = rest.substr(colon + 1);
+    unsigned port = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
+    if (error != std::errc{} || end != digits.data() + digits.size() || port == 0 || port > 65535)
+        return std::nullopt;
+    return WebAddress{std::string(rest.substr(0, colon)), std::uint16_t(port)};
+}
+
+std::string GameNetworkControl::WebAddress::url() const {
+    return "ws://" + host + ":" + std::to_string(port) + netlayer::WebSocketTransport::kPath;
+}
+
+std::unique_ptr<netlayer::Transport> GameNetworkControl::MakeLink(bool web, bool server,
+                                                                  const std::string& address,
+                                                                  std::uint16_t port) {
+    std::unique_ptr<netlayer::Transport> link;
+    if (const TransportFactory& made = web ? settings_.webTransport : settings_.transport) {
+        link = made(server, address, port);
+    } else {
+        link = MakeDefaultLink(web, server, address, port);
+    }
+    if (link && settings_.wrapLink) return settings_.wrapLink(std::move(link));
+    return link;
+}
+
+std::unique_ptr<netlayer::Transport> GameNetworkControl::MakeDefaultLink(
+    bool web, bool server, const std::string& address, std::uint16_t port) {
 #ifdef __EMSCRIPTEN__
-    // A browser has no UDP: the page never offers the network battle.
-    (void)server;
-    (void)address;
-    return nullptr;
+    // A page has the browser's WebSocket alone, and never hosts.
+    if (!web || server) return nullptr;
+    return netlayer::BrowserSocketTransport::Connect(WebAddress{address, port}.url(),
+                                                     &manager_->log());
 #else
+    if (web) {
+        netlayer::WebSocketTransport::Settings link;
+        link.log = &manager_->log();
+        if (!server) return netlayer::WebSocketTransport::Connect(address, port, link);
+        link.site = settings_.webSite.empty() ? engine::FindWebSiteFolder() : settings_.webSite;
+        return netlayer::WebSocketTransport::Listen(address, port, link);
+    }
     netlayer::EnetTransport::Settings enet;
     enet.log = &manager_->log();
-    if (server) return netlayer::EnetTransport::Listen(address, settings_.networkPort, enet);
-    return netlayer::EnetTransport::Connect(address, settings_.networkPort, enet);
+    if (server) return netlayer::EnetTransport::Listen(address, port, enet);
+    return netlayer::EnetTransport::Connect(address, port, enet);
 #endif
+}
+
+std::unique_ptr<netlayer::Transport> GameNetworkControl::MakeTransport(bool server,
+                                                                       const std::string& address) {
+    if (!server) {
+        if (const std::optional<WebAddress> web = ParseWebAddress(address))
+            return MakeLink(true, false, web->host, web->port);
+        return MakeLink(false, false, address, settings_.networkPort);
+    }
+    std::unique_ptr<netlayer::Transport> enet =
+        MakeLink(false, true, address, settings_.networkPort);
+    if (!enet || settings_.webPort == 0) return enet;
+    // Beside it, the page and its WebSocket link for the devices without UDP.
+    std::unique_ptr<netlayer::Transport> web = MakeLink(true, true, address, settings_.webPort);
+    if (!web) {
+        manager_->log() << "tessilo: cannot serve the page on port " << settings_.webPort
+                        << "; joiners come over the local network's link alone\n";
+        return enet;
+    }
+    servingWebPort = settings_.webPort;
+    std::vector<std::unique_ptr<netlayer::Transport>> links;
+    links.push_back(std::move(enet));
+    links.push_back(std::move(web));
+    return std::make_unique<netlayer::JoinedTransport>(std::move(links));
 }
 
 void GameNetworkControl::Update() {
     if (!manager_) return;
+    if (!manager_->isNetworkActive()) servingWebPort = 0;
     // What has arrived is heard and answered before anything else of the frame moves.
     manager_->Service();
     lobby_->Service();

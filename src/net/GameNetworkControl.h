@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,6 +35,14 @@ public:
     // `address`:`port`. ENet by default; a test gives the in-memory network.
     using TransportFactory = std::function<std::unique_ptr<netlayer::Transport>(
         bool server, const std::string& address, std::uint16_t port)>;
+    // A joiner's address of the WebSocket link: "ws://HOST:PORT" (a page's own host, or a
+    // desktop joining over it), with the link's path or without.
+    struct WebAddress {
+        std::string host;
+        std::uint16_t port = 0;
+        std::string url() const;
+    };
+    static std::optional<WebAddress> ParseWebAddress(const std::string& address);
 
     struct Settings {
         std::uint16_t networkPort = 21320;
@@ -48,6 +57,13 @@ public:
         double roomJoinTimeout = 10.0;
         // A host also serves the page and the WebSocket link to it on this TCP port (0: not).
         std::uint16_t webPort = 8642;
+        // The page's files; empty: the installed ones, else those of the source tree's build.
+        std::filesystem::path webSite;
+        // The WebSocket link's transport, as `transport` (empty: WebSocket).
+        TransportFactory webTransport;
+        // Each link as it is made (the program's meter of what it sends); empty: as it is.
+        std::function<std::unique_ptr<netlayer::Transport>(std::unique_ptr<netlayer::Transport>)>
+            wrapLink;
     };
 
     static GameNetworkControl& share(engine::Engine& engine);
@@ -104,6 +120,12 @@ private:
     // reporting ready in time.
     void CloseIdleJoiners();
     std::unique_ptr<netlayer::Transport> MakeTransport(bool server, const std::string& address);
+    // One link's transport: `web` the WebSocket one, else ENet.
+    std::unique_ptr<netlayer::Transport> MakeLink(bool web, bool server, const std::string& address,
+                                                  std::uint16_t port);
+    std::unique_ptr<netlayer::Transport> MakeDefaultLink(bool web, bool server,
+                                                         const std::string& address,
+                                                         std::uint16_t port);
 
     Settings settings_;
     std::unique_ptr<netlayer::NetworkManager> manager_;
