@@ -187,6 +187,7 @@ public:
         }
         device_.localNetwork = hooks_.localNetwork;
         if (hooks_.networkReachable) device_.networkReachable = hooks_.networkReachable;
+        device_.hostLink = hooks_.hostLink;
         engine.SetShared<DeviceSettings>(&device_);
         DeviceCallManager::share(engine);
         RegisterScenes(engine);

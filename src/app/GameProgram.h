@@ -36,6 +36,9 @@ public:
         // Whether a network is reachable; unset: this machine's interfaces (a browser has none
         // to look at, and asks itself).
         std::function<bool()> networkReachable;
+        // Where the device has no UDP: the WebSocket link of the host that served it, once known
+        // ("" while not known or when no host served it).
+        std::function<std::string()> hostLink;
     };
 
     // The window's run with the frames driven from outside (the browser's animation frames):

@@ -20,6 +20,7 @@
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "engine/SyncedStore.h"
+#include "net/layer/WebSocketTransport.h"
 #include "platform/sdl/FramePacer.h"
 #include "scenes/InterfaceLayout.h"
 #include "scenes/ScreenFit.h"
@@ -171,6 +172,31 @@ EMSCRIPTEN_KEEPALIVE double tessilo_frame_cost(int which) {
 }
 }
 
+// A page served by a host of the battle joins it over its WebSocket link: the page asks its own
+// origin for the link once, at the start (a plain web server refuses it), and keeps its address
+// when it opens.
+// clang-format off
+EM_JS(void, tessilo_probe_host_link, (const char* path, const char* protocol), {
+    Module.tessiloHostLink = "";
+    if (location.protocol !== 'http:' && location.protocol !== 'https:') return;
+    const url = (location.protocol === 'https:' ? 'wss://' : 'ws://') + location.host +
+                UTF8ToString(path);
+    try {
+        const probe = new WebSocket(url, UTF8ToString(protocol));
+        probe.onopen = () => {
+            Module.tessiloHostLink = url;
+            probe.close();
+        };
+    } catch (e) {
+    }
+});
+EM_JS(int, tessilo_host_link, (char* out, int size), {
+    const link = Module.tessiloHostLink || "";
+    stringToUTF8(link, out, size);
+    return lengthBytesUTF8(link);
+});
+// clang-format on
+
 int main(int argc, char** argv) {
     theRun = new WebRun;  // lives as long as the page
     WebRun* run = theRun;
@@ -209,6 +235,13 @@ int main(int argc, char** argv) {
     // software renderer, readable from the page at any time.
     hooks.softwareRenderer = true;
     hooks.localNetwork = false;
+    tessilo_probe_host_link(netlayer::WebSocketTransport::kPath,
+                            netlayer::WebSocketTransport::kProtocol);
+    hooks.hostLink = [] {
+        char link[256];
+        return tessilo_host_link(link, sizeof link) < int(sizeof link) ? std::string(link)
+                                                                       : std::string();
+    };
     // The browser's own answer, which its online and offline events keep current.
     hooks.networkReachable = [] { return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0; };
     hooks.mousePresent =

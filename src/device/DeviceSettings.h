@@ -38,6 +38,9 @@ struct DeviceSettings {
     // Whether the device can play over the local network (UDP); a browser cannot, and its LAN
     // battle button says so instead.
     bool localNetwork = true;
+    // A page served by a host of the battle: that host's WebSocket link ("ws://HOST:PORT/link"),
+    // which its battle button joins instead; "" while not known or when no host served it.
+    std::function<std::string()> hostLink;
     // true: the screen stays awake; false: it sleeps as the system is set to.
     std::function<void(bool keptAwake)> setScreenKeptAwake;
     // The device implementation; unset: DeviceDesktop (DeviceDummy in an Android build that

@@ -130,8 +130,12 @@ std::optional<GameNetworkControl::WebAddress> GameNetworkControl::ParseWebAddres
     std::string_view rest = std::string_view(address).substr(scheme.size());
     if (rest.ends_with(netlayer::WebSocketTransport::kPath))
         rest.remove_suffix(std::string_view(netlayer::WebSocketTransport::kPath).size());
-    const std::size_t colon = rest.rfind(':');
-    if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+    if (rest.empty() || rest.find('/') != std::string_view::npos) return std::nullopt;
+    const std::size_t colon = rest.rfind(':'), bracket = rest.rfind(']');
+    // Without a port (an IPv6 address's colons are inside its brackets): the web's own.
+    if (colon == std::string_view::npos || (bracket != std::string_view::npos && colon < bracket))
+        return WebAddress{std::string(rest), 80};
+    if (colon == 0) return std::nullopt;
     const std::string_view digits = rest.substr(colon + 1);
     unsigned port = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port);

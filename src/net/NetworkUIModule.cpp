@@ -85,6 +85,14 @@ void NetworkUIModule::FindBattle() {
     lobby.FindBattle();
 }
 
+void NetworkUIModule::JoinBattleAt(const std::string& address) {
+    GameNetworkControl& lobby = Lobby();
+    if (!lobby.CanJoinNewBattle()) return;
+    if (disableNetUIPreviousMenu) disableNetUIPreviousMenu();
+    JoinedBattleGotoGameroom();
+    lobby.JoinBattle(address);
+}
+
 void NetworkUIModule::OnClickCloseFindBattleButton() {
     GoDownScreen(findBattleMenuEffect);
     Back();

@@ -40,6 +40,7 @@ public:
 
     void CreateBattle(int numberOfPlayer) override;
     void FindBattle() override;
+    void JoinBattleAt(const std::string& address) override;
     void OnClickCloseFindBattleButton();
     void OnClickCloseGameRoomButton();
     void JoinedBattleGotoGameroom();

@@ -118,7 +118,6 @@ private:
     bool checkPending_ = true;
     bool fitted_ = false;
     float tableReferenceWidth_ = 0;
-    bool titleShown_ = true;  // the title bar as the fitted menu last placed the panels
     std::vector<Saved> saved_;
     std::vector<std::pair<PopupScaleEffect*, float>> savedScales_;
 };

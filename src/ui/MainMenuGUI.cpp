@@ -1,6 +1,7 @@
 #include "ui/MainMenuGUI.h"
 
 #include "device/DeviceCallManager.h"
+#include "device/DeviceSettings.h"
 #include "effects/BackgroundEffect.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -56,6 +57,16 @@ void MainMenuGUI::OnClickBattleMode() {
 }
 
 void MainMenuGUI::OnClickPvPMode() {
+    // A page that a host served joins that host's game room at once.
+    const DeviceSettings* settings = engine().GetShared<DeviceSettings>();
+    if (const std::string link = settings && settings->hostLink ? settings->hostLink() : "";
+        !link.empty() && netControl) {
+        if (MainMenu) MainMenu->GoDown();
+        showing_ = nullptr;
+        if (titleBar) titleBar->SetActive(false);
+        netControl->JoinBattleAt(link);
+        return;
+    }
     if (noLanMenu) {
         Switch(noLanMenu, MainMenu);
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace engine {
 class Engine;
@@ -15,6 +16,8 @@ public:
 
     virtual void CreateBattle(int numberOfPlayer) = 0;
     virtual void FindBattle() = 0;
+    // Joins the battle at `address` and shows its game room.
+    virtual void JoinBattleAt(const std::string& address) = 0;
     virtual void CheckLostConnection() = 0;
 
     // --- bound by the main menu ---

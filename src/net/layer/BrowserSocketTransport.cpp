@@ -1,6 +1,5 @@
 #include "net/layer/BrowserSocketTransport.h"
 
-#include <emscripten/em_js.h>
 #include <emscripten/websocket.h>
 
 #include <iostream>
@@ -12,13 +11,6 @@ namespace netlayer {
 namespace {
 
 constexpr std::uint64_t kHeaderBytes = 6 + 40;
-
-// clang-format off
-EM_JS(char*, tessilo_origin_link, (const char* path), {
-    const scheme = location.protocol === 'https:' ? 'wss://' : 'ws://';
-    return stringToNewUTF8(scheme + location.host + UTF8ToString(path));
-});
-// clang-format on
 
 BrowserSocketTransport* Of(void* user) {
     return static_cast<BrowserSocketTransport*>(user);
@@ -46,13 +38,6 @@ EM_BOOL OnError(int, const EmscriptenWebSocketErrorEvent*, void* user) {
 }
 
 }  // namespace
-
-std::string BrowserSocketTransport::OriginLinkUrl() {
-    char* url = tessilo_origin_link(WebSocketTransport::kPath);
-    std::string result(url ? url : "");
-    free(url);
-    return result;
-}
 
 std::unique_ptr<BrowserSocketTransport> BrowserSocketTransport::Connect(const std::string& url,
                                                                          std::ostream* log) {

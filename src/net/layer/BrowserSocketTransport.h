@@ -22,8 +22,6 @@ public:
     // Connected, or Disconnected when the server can't be reached or closes.
     static std::unique_ptr<BrowserSocketTransport> Connect(const std::string& url,
                                                            std::ostream* log = nullptr);
-    // The link of the host that served this page: its own origin, kPath on it.
-    static std::string OriginLinkUrl();
 
     ~BrowserSocketTransport() override;
 
