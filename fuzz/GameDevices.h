@@ -76,6 +76,7 @@ public:
         settings.lobbyScene = kLobbyScene;
         settings.playScene = std::string(network_battle::sceneName);
         settings.log = &log_;
+        settings.webPort = 0;  // the in-memory link alone
         engine::Engine* engine = &engine_;
         settings.transport = [this, &network, engine](
                                  bool server, const std::string&,

@@ -145,6 +145,7 @@ public:
         settings.lobbyScene = kLobbyScene;
         settings.playScene = kPlayScene;
         settings.log = log_.get();
+        settings.webPort = 0;  // the match's own link alone
         engine::Engine* engine = &engine_;
         if (!options.overEnet) {
             settings.transport = [&network, engine](bool server, const std::string&,

@@ -65,6 +65,7 @@ public:
         settings.lobbyScene = std::string(network_lobby::sceneName);
         settings.playScene = std::string(network_battle::sceneName);
         settings.log = log_.get();
+        settings.webPort = 0;  // the in-memory link alone
         engine::Engine* engine = &engine_;
         settings.transport = [&network, engine](bool server, const std::string&,
                                                 std::uint16_t port) {

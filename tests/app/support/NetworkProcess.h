@@ -21,10 +21,11 @@ namespace app_test {
 struct Ports {
     std::string discovery = std::to_string(netlayer::testing::FreeLoopbackPort());
     std::string game = std::to_string(netlayer::testing::FreeLoopbackPort());
+    std::string web = std::to_string(netlayer::testing::FreeLoopbackPort());
 
     std::vector<std::string> Arguments() const {
-        return {"--broadcast", "127.255.255.255", "--broadcast-port",
-                discovery,     "--net-port",      game};
+        return {"--broadcast", "127.255.255.255", "--broadcast-port", discovery,
+                "--net-port",  game,              "--web-port",       web};
     }
 };
 

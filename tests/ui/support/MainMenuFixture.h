@@ -52,6 +52,7 @@ public:
         net.networkPort = 5000;
         net.bindAddress = "127.0.0.1";
         net.log = &netLog;
+        net.webPort = 0;  // the in-memory link alone
         engine::Engine* e = &engine_;
         net.transport = [this, e](bool server, const std::string&, std::uint16_t port) {
             netlayer::FrameClock clock = [e] { return e->frame(); };
