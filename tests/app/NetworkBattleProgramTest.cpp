@@ -62,6 +62,12 @@ TEST(NetworkBattleCommandLine, OptionsAreReadAndCheckedWithAReason) {
         {{"--host", "--headless", "--stop-at", "0"}, false, "above 0"},
         {{"--host", "--stop-at", "30"}, false, "for a headless network run"},
         {{"--headless", "--stop-at", "30"}, false, "for a headless network run"},
+        {{"--host", "--web-port", "8000"}, true, ""},
+        {{"--host", "--no-web"}, true, ""},
+        {{"--join", "ws://127.0.0.1:8000"}, true, ""},
+        {{"--web-port", "0"}, false, "from 1 to 65535"},
+        {{"--host", "--web-port", "8000", "--no-web"}, false, "exclude each other"},
+        {{"--no-web=1"}, false, "takes no value"},
     };
     for (const Case& c : cases) {
         const CommandLine line = CommandLine::Parse(c.arguments);
@@ -209,6 +215,53 @@ TEST(NetworkBattleProgram, TwoProgramsStoppedAtOneTimeEndWithTheSameBoards) {
     }
     EXPECT_GT(joinerMoves, 20);
     EXPECT_GE(withinTwo * 10, joinerMoves * 9) << j["network"]["answerFrames"];
+}
+
+// A joiner over the host's WebSocket link, as a browser's page joins: the level-5 match to its
+// end, both devices' boards alike, the joiner's moves answered as fast as over ENet, and what each
+// sent on the wire.
+TEST(NetworkBattleProgram, AJoinerOverTheWebSocketLinkPlaysTheMatchToTheEndWithTheSameBoards) {
+    const Ports ports;
+    const std::vector<std::string> common = Join(
+        ports.Arguments(), {"--headless", "--autoplay", "5", "--until-over", "--seconds", "5400",
+                            "--net-speed", "3"});
+    auto [host, joiner] =
+        RunPair(Join({"--host", "--seed", "1"}, common),
+                Join({"--join", "ws://127.0.0.1:" + ports.web, "--seed", "2"}, common),
+                "net-websocket", std::chrono::seconds(300));
+    ASSERT_EQ(host.exitCode, 0) << host.err;
+    ASSERT_EQ(joiner.exitCode, 0) << joiner.err;
+    const nlohmann::json h = nlohmann::json::parse(host.out), j = nlohmann::json::parse(joiner.out);
+    ASSERT_TRUE(h["over"].get<bool>()) << host.out;
+    ASSERT_TRUE(j["over"].get<bool>()) << joiner.out;
+    EXPECT_EQ(h["boardHash"], j["boardHash"]);
+    const auto* hostOwn = Board(h, "/MainBoard/PlayerBoard");
+    const auto* hostMirror = Board(h, "/OtherBoard/OtherBoard");
+    const auto* joinerOwn = Board(j, "/MainBoard/PlayerBoard");
+    const auto* joinerMirror = Board(j, "/OtherBoard/OtherBoard");
+    ASSERT_TRUE(hostOwn && hostMirror && joinerOwn && joinerMirror);
+    EXPECT_EQ((*hostOwn)["hash"], (*joinerMirror)["hash"]);
+    EXPECT_EQ((*joinerOwn)["hash"], (*hostMirror)["hash"]);
+    EXPECT_NE((*hostOwn)["gameOver"], (*joinerOwn)["gameOver"]);
+    for (const nlohmann::json* s : {&h, &j}) {
+        EXPECT_FALSE((*s)["network"]["outOfSync"].get<bool>()) << s->dump();
+        EXPECT_EQ((*s)["network"]["resyncs"], 0);
+    }
+    EXPECT_EQ(host.err.find("; dropped"), std::string::npos) << host.err;
+    EXPECT_EQ(joiner.err.find("; dropped"), std::string::npos) << joiner.err;
+    int joinerMoves = 0, withinTwo = 0;
+    for (const auto& [frames, moves] : j["network"]["answerFrames"].items()) {
+        joinerMoves += moves.get<int>();
+        if (std::stoi(frames) <= 2) withinTwo += moves.get<int>();
+    }
+    EXPECT_GT(joinerMoves, 20);
+    EXPECT_GE(withinTwo * 10, joinerMoves * 9) << j["network"]["answerFrames"];
+    std::cout << "[ measure  ] level 5 match over WebSocket of " << h["network"]["matchSeconds"]
+              << " s: on the wire host " << h["network"]["wireBytesPerSecond"] << " B/s in "
+              << h["network"]["wirePacketsPerSecond"] << " messages/s, joiner "
+              << j["network"]["wireBytesPerSecond"] << " B/s in "
+              << j["network"]["wirePacketsPerSecond"] << " messages/s (real time); joiner's "
+              << "moves by frames to their answer " << j["network"]["answerFrames"] << "\n";
 }
 
 TEST(NetworkBattleProgram, AJoinerWhoseHostLeftDuringTheMatchEndsItsRunUntilOver) {
