@@ -117,6 +117,8 @@
       if (reporting) lastPicture = { picture: canvas.toDataURL('image/png'), width: canvas.width, height: canvas.height };
     },
     onGameEnded: (status, out, cost) => {
+      // For a test that drives the page itself, where nobody takes reports.
+      window.tessiloEnd = { status: status, out: out };
       report('end', Object.assign({ status: status, out: out, cost: cost, problems: problems }, lastPicture)).then(() => {
         if (!reporting) notice('Tessilo has ended. <a href="">Play again</a>');
       });

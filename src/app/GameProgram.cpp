@@ -262,12 +262,10 @@ private:
         if (line_.noWeb) settings.webPort = 0;
         // Discovery kept to this machine keeps the game's server to it too.
         if (discovery.broadcastAddress.starts_with("127.")) settings.bindAddress = "127.0.0.1";
-#ifndef __EMSCRIPTEN__
         sent_ = std::make_shared<TransportMeter::Counts>();
         settings.wrapLink = [counts = sent_](std::unique_ptr<netlayer::Transport> link) {
             return std::make_unique<TransportMeter>(std::move(link), counts);
         };
-#endif
         lobby.SetSettings(std::move(settings));
         if (!line_.startsNetwork()) return;
         network_lobby::Request request;

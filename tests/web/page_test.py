@@ -17,7 +17,10 @@
      to a single game, its pause panel and a battle against the computer, with nothing covered
      and every touch target a finger wide (from the game's own layout, checked here), and the
      battle turned the other way; offline, the no-network notice with its text inside its panel
-     in each language; under the pause panel a frame shows on the canvas only what changed.
+     in each language; under the pause panel a frame shows on the canvas only what changed;
+  8. a native host serves the page and its WebSocket link: a phone-sized page joins it by taps
+     from its menu, and by the address option, and plays a level-5 match to its end with both
+     devices' boards alike.
 Prints the figures (download size, time to the first frame, frame cost, and at a phone's pixels
 the main thread's share, presents a second and how much of the canvas each shows) at the end.
 
@@ -29,6 +32,7 @@ import json
 import os
 import pathlib
 import shutil
+import socket
 import sqlite3
 import struct
 import subprocess
@@ -147,12 +151,18 @@ class DevTools:
 class Page:
     """The test's server and one chromium profile, so that a reload keeps the page's storage."""
 
-    def __init__(self, site, work):
+    def __init__(self, site, work, address=None):
+        """With `address`, the page as another server serves it (a host of the battle), which
+        takes no reports."""
         work.mkdir(parents=True, exist_ok=True)
         self.site = site
         self.work = work
         self.reports = work / "reports.jsonl"
         self.profile = work / "profile"
+        self.server = None
+        if address:
+            self.address = address
+            return
         self.server = subprocess.Popen(
             [sys.executable, str(ROOT / "scripts" / "web-server.py"), str(site), "--reports",
              str(self.reports), "--offline", str(work / "offline")], stdout=subprocess.PIPE,
@@ -161,14 +171,15 @@ class Page:
         assert self.address.startswith("http://127.0.0.1:"), self.address
 
     def close(self):
-        self.server.terminate()
-        self.server.wait(10)
+        if self.server:
+            self.server.terminate()
+            self.server.wait(10)
 
     def browser(self, query, flags=(), pipe=False):
         """Starts chromium on the page with `query`; with `pipe`, its DevTools protocol on the
         pipes of fds 3 (to it) and 4 (from it): no port of its own. (Python's own pipes are
         closed at exec; only the two copied to 3 and 4 are inherited.)"""
-        url = self.address + "index.html?report&" + query
+        url = self.address + "index.html?" + ("report&" if self.server else "") + query
         command = ["chromium", "--headless", "--no-sandbox", "--disable-gpu",
                    f"--user-data-dir={self.profile}", f"--window-size={WIDTH},{HEIGHT}",
                    "--touch-events=enabled", "--autoplay-policy=user-gesture-required",
@@ -601,6 +612,92 @@ def quiet_and_costs(page, figures):
         device.close()
 
 
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def battle_with_a_host(site, native, work, figures):
+    """A native host serves the page and its WebSocket link on 127.0.0.1; a phone-sized page
+    joins it, once by taps alone from its main menu (its battle button goes to that host's game
+    room) and once by the address option, and the computer plays the page's board against the
+    host's to the end of a level-5 match: both devices' boards agree."""
+    for how in ("taps", "address"):
+        discovery, game, web = free_port(), free_port(), free_port()
+        env = dict(os.environ, TESSILO_WEB_SITE=str(site), TESSILO_ASSETS=str(ROOT / "assets"))
+        host = subprocess.Popen(
+            [str(native), "--headless", "--host", "--autoplay", "5", "--until-over", "--seconds",
+             "900", "--seed", "1", "--broadcast", "127.255.255.255", "--broadcast-port",
+             str(discovery), "--net-port", str(game), "--web-port", str(web), "--prefs",
+             str(work / f"host-{how}.sqlite")], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+            text=True, env=env)
+        what = f"the page joined by {how}"
+        try:
+            deadline = time.monotonic() + 20
+            while time.monotonic() < deadline:
+                try:
+                    socket.create_connection(("127.0.0.1", web), timeout=1).close()
+                    break
+                except OSError:
+                    time.sleep(0.1)
+            hosted = Page(site, work / f"hosted-{how}", address=f"http://127.0.0.1:{web}/")
+            query = "seed=2&autoplay=5&until-over"
+            if how == "address":
+                query += f"&join=ws://127.0.0.1:{web}"
+            device = Device(hosted, query, 390, 844, 3)
+            try:
+                if not check(device.started, f"{what}: the host serves the page, which starts"):
+                    continue
+                if how == "taps":
+                    device.wait_frames(15)
+                    link = device.tools.evaluate("Module.tessiloHostLink")
+                    check(link == f"ws://127.0.0.1:{web}/link",
+                          f"{what}: the page knows the host that served it ({link!r})")
+                    device.tap("button/MainMenu/PvPMode")
+                    device.wait_frames(20)
+                    (work / "hosted-room.png").write_bytes(base64.b64decode(
+                        device.tools.send("Page.captureScreenshot", format="png")["data"]))
+                in_match = device.wait_part("touch/option", scene="NetworkBattle", timeout=60)
+                if check(in_match is not None, f"{what}: the match starts on the page"):
+                    device.wait_frames(90)
+                    (work / f"hosted-match-{how}.png").write_bytes(base64.b64decode(
+                        device.tools.send("Page.captureScreenshot", format="png")["data"]))
+                ended = device.tools.wait_for("!!window.tessiloEnd", timeout=600)
+                end = device.tools.evaluate("window.tessiloEnd") if ended else None
+            finally:
+                device.close()
+            try:
+                out, err = host.communicate(timeout=60)
+            except subprocess.TimeoutExpired:
+                host.kill()
+                out, err = host.communicate()
+            if not check(end is not None and end["status"] == 0 and host.returncode == 0,
+                         f"{what}: the match ends on both devices (page {end and end['status']}, "
+                         f"host {host.returncode}: {err[-400:]})"):
+                continue
+            h, j = json.loads(out), json.loads(end["out"])
+
+            def board(summary, path):
+                return next((b for b in summary.get("boards", []) if b.get("path") == path), {})
+            own, mirror = board(j, "/MainBoard/PlayerBoard"), board(h, "/OtherBoard/OtherBoard")
+            check(h.get("over") and j.get("over") and own.get("hash") is not None
+                  and own.get("hash") == mirror.get("hash")
+                  and board(h, "/MainBoard/PlayerBoard").get("hash")
+                  == board(j, "/OtherBoard/OtherBoard").get("hash"),
+                  f"{what}: both devices' boards agree at the end ({own.get('hash')}, "
+                  f"{mirror.get('hash')})")
+            check(not h["network"]["outOfSync"] and h["network"]["resyncs"] == 0,
+                  f"{what}: the host found the page's copies in step all along")
+            figures[f"{what}: match seconds; host, page wire bytes a second"] = (
+                f"{h['network'].get('matchSeconds')}; {h['network'].get('wireBytesPerSecond')}, "
+                f"{j.get('network', {}).get('wireBytesPerSecond')}")
+        finally:
+            if host.poll() is None:
+                host.kill()
+                host.communicate()
+
+
 def main():
     site, native = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
     work = pathlib.Path(tempfile.mkdtemp(prefix="tessilo-web-"))
@@ -850,6 +947,8 @@ def main():
         phones_and_tablets(page, figures, work)
         offline_notice(page, work)
         quiet_and_costs(page, figures)
+        # 9. A native host serves the page, which joins it and plays the match.
+        battle_with_a_host(site, native, work, figures)
     finally:
         page.close()
 
