@@ -170,8 +170,8 @@ TEST_P(RoomAddressWindow, TheHostsRoomShowsACodeThatReadsAsThePageAddressClearOf
     const std::optional<engine::Image> image = ReadPng(shot.png);
     ASSERT_TRUE(image);
     ASSERT_EQ(image->width, width);
-    // The top left finder's middle row: its dark run is 7 modules wide.
-    const int row = height - int(code.y1 - (4 + 3.5f) * modulePixels);
+    // The top left finder's top row: its dark run is 7 modules wide.
+    const int row = height - int(code.y1 - (4 + 0.5f) * modulePixels);
     int x = int(code.x0) + 1;
     while (x < image->width && !DarkPixel(*image, x, row))
         ++x;
