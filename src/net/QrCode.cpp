@@ -13,11 +13,24 @@ std::optional<QrCode> QrCode::Encode(std::string_view text) {
 #else
     if (text.empty()) return std::nullopt;
     const std::string data(text);
-    // Version 0: the smallest code that holds the text.
-    QRcode* encoded = QRcode_encodeData(int(data.size()),
-                                        reinterpret_cast<const unsigned char*>(data.data()), 0,
-                                        QR_ECLEVEL_M);
+    const auto encode = [&data](int version, QRecLevel level) {
+        return QRcode_encodeData(int(data.size()),
+                                 reinterpret_cast<const unsigned char*>(data.data()), version,
+                                 level);
+    };
+    // The smallest code that holds the text (version 0: as small as it can be), at level M
+    // where that size holds it, else at level L: a screen's code is never smudged, and fewer
+    // modules are larger ones. Any address with a port fits the 25 x 25 code at level L.
+    QRcode* encoded = encode(0, QR_ECLEVEL_L);
     if (!encoded) return std::nullopt;
+    if (QRcode* stronger = encode(encoded->version, QR_ECLEVEL_M)) {
+        if (stronger->version == encoded->version) {
+            QRcode_free(encoded);
+            encoded = stronger;
+        } else {
+            QRcode_free(stronger);
+        }
+    }
     QrCode code;
     const int inner = encoded->width;
     code.side_ = inner + 2 * quietZone;

@@ -7,8 +7,9 @@
 
 #include "engine/Image.h"
 
-// A QR code's modules (Debian's libqrencode: byte mode, error correction level M), with its
-// quiet zone of light modules all round, so that a camera finds it on any background.
+// A QR code's modules (Debian's libqrencode: byte mode, error correction level M, or L where
+// that keeps the code smaller), with its quiet zone of light modules all round, so that a camera
+// finds it on any background.
 class QrCode final {
 public:
     static constexpr int quietZone = 4;

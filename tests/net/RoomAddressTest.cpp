@@ -118,9 +118,12 @@ TEST(QrCode, TheAddressIsTheSmallestCodeWithAQuietZoneAndItsThreeFinders) {
         std::string text;
         int inner;  // modules without the quiet zone
     };
-    // Level M in byte mode: version 2 holds 26 bytes, version 3 holds 42.
+    // In byte mode version 2 (25 x 25) holds 26 bytes at level M, 32 at level L: every address
+    // with a port fits it; a longer text takes a larger code.
     const std::vector<Case> cases = {{"http://127.0.0.1:8642/", 25},
-                                     {"http://192.168.100.200:65535/", 29}};
+                                     {"http://192.168.100.200:65535/", 25},
+                                     {"http://255.255.255.255:65535/", 25},
+                                     {"http://tessilo-host.example:8642/page", 29}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const std::optional<QrCode> code = QrCode::Encode(c.text);
