@@ -14,9 +14,8 @@ std::optional<QrCode> QrCode::Encode(std::string_view text) {
     if (text.empty()) return std::nullopt;
     const std::string data(text);
     const auto encode = [&data](int version, QRecLevel level) {
-        return QRcode_encodeData(int(data.size()),
-                                 reinterpret_cast<const unsigned char*>(data.data()), version,
-                                 level);
+        return QRcode_encodeData(
+            int(data.size()), reinterpret_cast<const unsigned char*>(data.data()), version, level);
     };
     // The smallest code that holds the text (version 0: as small as it can be), at level M
     // where that size holds it, else at level L: a screen's code is never smudged, and fewer

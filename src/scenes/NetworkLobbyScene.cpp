@@ -164,8 +164,8 @@ NetworkUIModule& BuildMenus(engine::Engine& engine, engine::Node& parent) {
     page.SetActive(false);
     Label(engine, &page, "Caption", texts.Get("k_scanToJoin"), kPageCaptionSize,
           {0, kPageTop - kPageCaptionSize / 2, 0}, kTitleColor);
-    Node& code = Picture(engine, &page, "Code", "", {kPageCodeSide, kPageCodeSide},
-                         {0, kPageCodeY, 0}, 2);
+    Node& code =
+        Picture(engine, &page, "Code", "", {kPageCodeSide, kPageCodeSide}, {0, kPageCodeY, 0}, 2);
     Node& address = Label(engine, &page, "Address", "", kPageAddressSize,
                           {0, kPageBottom + kPageAddressSize / 2, 0}, kNameColor);
     auto& view = room.AddComponent<RoomAddressView>();

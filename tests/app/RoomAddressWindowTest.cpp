@@ -39,9 +39,9 @@ struct RoomShot {
     int exitCode = -1;
     std::string err;
     std::filesystem::path png;
-    int width = 0, height = 0;     // the window's pixels, as the engine saw them
-    std::string page;              // the address the room showed
-    int modules = 0;               // the code's side
+    int width = 0, height = 0;         // the window's pixels, as the engine saw them
+    std::string page;                  // the address the room showed
+    int modules = 0;                   // the code's side
     std::map<std::string, Box> boxes;  // on the screen, from the nodes, bottom-left origin
 };
 
@@ -54,7 +54,8 @@ std::map<std::string, Box> RoomBoxes(engine::Engine& engine) {
     const engine::Camera& camera = *cameraNode->GetComponent<engine::Camera>();
     for (const char* part : {"Title", "CloseButton", "PageAddress/Caption", "PageAddress/Code",
                              "PageAddress/Address"}) {
-        if (engine::Node* node = room->Find(part)) boxes[part] = screen_fit::ScreenBoxOf(*node, camera);
+        if (engine::Node* node = room->Find(part))
+            boxes[part] = screen_fit::ScreenBoxOf(*node, camera);
     }
     if (engine::Node* names = room->Find("PlayersName")) {
         for (std::size_t i = 0; i < names->childCount(); ++i)
@@ -150,9 +151,8 @@ TEST_P(RoomAddressWindow, TheHostsRoomShowsACodeThatReadsAsThePageAddressClearOf
     const std::optional<std::string> zbarimg = ZbarImg();
     if (!zbarimg) GTEST_SKIP() << "zbarimg is not installed (Debian's zbar-tools; scripts/setup)";
     const auto [width, height] = GetParam();
-    const RoomShot shot = HostRoom(width, height,
-                                   "room-address-" + std::to_string(width) + "x" +
-                                       std::to_string(height));
+    const RoomShot shot = HostRoom(
+        width, height, "room-address-" + std::to_string(width) + "x" + std::to_string(height));
     ASSERT_EQ(shot.exitCode, 0) << shot.err;
     ASSERT_EQ(shot.width, width);
     ASSERT_EQ(shot.height, height);

@@ -62,7 +62,9 @@ TEST(RoomAddress, TheFirstPrivateAddressOfAnInterfaceThatIsUpWinsElseTheFirstOth
          "0.0.0.0",
          "127.0.0.1"},
         {"IPv6 is passed over",
-         {lo6, {"wlan0", "fe80::1c2b:3aff:fe4d:5e6f", kUp}, {"wlan0", "2001:db8::5", kUp},
+         {lo6,
+          {"wlan0", "fe80::1c2b:3aff:fe4d:5e6f", kUp},
+          {"wlan0", "2001:db8::5", kUp},
           {"wlan0", "192.168.7.9", kUp}},
          "0.0.0.0",
          "192.168.7.9"},
@@ -133,7 +135,8 @@ TEST(QrCode, TheAddressIsTheSmallestCodeWithAQuietZoneAndItsThreeFinders) {
         int darkInQuietZone = 0;
         for (int y = 0; y < side; ++y)
             for (int x = 0; x < side; ++x)
-                if (x < q || y < q || x >= side - q || y >= side - q) darkInQuietZone += code->Dark(x, y);
+                if (x < q || y < q || x >= side - q || y >= side - q)
+                    darkInQuietZone += code->Dark(x, y);
         EXPECT_EQ(darkInQuietZone, 0);
         EXPECT_TRUE(FinderAt(*code, q, q));
         EXPECT_TRUE(FinderAt(*code, side - q - 7, q));

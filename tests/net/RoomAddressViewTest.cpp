@@ -54,8 +54,7 @@ TEST(RoomAddressView, TheHostShowsTheServedPagesAddressAndCodeOnlyWhileItServesI
     engine::Node* code = PageNode(pair.host, "Code");
     ASSERT_TRUE(code->sprite);
     EXPECT_EQ(code->sprite->texture, RoomAddressView::pictureName);
-    const engine::Image* picture =
-        pair.host.engine().textures().Get(RoomAddressView::pictureName);
+    const engine::Image* picture = pair.host.engine().textures().Get(RoomAddressView::pictureName);
     const std::optional<QrCode> expected = QrCode::Encode(page);
     ASSERT_TRUE(picture && expected);
     EXPECT_EQ(View(pair.host)->modules(), expected->side());
