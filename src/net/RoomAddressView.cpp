@@ -28,7 +28,9 @@ void RoomAddressView::Refresh() {
     const GameNetworkControl* control = engine().GetShared<GameNetworkControl>();
     const bool serving = control && control->isHost && control->servingWebPort != 0;
     const std::uint16_t port = serving ? control->servingWebPort : 0;
-    const std::string bind = control ? control->settings().bindAddress : std::string();
+    // Compared in place: a frame of the room makes nothing new while nothing changes.
+    static const std::string none;
+    const std::string& bind = control ? control->settings().bindAddress : none;
     if (port == port_ && bind == bind_ && refreshed_) return;
     refreshed_ = true;
     port_ = port;
