@@ -99,7 +99,8 @@ RoomShot HostRoom(int width, int height, const std::string& name) {
     while (program.Frame()) {
         auto* lobby = engine.GetShared<GameNetworkControl>();
         if (!lobby) continue;
-        // Never let a run of this test leave loopback.
+        // The loopback discovery address keeps the server to loopback; a run that was not kept
+        // to it ends here and fails below.
         if (lobby->settings().bindAddress != "127.0.0.1") break;
         if (lobby->isHost && lobby->servingWebPort == 0) lobby->servingWebPort = webPort;
         engine::Node* room = engine.Find(kRoom);
