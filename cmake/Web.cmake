@@ -41,6 +41,8 @@ target_include_directories(tessilo_netlayer PUBLIC src)
 
 tessilo_sources(GAME_SOURCES replay settings board items ai input net ui device effects tools recording scenes)
 list(FILTER GAME_SOURCES EXCLUDE REGEX "/src/net/layer/")
+# The page never hosts: the game room's QR code (libqrencode) and the interfaces' addresses are
+# left out by their own guards, so no native library is linked here.
 add_library(tessilo_game STATIC ${GAME_SOURCES})
 target_link_libraries(tessilo_game PUBLIC tessilo_rules tessilo_netlayer tessilo_engine)
 

@@ -14,6 +14,7 @@
 #include "net/GameRoomMenu.h"
 #include "net/NetworkUIMenuEffect.h"
 #include "net/NetworkUIModule.h"
+#include "net/RoomAddressView.h"
 #include "scenes/ClassicModeScene.h"
 #include "scenes/Palette.h"
 #include "scenes/ScreenButton.h"
@@ -36,6 +37,16 @@ constexpr Color kBackground = palette::gameBackground;
 // Far from where a game scene puts its boards, as the game scenes keep their interface.
 constexpr Vec2 kScreenSize{620, 820};
 constexpr Vec2 kSmallScreenSize{560, 420};
+// The page's address in the game room: the space below the second name (at 120, 44 high) and
+// above the close button (at -330, 88 high), a caption over the code and the address under it.
+constexpr float kPageTop = 80.0f;
+constexpr float kPageBottom = -274.0f;
+constexpr float kPageCaptionSize = 30.0f;
+constexpr float kPageAddressSize = 30.0f;
+constexpr float kPageTextGap = 8.0f;
+constexpr float kPageCodeSide =
+    kPageTop - kPageBottom - kPageCaptionSize - kPageAddressSize - 2 * kPageTextGap;
+constexpr float kPageCodeY = (kPageTop - kPageCaptionSize + kPageBottom + kPageAddressSize) / 2;
 
 // The screens' texts stand over their pictures.
 Node& Label(engine::Engine& engine, Node* parent, std::string name, const std::string& text,
@@ -147,6 +158,20 @@ NetworkUIModule& BuildMenus(engine::Engine& engine, engine::Node& parent) {
     TextButton(engine, &room, "CloseButton", texts.Get("k_close"), {0, -330, 0},
                [menus] { menus->OnClickCloseGameRoomButton(); });
     module.gameRoomMenu = &roomMenu;
+    // While this device serves the page: its address for a phone, between the players' names
+    // and the close button, the code as large as that space allows.
+    Node& page = engine.CreateNode("PageAddress", &room);
+    page.SetActive(false);
+    Label(engine, &page, "Caption", texts.Get("k_scanToJoin"), kPageCaptionSize,
+          {0, kPageTop - kPageCaptionSize / 2, 0}, kTitleColor);
+    Node& code =
+        Picture(engine, &page, "Code", "", {kPageCodeSide, kPageCodeSide}, {0, kPageCodeY, 0}, 2);
+    Node& address = Label(engine, &page, "Address", "", kPageAddressSize,
+                          {0, kPageBottom + kPageAddressSize / 2, 0}, kNameColor);
+    auto& view = room.AddComponent<RoomAddressView>();
+    view.group = &page;
+    view.code = &code;
+    view.address = &address;
 
     // --- the found battles ---
     NetworkUIMenuEffect& findScreen = Screen(engine, root, "FindBattle", kScreenSize);
