@@ -31,8 +31,8 @@ bool DecodePath(std::string_view target, std::string& path) {
         const int low = HexValue(target[i + 2]);
         if (high < 0 || low < 0) return false;
         const unsigned char decoded = static_cast<unsigned char>(high * 16 + low);
-        if (!IsPlainByte(decoded) || decoded == '/' || decoded == '.' || decoded == '%' ||
-            decoded == '?' || decoded == '#') {
+        if (decoded < 0x20 || decoded >= 0x7F || decoded == '\\' || decoded == '/' ||
+            decoded == '.' || decoded == '%' || decoded == '?' || decoded == '#') {
             return false;
         }
         path.push_back(static_cast<char>(decoded));

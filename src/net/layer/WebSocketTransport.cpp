@@ -269,7 +269,8 @@ struct WebSocketTransport::Impl {
         for (std::size_t i = 0; i < arriving.size();) {
             const int fd = arriving[i].fd;
             const ssize_t n = ::recv(fd, bytes, sizeof bytes, MSG_PEEK | MSG_DONTWAIT);
-            const char* end = n > 0 ? static_cast<const char*>(std::memchr(bytes, '\n', n)) : nullptr;
+            const char* end =
+                n > 0 ? static_cast<const char*>(std::memchr(bytes, '\n', n)) : nullptr;
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
                 ++i;
                 continue;
@@ -289,8 +290,9 @@ struct WebSocketTransport::Impl {
             const SiteRequest request = ReadRequestLine(line);
             lws_sock_file_fd_type descriptor;
             descriptor.sockfd = fd;
-            lws* wsi = lws_adopt_descriptor_vhost(vhost, lws_adoption_type(LWS_ADOPT_SOCKET | LWS_ADOPT_HTTP),
-                                                  descriptor, nullptr, nullptr);
+            lws* wsi = lws_adopt_descriptor_vhost(
+                vhost, lws_adoption_type(LWS_ADOPT_SOCKET | LWS_ADOPT_HTTP), descriptor, nullptr,
+                nullptr);
             if (!wsi) continue;  // libwebsockets closed it
             pages[wsi] = {opened, request};
         }
@@ -307,7 +309,8 @@ struct WebSocketTransport::Impl {
             arriving.erase(arriving.begin() + static_cast<std::ptrdiff_t>(i));
         }
         for (auto& [wsi, page] : pages) {
-            if (page.opened <= limit) lws_set_timeout(wsi, PENDING_TIMEOUT_USER_OK, LWS_TO_KILL_ASYNC);
+            if (page.opened <= limit)
+                lws_set_timeout(wsi, PENDING_TIMEOUT_USER_OK, LWS_TO_KILL_ASYNC);
         }
     }
 
@@ -443,16 +446,15 @@ struct WebSocketTransport::Impl {
                 unsigned char headers[256];
                 unsigned char* p = headers;
                 static const char kNoCache[] = "no-cache";
-                if (lws_add_http_header_by_token(
-                        wsi, WSI_TOKEN_HTTP_CACHE_CONTROL,
-                        reinterpret_cast<const unsigned char*>(kNoCache), sizeof kNoCache - 1, &p,
-                        headers + sizeof headers) != 0) {
+                if (lws_add_http_header_by_token(wsi, WSI_TOKEN_HTTP_CACHE_CONTROL,
+                                                 reinterpret_cast<const unsigned char*>(kNoCache),
+                                                 sizeof kNoCache - 1, &p,
+                                                 headers + sizeof headers) != 0) {
                     return -1;
                 }
-                const int served =
-                    lws_serve_http_file(wsi, file->second.c_str(), ContentTypeOf(file->second),
-                                        reinterpret_cast<const char*>(headers),
-                                        static_cast<int>(p - headers));
+                const int served = lws_serve_http_file(
+                    wsi, file->second.c_str(), ContentTypeOf(file->second),
+                    reinterpret_cast<const char*>(headers), static_cast<int>(p - headers));
                 // Sent whole (> 0) or failed: the connection's one request is done.
                 return served == 0 ? 0 : -1;
             }
@@ -475,7 +477,8 @@ struct WebSocketTransport::Impl {
         return 0;
     }
 
-    static int Callback(lws* wsi, lws_callback_reasons reason, void*, void* in, std::size_t length) {
+    static int Callback(lws* wsi, lws_callback_reasons reason, void*, void* in,
+                        std::size_t length) {
         auto* self = static_cast<Impl*>(lws_context_user(lws_get_context(wsi)));
         if (!self) return 0;
         switch (reason) {
@@ -594,12 +597,15 @@ void WebSocketTransport::Disconnect(ConnectionId connection) {
 }
 
 void WebSocketTransport::Service(std::vector<TransportEvent>& events) {
+    // Closes noticed first, so that a connection that went leaves room for one arriving.
+    impl_->Pump(false);
     if (impl_->server) {
-        impl_->Accept();
         impl_->ReadRequestLines();
         impl_->CloseIdle();
+        impl_->Accept();
+        impl_->ReadRequestLines();
+        impl_->Pump(false);
     }
-    impl_->Pump(false);
     events.insert(events.end(), std::make_move_iterator(impl_->events.begin()),
                   std::make_move_iterator(impl_->events.end()));
     impl_->events.clear();
