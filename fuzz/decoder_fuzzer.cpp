@@ -41,8 +41,8 @@
 #include "net/GameRoomData.h"
 #include "net/NetPlayerData.h"
 #include "net/NetPlayerManager.h"
-#include "net/layer/LinkPacket.h"
 #include "net/layer/LayerMessages.h"
+#include "net/layer/LinkPacket.h"
 #include "net/layer/LobbyPlayer.h"
 #include "net/layer/MessageArguments.h"
 #include "net/layer/MessageDeclaration.h"
@@ -288,7 +288,8 @@ std::vector<Decoder> MakeDecoders() {
                            Fault("RpcTakeBoardState", "accepted bytes that write back otherwise");
                        return true;
                    }});
-    // A packet of a link (ENet, WebSocket): the messages of one frame to a peer, each after its length.
+    // A packet of a link (ENet, WebSocket): the messages of one frame to a peer, each after its
+    // length.
     all.push_back({"link packet", [](Bytes b) {
                        std::vector<netlayer::TransportEvent> events;
                        if (!netlayer::LinkPacket::Unpack(b, 1, events)) {
@@ -305,39 +306,36 @@ std::vector<Decoder> MakeDecoders() {
                        netlayer::NetWriter again;
                        netlayer::LinkPacket::Pack(messages, again);
                        if (!Same(again.bytes(), b))
-                           Fault("link packet",
-                                 "accepted bytes that write back otherwise");
+                           Fault("link packet", "accepted bytes that write back otherwise");
                        return true;
                    }});
     // The first line of a request to the page's server: a file path it lets through names a
     // file of the site by itself, with nothing that could lead out of it.
-    all.push_back({"site request line", [](Bytes b) {
-                       const std::string_view line(reinterpret_cast<const char*>(b.data()),
-                                                   b.size());
-                       const netlayer::SiteRequest request = netlayer::ReadRequestLine(line);
-                       if (request.verdict != netlayer::SiteRequest::Verdict::Get) {
-                           if (!request.path.empty())
-                               Fault("site request line", "refused, yet named a path");
-                           return false;
-                       }
-                       const std::string& path = request.path;
-                       if (path.empty() || path.front() != '/')
-                           Fault("site request line", "let through a path that is not absolute");
-                       for (char c : path) {
-                           if (c < 0x20 || c >= 0x7F || c == '\\' || c == '%' || c == '?' ||
-                               c == '#')
-                               Fault("site request line", "let through a byte of no file name");
-                       }
-                       for (std::size_t start = 1; start <= path.size();) {
-                           std::size_t end = path.find('/', start);
-                           if (end == std::string::npos) end = path.size();
-                           const std::string_view segment(path.data() + start, end - start);
-                           if (segment.empty() || segment == "." || segment == "..")
-                               Fault("site request line", "let through a segment of no name");
-                           start = end + 1;
-                       }
-                       return true;
-                   }});
+    all.push_back(
+        {"site request line", [](Bytes b) {
+             const std::string_view line(reinterpret_cast<const char*>(b.data()), b.size());
+             const netlayer::SiteRequest request = netlayer::ReadRequestLine(line);
+             if (request.verdict != netlayer::SiteRequest::Verdict::Get) {
+                 if (!request.path.empty()) Fault("site request line", "refused, yet named a path");
+                 return false;
+             }
+             const std::string& path = request.path;
+             if (path.empty() || path.front() != '/')
+                 Fault("site request line", "let through a path that is not absolute");
+             for (char c : path) {
+                 if (c < 0x20 || c >= 0x7F || c == '\\' || c == '%' || c == '?' || c == '#')
+                     Fault("site request line", "let through a byte of no file name");
+             }
+             for (std::size_t start = 1; start <= path.size();) {
+                 std::size_t end = path.find('/', start);
+                 if (end == std::string::npos) end = path.size();
+                 const std::string_view segment(path.data() + start, end - start);
+                 if (segment.empty() || segment == "." || segment == "..")
+                     Fault("site request line", "let through a segment of no name");
+                 start = end + 1;
+             }
+             return true;
+         }});
     return all;
 }
 

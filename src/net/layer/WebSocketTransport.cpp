@@ -52,16 +52,13 @@ constexpr int kMaxServicePasses = 4;
 constexpr std::uint64_t kTcpIpHeaderBytes = 40;
 constexpr std::uint64_t kSegmentBytes = 1460;
 
-std::ostream* gLwsLog = nullptr;
-
 void LwsLog(int, const char* line) {
-    std::ostream& out = gLwsLog ? *gLwsLog : std::cerr;
-    out << "netlayer: libwebsockets: " << line;
+    std::cerr << "netlayer: libwebsockets: " << line;
 }
 
-// libwebsockets' log is process-wide: its errors only, to the log of the latest transport.
-void QuietLws(std::ostream* log) {
-    gLwsLog = log;
+// libwebsockets' log is one for the process, and outlives any transport's own: its errors
+// only, to the standard error.
+void QuietLws() {
     lws_set_log_level(LLL_ERR, LwsLog);
 }
 
@@ -171,7 +168,7 @@ struct WebSocketTransport::Impl {
     }
 
     bool CreateContext() {
-        QuietLws(settings.log);
+        QuietLws();
         protocols[0] = {"http", &Impl::Callback, 0, 0, 0, nullptr, 0};
         protocols[1] = {kProtocol, &Impl::Callback, 0, 4096, 0, nullptr, 0};
         // A link that has been silent this long is pinged, and dropped at silentSeconds.
