@@ -59,7 +59,7 @@ public:
 private:
     struct Link {
         ENetPeer* peer = nullptr;
-        LinkPacket pending;  // this frame's messages
+        LinkPacket pending;    // this frame's messages
         bool closing = false;  // Disconnect asked for: it goes once what is queued has gone
         bool disconnecting = false;
     };
