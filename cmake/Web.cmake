@@ -33,9 +33,10 @@ add_library(tessilo_rules STATIC ${RULES_SOURCES})
 target_include_directories(tessilo_rules PUBLIC src)
 
 # Browsers have no UDP: the network layer is built without its ENet transport, and the page
-# never starts the game's networking (the LAN battle's button says it needs the desktop).
+# never starts the game's networking (the LAN battle's button says it needs the desktop). The
+# WebSocket transport's server and client are libwebsockets', a desktop library, too.
 tessilo_sources(NETLAYER_SOURCES net/layer)
-list(FILTER NETLAYER_SOURCES EXCLUDE REGEX "/src/net/layer/(Enet|WebSocket)Transport\\.cpp$")
+list(FILTER NETLAYER_SOURCES EXCLUDE REGEX "/src/net/layer/(EnetTransport|WebSocketTransport)\\.cpp$")
 add_library(tessilo_netlayer STATIC ${NETLAYER_SOURCES})
 target_include_directories(tessilo_netlayer PUBLIC src)
 

@@ -7,7 +7,7 @@
 //
 // Input: a byte choosing the decoder (its index modulo their count, in the order of Decoders()
 // below: the declarations of BattleMessages.h, the lobby's, the header, the states, the server's
-// copy of a board, then the ENet link's packet), then
+// copy of a board, the ENet link's packet, then the page server's request line), then
 // the bytes of the message's arguments (or the header, or the state), as long as the fuzzer makes
 // them.
 //
@@ -50,6 +50,7 @@
 #include "net/layer/NetLimits.h"
 #include "net/layer/NetReader.h"
 #include "net/layer/NetWriter.h"
+#include "net/layer/SiteRequest.h"
 #include "net/layer/Utf8.h"
 
 namespace {
@@ -308,6 +309,33 @@ std::vector<Decoder> MakeDecoders() {
                            Fault("link packet", "accepted bytes that write back otherwise");
                        return true;
                    }});
+    // The first line of a request to the page's server: a file path it lets through names a
+    // file of the site by itself, with nothing that could lead out of it.
+    all.push_back(
+        {"site request line", [](Bytes b) {
+             const std::string_view line(reinterpret_cast<const char*>(b.data()), b.size());
+             const netlayer::SiteRequest request = netlayer::ReadRequestLine(line);
+             if (request.verdict != netlayer::SiteRequest::Verdict::Get) {
+                 if (!request.path.empty()) Fault("site request line", "refused, yet named a path");
+                 return false;
+             }
+             const std::string& path = request.path;
+             if (path.empty() || path.front() != '/')
+                 Fault("site request line", "let through a path that is not absolute");
+             for (char c : path) {
+                 if (c < 0x20 || c >= 0x7F || c == '\\' || c == '%' || c == '?' || c == '#')
+                     Fault("site request line", "let through a byte of no file name");
+             }
+             for (std::size_t start = 1; start <= path.size();) {
+                 std::size_t end = path.find('/', start);
+                 if (end == std::string::npos) end = path.size();
+                 const std::string_view segment(path.data() + start, end - start);
+                 if (segment.empty() || segment == "." || segment == "..")
+                     Fault("site request line", "let through a segment of no name");
+                 start = end + 1;
+             }
+             return true;
+         }});
     return all;
 }
 

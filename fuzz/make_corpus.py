@@ -216,7 +216,8 @@ def layer_declared():
 # The decoders of decoder_fuzzer after the declared messages, in its order.
 DECODER_STATES = ["MessageHeader", "GameRoomData full state", "NetPlayerData full state",
                   "NetPlayerManager full state", "GameRoomData update", "NetPlayerData update",
-                  "NetPlayerManager update", "RpcTakeBoardState", "link packet"]
+                  "NetPlayerManager update", "RpcTakeBoardState", "link packet",
+                  "site request line"]
 
 EMPTY_ROW = -2047  # only the wall bits
 
@@ -311,6 +312,10 @@ def decoder_corpus(folder):
     seed("link packet", 0, packed(1) + packed(len(move)) + move)
     seed("link packet", 1, packed(3) + b"".join(packed(len(m)) + m for m in [move, b"", move + packed(7)]))
     seed("link packet", "cut", packed(2) + packed(len(move)) + move)
+    # The page server's request lines: files, the link, and refused ones.
+    for n, line in enumerate([b"GET / HTTP/1.1", b"GET /icons/a%20b.png HTTP/1.1", b"GET /link HTTP/1.1",
+                              b"GET /%2e%2e/x HTTP/1.1", b"POST /index.html HTTP/1.0"]):
+        seed("site request line", n, line)
 
 
 def discovery_corpus(folder):

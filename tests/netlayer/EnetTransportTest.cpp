@@ -6,6 +6,7 @@
 
 #include "net/layer/EnetTransport.h"
 #include "net/layer/MessageId.h"
+#include "net/layer/WebSocketTransport.h"
 #include "netlayer/LoopbackPort.h"
 #include "netlayer/NetTestSupport.h"
 
@@ -45,16 +46,54 @@ EnetTransport::Settings Quiet(std::ostream& log) {
     return s;
 }
 
-TEST(EnetTransport, AHostAndAJoinerPlayOverLoopback) {
+// A link with a wire as the play tests start it: a server on loopback, and clients of it. The
+// same game runs over each.
+struct WireLink {
+    const char* name;
+    // A server, and the port it listens on.
+    std::function<std::pair<std::unique_ptr<Transport>, std::uint16_t>(std::ostream&)> listen;
+    std::function<std::unique_ptr<Transport>(std::uint16_t, std::ostream&)> connect;
+};
+
+const WireLink kEnetLink = {
+    "Enet",
+    [](std::ostream& log) {
+        const std::uint16_t port = testing::FreeLoopbackPort();
+        return std::pair<std::unique_ptr<Transport>, std::uint16_t>(
+            EnetTransport::Listen("127.0.0.1", port, Quiet(log)), port);
+    },
+    [](std::uint16_t port, std::ostream& log) -> std::unique_ptr<Transport> {
+        return EnetTransport::Connect("127.0.0.1", port, Quiet(log));
+    },
+};
+
+const WireLink kWebSocketLink = {
+    "WebSocket",
+    [](std::ostream& log) {
+        WebSocketTransport::Settings settings;
+        settings.log = &log;
+        auto server = WebSocketTransport::Listen("127.0.0.1", 0, settings);
+        const std::uint16_t port = server ? server->port() : 0;
+        return std::pair<std::unique_ptr<Transport>, std::uint16_t>(std::move(server), port);
+    },
+    [](std::uint16_t port, std::ostream& log) -> std::unique_ptr<Transport> {
+        WebSocketTransport::Settings settings;
+        settings.log = &log;
+        return WebSocketTransport::Connect("127.0.0.1", port, settings);
+    },
+};
+
+class OverEitherLink : public ::testing::TestWithParam<WireLink> {};
+
+TEST_P(OverEitherLink, AHostAndAJoinerPlayOverLoopback) {
+    const WireLink& link = GetParam();
     FrameCounter frame;
     Device host{frame, 2};
     Device joiner{frame, 2};
-    const std::uint16_t port = testing::FreeLoopbackPort();
-    auto listening = EnetTransport::Listen("127.0.0.1", port, Quiet(host.log));
+    auto [listening, port] = link.listen(host.log);
     ASSERT_NE(listening, nullptr);
     ASSERT_TRUE(host.manager.StartHost(std::move(listening)));
-    ASSERT_TRUE(
-        joiner.manager.StartClient(EnetTransport::Connect("127.0.0.1", port, Quiet(joiner.log))));
+    ASSERT_TRUE(joiner.manager.StartClient(link.connect(port, joiner.log)));
     NetworkServer& server = *host.manager.server();
     ASSERT_TRUE(RunUntil(frame, {&host, &joiner}, [&] {
         return joiner.manager.client()->isConnected() && server.connections().size() == 2;
@@ -91,8 +130,7 @@ TEST(EnetTransport, AHostAndAJoinerPlayOverLoopback) {
     Device extra{frame, 2};
     std::string notice;
     extra.manager.onClientNotice = [&](std::uint32_t, const std::string& text) { notice = text; };
-    ASSERT_TRUE(
-        extra.manager.StartClient(EnetTransport::Connect("127.0.0.1", port, Quiet(extra.log))));
+    ASSERT_TRUE(extra.manager.StartClient(link.connect(port, extra.log)));
     ASSERT_TRUE(RunUntil(frame, {&host, &joiner, &extra}, [&] {
         return !notice.empty() && !extra.manager.client()->isConnected();
     }));
@@ -107,16 +145,17 @@ TEST(EnetTransport, AHostAndAJoinerPlayOverLoopback) {
     EXPECT_EQ(copy.destroyed, 1);
 }
 
-TEST(EnetTransport, AFloodOfGarbageClosesTheSenderAndSparesTheOthers) {
+TEST_P(OverEitherLink, AFloodOfGarbageClosesTheSenderAndSparesTheOthers) {
+    const WireLink& link = GetParam();
     FrameCounter frame;
     Device host{frame, 4};
     Device joiner{frame, 4};
-    const std::uint16_t port = testing::FreeLoopbackPort();
-    ASSERT_TRUE(host.manager.StartHost(EnetTransport::Listen("127.0.0.1", port, Quiet(host.log))));
-    ASSERT_TRUE(
-        joiner.manager.StartClient(EnetTransport::Connect("127.0.0.1", port, Quiet(joiner.log))));
+    auto [listening, port] = link.listen(host.log);
+    ASSERT_NE(listening, nullptr);
+    ASSERT_TRUE(host.manager.StartHost(std::move(listening)));
+    ASSERT_TRUE(joiner.manager.StartClient(link.connect(port, joiner.log)));
     std::ostringstream rogueLog;
-    auto rogue = EnetTransport::Connect("127.0.0.1", port, Quiet(rogueLog));
+    auto rogue = link.connect(port, rogueLog);
     std::vector<TransportEvent> rogueEvents;
     NetworkServer& server = *host.manager.server();
     ASSERT_TRUE(RunUntil(frame, {&host, &joiner}, [&] {
@@ -145,6 +184,11 @@ TEST(EnetTransport, AFloodOfGarbageClosesTheSenderAndSparesTheOthers) {
     EXPECT_EQ(server.connections().size(), 2u);
     EXPECT_TRUE(joiner.manager.client()->isConnected());
 }
+
+INSTANTIATE_TEST_SUITE_P(Links, OverEitherLink, ::testing::Values(kEnetLink, kWebSocketLink),
+                         [](const ::testing::TestParamInfo<WireLink>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(EnetTransport, ConnectingToNobodyEndsInADisconnect) {
     std::ostringstream log;
