@@ -655,6 +655,7 @@ private:
         SdlDesktopWindow desktopWindow;
         CaptureBridge captureBridge;
         bool quitAfterFrame = false;
+        std::int64_t stoppedAt = -1;  // the frame --stop-at stopped the own board in
         int frames = 0;
         std::vector<double> cpu;
     };
@@ -683,6 +684,15 @@ private:
             [this, &engine](platform::SdlWindow& w, std::int64_t frame) {
                 if (!Apply(engine, frame, &w)) window_->quitAfterFrame = true;
                 if (line_.untilOver && MatchOver(engine)) window_->quitAfterFrame = true;
+                // Stopped by --stop-at: the own board sends nothing more, and the window closes
+                // once the last messages have had time to arrive.
+                if (line_.stopAt > 0 && engine.time() >= line_.stopAt) {
+                    if (NetPlayerManager* match = NetPlayerManager::share(engine))
+                        match->HoldOwnBoard();
+                    if (window_->stoppedAt < 0) window_->stoppedAt = frame;
+                    if (frame - window_->stoppedAt >= networkEndFrames)
+                        window_->quitAfterFrame = true;
+                }
             });
         return -1;
     }

@@ -60,8 +60,8 @@ TEST(NetworkBattleCommandLine, OptionsAreReadAndCheckedWithAReason) {
         {{"--host=yes"}, false, "takes no value"},
         {{"--host", "--headless", "--stop-at", "30"}, true, ""},
         {{"--host", "--headless", "--stop-at", "0"}, false, "above 0"},
-        {{"--host", "--stop-at", "30"}, false, "for a headless network run"},
-        {{"--headless", "--stop-at", "30"}, false, "for a headless network run"},
+        {{"--host", "--stop-at", "30"}, true, ""},
+        {{"--headless", "--stop-at", "30"}, false, "for a network run"},
         {{"--host", "--web-port", "8000"}, true, ""},
         {{"--host", "--no-web"}, true, ""},
         {{"--join", "ws://127.0.0.1:8000"}, true, ""},
@@ -224,7 +224,7 @@ TEST(NetworkBattleProgram, AJoinerOverTheWebSocketLinkPlaysTheMatchToTheEndWithT
     const Ports ports;
     const std::vector<std::string> common = Join(
         ports.Arguments(), {"--headless", "--autoplay", "5", "--until-over", "--seconds", "5400",
-                            "--net-speed", "3"});
+                            "--net-speed", "20"});
     auto [host, joiner] =
         RunPair(Join({"--host", "--seed", "1"}, common),
                 Join({"--join", "ws://127.0.0.1:" + ports.web, "--seed", "2"}, common),

@@ -74,7 +74,15 @@ SiteRequest ReadRequestLine(std::string_view line) {
         request.verdict = SiteRequest::Verdict::NotAllowed;
         return request;
     }
-    if (!DecodePath(target, request.path)) {
+    // The page reads its options from the query; the server serves the file whatever it says.
+    std::string_view path = target;
+    if (const std::size_t query = target.find('?'); query != std::string_view::npos) {
+        for (char c : target.substr(query + 1)) {
+            if (!IsPlainByte(static_cast<unsigned char>(c)) || c == '#') return request;
+        }
+        path = target.substr(0, query);
+    }
+    if (!DecodePath(path, request.path)) {
         request.path.clear();
         return request;
     }

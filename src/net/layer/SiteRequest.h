@@ -22,9 +22,10 @@ struct SiteRequest final {
 
 // `line` is the request line without its line end, e.g. "GET /index.html HTTP/1.1". A path is
 // refused when it is not absolute ("x", "http://host/x", "*"), has an empty, "." or ".."
-// segment ("//x", "/icons/", "/a/.."), a backslash, a control or non-ASCII byte, a query or a
-// fragment (no file of the site takes one), or a percent escape that is malformed or stands for
-// a character that would change the path ("/", ".", "\", "%", "?", "#", a control byte).
+// segment ("//x", "/icons/", "/a/.."), a backslash, a control or non-ASCII byte, a fragment, or
+// a percent escape that is malformed or stands for a character that would change the path ("/",
+// ".", "\", "%", "?", "#", a control byte). A query (the page's options) is let through, of
+// plain bytes, and plays no part in which file is served.
 SiteRequest ReadRequestLine(std::string_view line);
 
 }  // namespace netlayer
