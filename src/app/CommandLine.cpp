@@ -387,9 +387,9 @@ const std::vector<CommandLine::Section>& CommandLine::Options() {
              {"--stop-at",
               Decimal("S", &CommandLine::stopAt, maxSeconds, "a number of seconds",
                       "a number of seconds above 0 (at most 86400)"),
-              "in a network run, this device's board stops after S seconds of game time as at "
-              "the end of a match, and the run ends once the last messages are in (to compare "
-              "both devices' boards when no board has topped out)"},
+              "in a network match, this device's board stops after S seconds of game time (from "
+              "the start of the run) as at the end of a match, and the run ends once the last "
+              "messages are in (to compare both devices' boards when no board has topped out)"},
          }},
         {"Developers",
          {
@@ -505,8 +505,11 @@ CommandLine CommandLine::Parse(const std::vector<std::string_view>& arguments) {
             "option --headless needs --frames, --seconds or --script (or --until-over, "
             "--stop-at or --replay), to know when to end");
     }
-    if (result.stopAt > 0 && !result.startsNetwork()) {
-        return fail("option --stop-at is for a network run (--host, --join or --join-first)");
+    // In the window a match may be joined from the menus; a headless run must start one.
+    if (result.stopAt > 0 && result.headless && !result.startsNetwork()) {
+        return fail(
+            "option --stop-at is for a network run (with --headless, --host, --join or "
+            "--join-first)");
     }
     if (result.headless && result.capture) {
         return fail("option --capture needs the window; it cannot be used with --headless");

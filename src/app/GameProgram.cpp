@@ -687,10 +687,11 @@ private:
                 // Stopped by --stop-at: the own board sends nothing more, and the window closes
                 // once the last messages have had time to arrive.
                 if (line_.stopAt > 0 && engine.time() >= line_.stopAt) {
-                    if (NetPlayerManager* match = NetPlayerManager::share(engine))
+                    if (NetPlayerManager* match = NetPlayerManager::share(engine)) {
                         match->HoldOwnBoard();
-                    if (window_->stoppedAt < 0) window_->stoppedAt = frame;
-                    if (frame - window_->stoppedAt >= networkEndFrames)
+                        if (window_->stoppedAt < 0) window_->stoppedAt = frame;
+                    }
+                    if (window_->stoppedAt >= 0 && frame - window_->stoppedAt >= networkEndFrames)
                         window_->quitAfterFrame = true;
                 }
             });
@@ -716,8 +717,9 @@ private:
         int status = 0;
         if (run.window.failedScreenshots() > 0) status = 1;
         if (!line_.screenshot.empty() && !run.window.SaveScreenshot(line_.screenshot)) status = 1;
-        // A scripted run reports like a headless one, so that a test can read the boards.
-        if (script_) {
+        // A scripted run, and one that ends with its match, report like a headless one, so that
+        // a test can read the boards.
+        if (script_ || line_.untilOver || line_.stopAt > 0) {
             nlohmann::json summary = GameSummary::Of(engine, line_.seed);
             ReportNetwork(summary, engine);
             out_ << summary.dump(2) << "\n";

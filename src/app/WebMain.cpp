@@ -173,22 +173,17 @@ EMSCRIPTEN_KEEPALIVE double tessilo_frame_cost(int which) {
 }
 
 // A page served by a host of the battle joins it over its WebSocket link: the page asks its own
-// origin for the link once, at the start (a plain web server refuses it), and keeps its address
-// when it opens.
+// origin for the link's path once, at the start (a host answers it, a plain web server has no
+// such file), and keeps the link's address when it is there.
 // clang-format off
-EM_JS(void, tessilo_probe_host_link, (const char* path, const char* protocol), {
+EM_JS(void, tessilo_probe_host_link, (const char* path), {
     Module.tessiloHostLink = "";
     if (location.protocol !== 'http:' && location.protocol !== 'https:') return;
     const url = (location.protocol === 'https:' ? 'wss://' : 'ws://') + location.host +
                 UTF8ToString(path);
-    try {
-        const probe = new WebSocket(url, UTF8ToString(protocol));
-        probe.onopen = () => {
-            Module.tessiloHostLink = url;
-            probe.close();
-        };
-    } catch (e) {
-    }
+    fetch(UTF8ToString(path), { cache: 'no-store' })
+        .then((answer) => { if (answer.ok) Module.tessiloHostLink = url; })
+        .catch(() => {});
 });
 EM_JS(int, tessilo_host_link, (char* out, int size), {
     const link = Module.tessiloHostLink || "";
@@ -235,8 +230,7 @@ int main(int argc, char** argv) {
     // software renderer, readable from the page at any time.
     hooks.softwareRenderer = true;
     hooks.localNetwork = false;
-    tessilo_probe_host_link(netlayer::WebSocketTransport::kPath,
-                            netlayer::WebSocketTransport::kProtocol);
+    tessilo_probe_host_link(netlayer::WebSocketTransport::kPath);
     hooks.hostLink = [] {
         char link[256];
         return tessilo_host_link(link, sizeof link) < int(sizeof link) ? std::string(link)

@@ -257,6 +257,8 @@ const std::map<std::string, Sample> samples = {
     {"--broadcast", {"127.255.255.255"}},
     {"--broadcast-port", {"30000"}},
     {"--net-port", {"30001"}},
+    {"--web-port", {"30002"}},
+    {"--no-web", {""}},
     {"--net-speed", {"2"}},
     {"--stop-at", {"30", {"--headless", "--host", "--seconds", "60"}}},
     {"--capture", {""}},

@@ -61,6 +61,7 @@ TEST(NetworkBattleCommandLine, OptionsAreReadAndCheckedWithAReason) {
         {{"--host", "--headless", "--stop-at", "30"}, true, ""},
         {{"--host", "--headless", "--stop-at", "0"}, false, "above 0"},
         {{"--host", "--stop-at", "30"}, true, ""},
+        {{"--stop-at", "30"}, true, ""},
         {{"--headless", "--stop-at", "30"}, false, "for a network run"},
         {{"--host", "--web-port", "8000"}, true, ""},
         {{"--host", "--no-web"}, true, ""},

@@ -588,7 +588,8 @@ TEST(WebSocketTransport, ThePageServerServesTheSiteAndNothingElse) {
         {get("/?x=1"), "200", "text/html", "<!doctype html><p>Tessilo</p>"},
         {get("/../secret.txt?x=1"), "400", "", ""},
         {get("http://127.0.0.1/index.html"), "4xx", "", ""},
-        {get(WebSocketTransport::kPath), "404", "", ""},
+        // The link's own path answers a plain GET, with no file of its own.
+        {get(WebSocketTransport::kPath), "200", "text/html", ""},
         {"GARBAGE\r\n\r\n", "closed", "", ""},
         {Upgrade("/", WebSocketTransport::kProtocol), "closed", "", ""},
         {Upgrade("/index.html", WebSocketTransport::kProtocol), "closed", "", ""},
@@ -616,6 +617,7 @@ TEST(WebSocketTransport, ThePageServerServesTheSiteAndNothingElse) {
         for (char& ch : headers)
             ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         EXPECT_NE(headers.find("content-type: " + c.type), std::string::npos) << headers;
+        if (c.body.empty()) continue;
         EXPECT_NE(headers.find("cache-control: no-cache"), std::string::npos) << headers;
         EXPECT_EQ(response.substr(end + 4), c.body);
     }

@@ -175,11 +175,15 @@ class Page:
             self.server.terminate()
             self.server.wait(10)
 
-    def browser(self, query, flags=(), pipe=False):
-        """Starts chromium on the page with `query`; with `pipe`, its DevTools protocol on the
-        pipes of fds 3 (to it) and 4 (from it): no port of its own. (Python's own pipes are
-        closed at exec; only the two copied to 3 and 4 are inherited.)"""
-        url = self.address + "index.html?" + ("report&" if self.server else "") + query
+    def url(self, query):
+        return self.address + "index.html?" + ("report&" if self.server else "") + query
+
+    def browser(self, query, flags=(), pipe=False, blank=False):
+        """Starts chromium on the page with `query` (with `blank`, on an empty page); with
+        `pipe`, its DevTools protocol on the pipes of fds 3 (to it) and 4 (from it): no port of
+        its own. (Python's own pipes are closed at exec; only the two copied to 3 and 4 are
+        inherited.)"""
+        url = "about:blank" if blank else self.url(query)
         command = ["chromium", "--headless", "--no-sandbox", "--disable-gpu",
                    f"--user-data-dir={self.profile}", f"--window-size={WIDTH},{HEIGHT}",
                    "--touch-events=enabled", "--autoplay-policy=user-gesture-required",
@@ -384,11 +388,12 @@ class Device:
     ratio and touch screen), driven through the DevTools protocol."""
 
     def __init__(self, page, query, width, height, ratio, flags=()):
-        self.browser, self.tools = page.browser(query, flags=flags, pipe=True)
+        # The device's shape before the page loads, which then loads once.
+        self.browser, self.tools = page.browser(query, flags=flags, pipe=True, blank=True)
         self.ratio = ratio
         self.tools.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
         self.resize(width, height)
-        self.tools.send("Page.reload")
+        self.tools.send("Page.navigate", url=page.url(query))
         time.sleep(0.5)
         self.started = self.tools.wait_for(
             "!!(window.Module && Module.calledRun && Module._tessilo_frame_cost(0) > 20)")
@@ -684,7 +689,12 @@ def battle_with_a_host(site, native, work, figures):
                          f"{what}: the match ends on both devices (page {end and end['status']}, "
                          f"host {host.returncode}: {err[-400:]})"):
                 continue
-            h, j = json.loads(out), json.loads(end["out"])
+            try:
+                h, j = json.loads(out), json.loads(end["out"])
+            except ValueError:
+                check(False, f"{what}: both devices print their summaries (host {out[:200]!r}, "
+                             f"page {end['out'][:200]!r})")
+                continue
 
             def board(summary, path):
                 return next((b for b in summary.get("boards", []) if b.get("path") == path), {})

@@ -439,6 +439,10 @@ struct WebSocketTransport::Impl {
                 status = HTTP_STATUS_METHOD_NOT_ALLOWED;
             } else if (request.verdict == SiteRequest::Verdict::BadRequest) {
                 status = HTTP_STATUS_BAD_REQUEST;
+            } else if (request.path == kPath) {
+                // A page asks so whether a host of the battle served it; no lobby hears of it.
+                lws_return_http_status(wsi, HTTP_STATUS_OK, kProtocol);
+                return -1;
             } else if (auto file = files.find(request.path); file != files.end()) {
                 unsigned char headers[256];
                 unsigned char* p = headers;

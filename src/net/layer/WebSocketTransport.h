@@ -18,7 +18,8 @@ namespace netlayer {
 //
 // The server also serves the page on the same TCP port: GET of the files of `site` as they were
 // when it started (nothing else: no listing, no other method, no path outside it), the
-// WebSocket upgrade on `kPath` only.
+// WebSocket upgrade on `kPath` only. A plain GET of `kPath` answers 200: a page asks so whether
+// a host of the battle served it.
 class WebSocketTransport final : public Transport {
 public:
     // Where the WebSocket link is upgraded, and its subprotocol.
