@@ -72,6 +72,11 @@ TEST(Install, PutsTheProgramItsDataMenuEntryAndIconsInPlace) {
             << table;
     }
     EXPECT_TRUE(fs::is_regular_file(prefix / "share/tessilo/assets/config/device.json"));
+    // The web page that a host serves to phones, once it is built (scripts/test builds it).
+    if (fs::is_regular_file(fs::path(TESSILO_SOURCE_WEB_SITE) / "index.html")) {
+        for (const char* file : {"index.html", "tessilo.js", "tessilo.wasm", "page.js"})
+            EXPECT_TRUE(fs::is_regular_file(prefix / "share/tessilo/web" / file)) << file;
+    }
 
     const std::string entry = app_test::ReadFile(MenuEntry(prefix));
     EXPECT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u);

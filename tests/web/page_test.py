@@ -668,7 +668,8 @@ def battle_with_a_host(site, native, work, figures):
                     check(link == f"ws://127.0.0.1:{web}/link",
                           f"{what}: the page knows the host that served it ({link!r})")
                     device.tap("button/MainMenu/PvPMode")
-                    device.wait_frames(20)
+                    # The room, as it fills (both devices get ready by themselves at once).
+                    device.wait_frames(8)
                     (work / "hosted-room.png").write_bytes(base64.b64decode(
                         device.tools.send("Page.captureScreenshot", format="png")["data"]))
                 in_match = device.wait_part("touch/option", scene="NetworkBattle", timeout=60)
