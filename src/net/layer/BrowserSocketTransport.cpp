@@ -40,7 +40,7 @@ EM_BOOL OnError(int, const EmscriptenWebSocketErrorEvent*, void* user) {
 }  // namespace
 
 std::unique_ptr<BrowserSocketTransport> BrowserSocketTransport::Connect(const std::string& url,
-                                                                         std::ostream* log) {
+                                                                        std::ostream* log) {
     std::unique_ptr<BrowserSocketTransport> transport(new BrowserSocketTransport(log));
     if (!emscripten_websocket_is_supported()) {
         transport->log() << "netlayer: this browser has no WebSocket\n";

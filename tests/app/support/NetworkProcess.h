@@ -24,8 +24,10 @@ struct Ports {
     std::string web = std::to_string(netlayer::testing::FreeLoopbackPort());
 
     std::vector<std::string> Arguments() const {
-        return {"--broadcast", "127.255.255.255", "--broadcast-port", discovery,
-                "--net-port",  game,              "--web-port",       web};
+        return {"--broadcast",      "127.255.255.255",
+                "--broadcast-port", discovery,
+                "--net-port",       game,
+                "--web-port",       web};
     }
 };
 
