@@ -37,6 +37,7 @@
 #include "net/NetworkBoard.h"
 #include "net/layer/EnetTransport.h"
 #include "net/layer/MemoryNetwork.h"
+#include "net/layer/WebSocketTransport.h"
 #include "netlayer/LoopbackPort.h"
 #include "scenes/NetworkBattleScene.h"
 #include "settings/GameDetailConfig.h"
@@ -52,9 +53,11 @@ struct DeviceOptions {
     bool attack = true;
     bool differentSequence = false;
     std::string modelName = "Device";
-    bool hasPlayScene = true;  // false: the ordered scene never loads here
-    bool hasMainBoard = true;  // false: this device's own player object never finds its board
-    bool overEnet = false;     // ENet on loopback instead of the in-memory network
+    bool hasPlayScene = true;    // false: the ordered scene never loads here
+    bool hasMainBoard = true;    // false: this device's own player object never finds its board
+    bool overEnet = false;       // ENet on loopback instead of the in-memory network
+    bool overWebSocket = false;  // the WebSocket link on loopback instead
+    bool overSockets() const { return overEnet || overWebSocket; }
     // The game's own play scene (network_battle::Build: its result screen, its recording, its
     // handling of copies that differ) instead of the plain one below; a computer of this level
     // plays this device's board.
@@ -147,7 +150,17 @@ public:
         settings.log = log_.get();
         settings.webPort = 0;  // the match's own link alone
         engine::Engine* engine = &engine_;
-        if (!options.overEnet) {
+        if (options.overWebSocket) {
+            settings.transport = [this, log = log_.get()](
+                                     bool server, const std::string& address,
+                                     std::uint16_t p) -> std::unique_ptr<netlayer::Transport> {
+                netlayer::WebSocketTransport::Settings web;
+                web.log = log;
+                if (server) return netlayer::WebSocketTransport::Listen(address, p, web);
+                return netlayer::WebSocketTransport::Connect(address, connectPort ? connectPort : p,
+                                                             web);
+            };
+        } else if (!options.overEnet) {
             settings.transport = [&network, engine](bool server, const std::string&,
                                                     std::uint16_t p) {
                 netlayer::FrameClock clock = [engine] { return engine->frame(); };
@@ -283,7 +296,7 @@ private:
 class NetMatch {
 public:
     explicit NetMatch(DeviceOptions hostOptions = {}, DeviceOptions joinerOptions = Joiner())
-        : port(hostOptions.overEnet ? netlayer::testing::FreeLoopbackPort() : 4000),
+        : port(hostOptions.overSockets() ? netlayer::testing::FreeLoopbackPort() : 4000),
           host(network, port, hostOptions),
           joiner(network, port, joinerOptions) {}
 
@@ -302,7 +315,7 @@ public:
             host.engine().Step();
             joiner.engine().Step();
             // Over real sockets, give loopback a moment to hand the datagrams over.
-            if (host.options().overEnet)
+            if (host.options().overSockets())
                 std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
     }

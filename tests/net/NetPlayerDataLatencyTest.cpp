@@ -1,7 +1,7 @@
 // How many frames a player's key takes to move both copies of its board: from the frame the key
 // is latched (a key of a script goes down before the frame) to the frame after which each copy
-// stands moved. Measured on the in-memory network (exact) and over ENet on loopback (bounded),
-// both devices read every frame.
+// stands moved. Measured on the in-memory network (exact) and over ENet and WebSocket on
+// loopback (bounded), both devices read every frame.
 
 #include <gtest/gtest.h>
 
@@ -47,17 +47,22 @@ Latency MeasureKey(NetMatch& match, Device& sender, Device& receiver, bool left)
     return latency;
 }
 
-DeviceOptions Still(DeviceOptions options, bool overEnet) {
+enum class Link { Memory, Enet, WebSocket };
+
+DeviceOptions Still(DeviceOptions options, Link link) {
     options.gameSpeed = 3;  // no automatic fall: only the keys move the blocks
-    options.overEnet = overEnet;
+    options.overEnet = link == Link::Enet;
+    options.overWebSocket = link == Link::WebSocket;
     return options;
 }
 
 TEST(NetPlayerDataLatency, AKeyMovesTheJoinersBoardWithinTwoFramesAndTheHostsInItsOwnFrame) {
-    for (bool overEnet : {false, true}) {
-        const std::string link = overEnet ? "ENet on loopback" : "in-memory network";
+    for (Link over : {Link::Memory, Link::Enet, Link::WebSocket}) {
+        const std::string link = over == Link::Enet        ? "ENet on loopback"
+                                 : over == Link::WebSocket ? "WebSocket on loopback"
+                                                           : "in-memory network";
         SCOPED_TRACE(link);
-        NetMatch match(Still({}, overEnet), Still(NetMatch::Joiner(), overEnet));
+        NetMatch match(Still({}, over), Still(NetMatch::Joiner(), over));
         ASSERT_TRUE(match.Start()) << match.host.log() << match.joiner.log();
         match.Step(30);
         // A few keys each, apart, to and fro from the middle of the board.
@@ -94,7 +99,7 @@ TEST(NetPlayerDataLatency, AKeyMovesTheJoinersBoardWithinTwoFramesAndTheHostsInI
         EXPECT_LE(joinerCopy.rbegin()->first, 2);
         EXPECT_LE(joinerOwn.rbegin()->first, 2);
         EXPECT_LE(hostCopy.rbegin()->first, 1);
-        if (!overEnet) {
+        if (over == Link::Memory) {
             // Stepped host first: what the host sends in a frame reaches the joiner in the same.
             EXPECT_EQ(joinerCopy.rbegin()->first, 0);
             EXPECT_EQ(joinerOwn.rbegin()->first, 1);
@@ -108,44 +113,49 @@ TEST(NetPlayerDataLatency, AKeyMovesTheJoinersBoardWithinTwoFramesAndTheHostsInI
 // one kind between two frames when they came frames apart (a link that gathers the messages of
 // several frames into one packet shows them at once).
 TEST(NetPlayerDataLatency, TheJoinersBoardMovesStepByStepWithoutBunching) {
-    DeviceOptions host;
-    host.gameSpeed = 2;  // the host's speed holds on both devices
-    host.overEnet = true;
-    DeviceOptions joiner = NetMatch::Joiner();
-    joiner.overEnet = true;
-    NetMatch match(host, joiner);
-    ASSERT_TRUE(match.Start()) << match.host.log() << match.joiner.log();
-    // The joiner's own fall comes every 10 frames; its keys every 4, three right, three left.
-    match.joiner.state()->SetGameDropTime(10);
-    BoardController& board = *match.joiner.mainBoard();
-    int steps = 0, checked = 0;
-    const BlockBaseClass* block = board.activeBlock();
-    int x = XOf(&board), y = block ? block->currentY() : 0;
-    for (int frame = 0; frame < 240; ++frame) {
-        if (frame % 4 == 0) {
-            const bool right = (frame / 24) % 2 == 0;
-            match.joiner.engine().inputQueue().PressKey(right ? engine::Key::Right
-                                                              : engine::Key::Left);
+    for (Link over : {Link::Enet, Link::WebSocket}) {
+        SCOPED_TRACE(over == Link::Enet ? "ENet" : "WebSocket");
+        DeviceOptions host;
+        host.gameSpeed = 2;  // the host's speed holds on both devices
+        host.overEnet = over == Link::Enet;
+        host.overWebSocket = over == Link::WebSocket;
+        DeviceOptions joiner = NetMatch::Joiner();
+        joiner.overEnet = host.overEnet;
+        joiner.overWebSocket = host.overWebSocket;
+        NetMatch match(host, joiner);
+        ASSERT_TRUE(match.Start()) << match.host.log() << match.joiner.log();
+        // The joiner's own fall comes every 10 frames; its keys every 4, three right, three left.
+        match.joiner.state()->SetGameDropTime(10);
+        BoardController& board = *match.joiner.mainBoard();
+        int steps = 0, checked = 0;
+        const BlockBaseClass* block = board.activeBlock();
+        int x = XOf(&board), y = block ? block->currentY() : 0;
+        for (int frame = 0; frame < 240; ++frame) {
+            if (frame % 4 == 0) {
+                const bool right = (frame / 24) % 2 == 0;
+                match.joiner.engine().inputQueue().PressKey(right ? engine::Key::Right
+                                                                  : engine::Key::Left);
+            }
+            match.Step();
+            const BlockBaseClass* now = board.activeBlock();
+            if (!now || now != block) {  // a new block: start again from it
+                block = now;
+                x = XOf(&board);
+                y = now ? now->currentY() : 0;
+                continue;
+            }
+            const int dx = now->currentX() - x, dy = y - now->currentY();
+            EXPECT_LE(std::abs(dx), 1) << "frame " << frame;
+            EXPECT_LE(dy, 1) << "frame " << frame;
+            steps += std::abs(dx) + dy;
+            ++checked;
+            x = now->currentX();
+            y = now->currentY();
         }
-        match.Step();
-        const BlockBaseClass* now = board.activeBlock();
-        if (!now || now != block) {  // a new block: start again from it
-            block = now;
-            x = XOf(&board);
-            y = now ? now->currentY() : 0;
-            continue;
-        }
-        const int dx = now->currentX() - x, dy = y - now->currentY();
-        EXPECT_LE(std::abs(dx), 1) << "frame " << frame;
-        EXPECT_LE(dy, 1) << "frame " << frame;
-        steps += std::abs(dx) + dy;
-        ++checked;
-        x = now->currentX();
-        y = now->currentY();
+        EXPECT_GT(checked, 150);
+        EXPECT_GT(steps, 40) << "the block moved by keys and by its fall";
+        EXPECT_EQ(BoardSnapshot::Of(board), BoardSnapshot::Of(*match.host.otherBoard()));
     }
-    EXPECT_GT(checked, 150);
-    EXPECT_GT(steps, 40) << "the block moved by keys and by its fall";
-    EXPECT_EQ(BoardSnapshot::Of(board), BoardSnapshot::Of(*match.host.otherBoard()));
 }
 
 }  // namespace
