@@ -669,7 +669,7 @@ def battle_with_a_host(site, native, work, figures):
                           f"{what}: the page knows the host that served it ({link!r})")
                     device.tap("button/MainMenu/PvPMode")
                     # The room, as it fills (both devices get ready by themselves at once).
-                    device.wait_frames(8)
+                    device.wait_frames(1)
                     (work / "hosted-room.png").write_bytes(base64.b64decode(
                         device.tools.send("Page.captureScreenshot", format="png")["data"]))
                 in_match = device.wait_part("touch/option", scene="NetworkBattle", timeout=60)
