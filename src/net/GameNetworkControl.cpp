@@ -1,6 +1,7 @@
 #include "net/GameNetworkControl.h"
 
 #include <charconv>
+#include <filesystem>
 #include <ostream>
 #include <string_view>
 #include <vector>
@@ -175,6 +176,11 @@ std::unique_ptr<netlayer::Transport> GameNetworkControl::MakeDefaultLink(bool we
         link.log = &manager_->log();
         if (!server) return netlayer::WebSocketTransport::Connect(address, port, link);
         link.site = settings_.webSite.empty() ? engine::FindWebSiteFolder() : settings_.webSite;
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(link.site / "index.html", error)) {
+            manager_->log() << "tessilo: no web page in " << link.site.string()
+                            << " (scripts/build web builds it): the link is served without it\n";
+        }
         return netlayer::WebSocketTransport::Listen(address, port, link);
     }
     netlayer::EnetTransport::Settings enet;
