@@ -225,7 +225,7 @@ TEST(NetworkBattleProgram, AJoinerOverTheWebSocketLinkPlaysTheMatchToTheEndWithT
     const Ports ports;
     const std::vector<std::string> common =
         Join(ports.Arguments(), {"--headless", "--autoplay", "5", "--until-over", "--seconds",
-                                 "5400", "--net-speed", "20"});
+                                 "5400", "--net-speed", "50"});
     auto [host, joiner] =
         RunPair(Join({"--host", "--seed", "1"}, common),
                 Join({"--join", "ws://127.0.0.1:" + ports.web, "--seed", "2"}, common),
