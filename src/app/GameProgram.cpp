@@ -659,6 +659,10 @@ private:
                 reported = true;
                 nlohmann::json summary = GameSummary::Of(engine, line_.seed);
                 ReportNetwork(summary, engine);
+                // The players leave once it is over, sooner or later than this: only one that
+                // left while it ran ended the match.
+                if (const NetPlayerManager* match = NetPlayerManager::share(engine))
+                    summary["network"]["playerLeft"] = match->playerLeft();
                 summary["match"] = ++served;
                 out_ << summary.dump(2) << std::endl;
             }

@@ -119,6 +119,8 @@ void GameNetworkControl::MakeLayer() {
         isDisconnected = true;
     };
     lobby_->onClientRoomFull = [this] {
+        // Said on the diagnostics too: a run without a window has no screen to show it.
+        manager_->log() << "tessilo: the battle's room is full\n";
         if (menus) menus->GameroomFullClientCannotJoin();
     };
     lobby_->onClientNotice = [&engine](std::uint32_t id, const std::string&) {
