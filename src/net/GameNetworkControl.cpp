@@ -167,8 +167,9 @@ std::unique_ptr<netlayer::Transport> GameNetworkControl::MakeLink(bool web, bool
     return link;
 }
 
-std::unique_ptr<netlayer::Transport> GameNetworkControl::MakeDefaultLink(
-    bool web, bool server, const std::string& address, std::uint16_t port) {
+std::unique_ptr<netlayer::Transport> GameNetworkControl::MakeDefaultLink(bool web, bool server,
+                                                                         const std::string& address,
+                                                                         std::uint16_t port) {
 #ifdef __EMSCRIPTEN__
     // A page has the browser's WebSocket alone, and never hosts.
     if (!web || server) return nullptr;

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <future>
 #include <iostream>
-#include <stdexcept>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -242,9 +242,9 @@ TEST(NetworkBattleProgram, TwoProgramsStoppedAtOneTimeEndWithTheSameBoards) {
 // sent on the wire.
 TEST(NetworkBattleProgram, AJoinerOverTheWebSocketLinkPlaysTheMatchToTheEndWithTheSameBoards) {
     const Ports ports;
-    const std::vector<std::string> common = Join(
-        ports.Arguments(), {"--headless", "--autoplay", "5", "--until-over", "--seconds", "5400",
-                            "--net-speed", "20"});
+    const std::vector<std::string> common =
+        Join(ports.Arguments(), {"--headless", "--autoplay", "5", "--until-over", "--seconds",
+                                 "5400", "--net-speed", "20"});
     auto [host, joiner] =
         RunPair(Join({"--host", "--seed", "1"}, common),
                 Join({"--join", "ws://127.0.0.1:" + ports.web, "--seed", "2"}, common),
@@ -312,8 +312,11 @@ TEST(NetworkBattleProgram, AJoinerWhoseHostLeftDuringTheMatchEndsItsRunUntilOver
 std::vector<nlohmann::json> Summaries(const std::string& out) {
     std::vector<nlohmann::json> summaries;
     std::istringstream in(out);
-    while ((in >> std::ws).peek() != std::char_traits<char>::eof())
-        summaries.push_back(nlohmann::json::parse(in, nullptr, true, false));
+    while ((in >> std::ws).peek() != std::char_traits<char>::eof()) {
+        nlohmann::json summary;
+        in >> summary;  // one document, where parse() would want the end after it
+        summaries.push_back(std::move(summary));
+    }
     return summaries;
 }
 
@@ -366,23 +369,24 @@ TEST(NetworkBattleProgram, AServerAlonePlaysTwoJoinersMatchAndTurnsAThirdAway) {
         Join(ports.Arguments(), {"--headless", "--net-speed", "20"});
     const std::vector<std::string> player =
         Join(common, {"--autoplay", "5", "--until-over", "--seconds", "5400"});
-    const auto dir = TestFolder("net-serve");
     const auto timeout = std::chrono::seconds(300);
     auto server = std::async(std::launch::async, [&] {
-        return RunGame(Join({"--serve", "--matches", "1", "--seed", "1"}, common), dir, timeout);
+        return RunGame(Join({"--serve", "--matches", "1", "--seed", "1"}, common),
+                       TestFolder("net-serve-server"), timeout);
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     auto overEnet = std::async(std::launch::async, [&] {
-        return RunGame(Join({"--join", "127.0.0.1", "--seed", "2"}, player), dir, timeout);
+        return RunGame(Join({"--join", "127.0.0.1", "--seed", "2"}, player),
+                       TestFolder("net-serve-enet"), timeout);
     });
     auto overWeb = std::async(std::launch::async, [&] {
-        return RunGame(Join({"--join", "ws://127.0.0.1:" + ports.web, "--seed", "3"}, player), dir,
-                       timeout);
+        return RunGame(Join({"--join", "ws://127.0.0.1:" + ports.web, "--seed", "3"}, player),
+                       TestFolder("net-serve-web"), timeout);
     });
     // Well after both have their seats, well before a level-5 match ends.
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    const GameRun third =
-        RunGame(Join({"--join", "127.0.0.1", "--seconds", "40"}, common), dir, timeout);
+    const GameRun third = RunGame(Join({"--join", "127.0.0.1", "--seconds", "40"}, common),
+                                  TestFolder("net-serve-third"), timeout);
     const GameRun a = overEnet.get(), b = overWeb.get(), s = server.get();
     ASSERT_EQ(s.exitCode, 0) << s.err;
     ASSERT_EQ(a.exitCode, 0) << a.err;
@@ -407,24 +411,28 @@ TEST(NetworkBattleProgram, AServerAloneServesTheNextTwoJoinersAfterAMatch) {
         Join(ports.Arguments(), {"--headless", "--net-speed", "50"});
     const std::vector<std::string> player =
         Join(common, {"--autoplay", "5", "--until-over", "--seconds", "5400"});
-    const auto dir = TestFolder("net-serve-twice");
     const auto timeout = std::chrono::seconds(300);
     auto server = std::async(std::launch::async, [&] {
-        return RunGame(Join({"--serve", "--matches", "2", "--seed", "1"}, common), dir, timeout);
+        return RunGame(Join({"--serve", "--matches", "2", "--seed", "1"}, common),
+                       TestFolder("net-serve-twice-server"), timeout);
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Each run has a folder of its own: its output is read from there.
+    int runs = 0;
     const auto pair = [&](std::vector<std::string> first, std::vector<std::string> second) {
+        const auto firstDir = TestFolder("net-serve-twice-" + std::to_string(++runs));
+        const auto secondDir = TestFolder("net-serve-twice-" + std::to_string(++runs));
         auto one = std::async(std::launch::async,
-                              [&] { return RunGame(Join(first, player), dir, timeout); });
-        GameRun two = RunGame(Join(second, player), dir, timeout);
+                              [&] { return RunGame(Join(first, player), firstDir, timeout); });
+        GameRun two = RunGame(Join(second, player), secondDir, timeout);
         return std::pair<GameRun, GameRun>{one.get(), std::move(two)};
     };
     const auto [a, b] = pair({"--join", "127.0.0.1", "--seed", "2"},
                              {"--join", "ws://127.0.0.1:" + ports.web, "--seed", "3"});
     // The room opens again once both have left.
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    const auto [c, d] =
-        pair({"--join-first", "--seed", "4"}, {"--join", "ws://127.0.0.1:" + ports.web, "--seed", "5"});
+    const auto [c, d] = pair({"--join-first", "--seed", "4"},
+                             {"--join", "ws://127.0.0.1:" + ports.web, "--seed", "5"});
     const GameRun s = server.get();
     ASSERT_EQ(s.exitCode, 0) << s.err;
     for (const GameRun* run : {&a, &b, &c, &d})
