@@ -645,6 +645,12 @@ private:
             engine.Step();
             MeasureNetwork(engine);
             if (!goOn) break;
+            // A room that could not listen (its ports taken) would wait for nobody.
+            if (engine.sceneName() == network_lobby::sceneName &&
+                !GameNetworkControl::share(engine).isNetworkActive()) {
+                err_ << "tessilo: cannot serve the battle\n";
+                return 1;
+            }
             if (engine.sceneName() != network_battle::sceneName || !MatchOver(engine)) continue;
             if (overAt < 0) {
                 overAt = engine.frame();

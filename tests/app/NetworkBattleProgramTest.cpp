@@ -330,8 +330,10 @@ void ExpectServedMatchAgrees(const nlohmann::json& server, const nlohmann::json&
         EXPECT_TRUE((*s)["over"].get<bool>()) << s->dump();
         EXPECT_FALSE((*s)["network"]["outOfSync"].get<bool>()) << s->dump();
         EXPECT_EQ((*s)["network"]["resyncs"], 0);
-        EXPECT_FALSE((*s)["network"]["playerLeft"].get<bool>()) << s->dump();
     }
+    // No player left while the match ran (a joiner's own summary may see the other one gone
+    // after the end, whichever of them leaves first).
+    EXPECT_FALSE(server["network"]["playerLeft"].get<bool>()) << server.dump();
     const auto* first = Board(server, "/MainBoard/PlayerBoard");
     const auto* second = Board(server, "/OtherBoard/OtherBoard");
     const auto* aOwn = Board(a, "/MainBoard/PlayerBoard");
