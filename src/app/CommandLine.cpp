@@ -359,6 +359,14 @@ const std::vector<CommandLine::Section>& CommandLine::Options() {
              {"--join-first", Flag(&CommandLine::joinFirst),
               "start in the network lobby, joining the first battle found (with --autoplay a "
               "computer plays this device's board)"},
+             {"--serve", Flag(&CommandLine::serve),
+              "with --headless: serve battles with no player of this device's own, announced and "
+              "listening on both links as a host's; the first two joiners play, each match's "
+              "summary is printed as it ends, and the next two are waited for"},
+             {"--matches",
+              Whole("N", &CommandLine::matches, 1, 1000000, "a number of matches",
+                    "a number of matches from 1 to 1000000"),
+              "with --serve: stop after N matches (default: serve until ended, or --seconds)"},
              {"--broadcast",
               Text("ADDR", &CommandLine::broadcast, "an address, e.g. 127.255.255.255"),
               "announce and look for battles at ADDR instead of the local network's broadcast "
@@ -469,7 +477,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string_view>& arguments) {
     if (result.action == Action::League) {
         // The league plays games of its own, headless: nothing of a single run goes with it.
         const std::pair<bool, const char*> single[] = {
-            {result.startsNetwork(), "--host, --join or --join-first"},
+            {result.startsNetwork(), "--host, --join, --join-first or --serve"},
             {!result.replay.empty() || result.record.has_value(), "--replay or --record"},
             {!result.script.empty() || !result.screenshot.empty(), "--script or --screenshot"},
             {result.capture || result.timing, "--capture or --timing"},
@@ -485,8 +493,22 @@ CommandLine CommandLine::Parse(const std::vector<std::string_view>& arguments) {
     if (!result.leagueOption.empty()) {
         return fail("option " + result.leagueOption + " goes with --league");
     }
-    if (int(result.host) + int(result.join.has_value()) + int(result.joinFirst) > 1) {
-        return fail("options --host, --join and --join-first exclude each other");
+    if (int(result.host) + int(result.join.has_value()) + int(result.joinFirst) +
+            int(result.serve) >
+        1) {
+        return fail("options --host, --join, --join-first and --serve exclude each other");
+    }
+    if (result.serve && !result.headless) {
+        return fail("option --serve runs without a window; it needs --headless");
+    }
+    if (result.matches > 0 && !result.serve) {
+        return fail("option --matches goes with --serve");
+    }
+    // A server alone has no board of its own to play, stop or end a run with.
+    if (result.serve && (result.autoplay || result.stopAt > 0 || result.untilOver)) {
+        return fail(
+            "option --serve plays no board of its own; it cannot be used with --autoplay, "
+            "--stop-at or --until-over (see --matches)");
     }
     if (result.noWeb && result.webPort) {
         return fail("options --web-port and --no-web exclude each other");
@@ -497,10 +519,10 @@ CommandLine CommandLine::Parse(const std::vector<std::string_view>& arguments) {
     if (!result.replay.empty() && (result.startsNetwork() || result.record)) {
         return fail(
             "option --replay plays a recorded game; it cannot be used with --record, "
-            "--host, --join or --join-first");
+            "--host, --join, --join-first or --serve");
     }
     if (result.headless && result.frames == 0 && result.seconds == 0 && result.script.empty() &&
-        !result.untilOver && result.replay.empty() && result.stopAt == 0) {
+        !result.untilOver && result.replay.empty() && result.stopAt == 0 && !result.serve) {
         return fail(
             "option --headless needs --frames, --seconds or --script (or --until-over, "
             "--stop-at or --replay), to know when to end");

@@ -76,13 +76,16 @@ public:
     bool host = false;                     // start hosting a battle for two
     std::optional<std::string> join;       // start joining the battle at this address
     bool joinFirst = false;                // start looking for battles and join the first found
+    // Headless: serve battles for two joiners, with no player of this device's own.
+    bool serve = false;
+    int matches = 0;  // a server stops after this many matches; 0 = serves until it is ended
     // A headless run that uses the network keeps to this many times real time (the other
     // device runs in real time too).
     double networkSpeed = 1;
     // A network run's own board stops at this much game time, as at a match's end (no moves or
     // falls of its own any more), and the run ends once the last messages are in; 0 = never.
     double stopAt = 0;
-    bool startsNetwork() const { return host || join || joinFirst; }
+    bool startsNetwork() const { return host || join || joinFirst || serve; }
     // The developer's picture makers on the started scene: "c" saves the screen, "s" the main
     // camera's view with a transparent background.
     bool capture = false;

@@ -243,6 +243,8 @@ private:
     // reach the other device before this one leaves.
     static constexpr int networkEndFrames = 90;
     static constexpr std::chrono::milliseconds networkEndWait{2000};
+    // A server alone waits this much longer for the players to leave before the next room.
+    static constexpr std::chrono::milliseconds serverLeaveWait{5000};
 
     // The discovery address and port, the game port (through a meter that counts what this
     // device sends), the computer player of network boards and the start in the lobby.
@@ -269,7 +271,9 @@ private:
         lobby.SetSettings(std::move(settings));
         if (!line_.startsNetwork()) return;
         network_lobby::Request request;
-        if (line_.host) {
+        if (line_.serve) {
+            request.entry = network_lobby::Entry::Serve;
+        } else if (line_.host) {
             request.entry = network_lobby::Entry::Create;
         } else if (line_.join) {
             request.entry = network_lobby::Entry::Join;
@@ -579,6 +583,7 @@ private:
     int RunHeadless(engine::Engine& engine) {
         engine.SetAudio(std::make_unique<engine::HeadlessAudio>());
         if (!line_.replay.empty()) return CheckReplay(engine);
+        if (line_.serve) return Serve(engine);
         engine.LoadSceneNow(scene_);
         PlaceComputerPlayers(engine, line_);
         std::int64_t overAt = -1;
@@ -619,6 +624,78 @@ private:
         ReportNetwork(summary, engine);
         out_ << summary.dump(2) << "\n";
         return 0;
+    }
+
+    // --serve: a server alone plays match after match between the joiners that take its two
+    // seats, and prints each match's summary (its copies of both boards) as the match ends.
+    int Serve(engine::Engine& engine) {
+        engine.LoadSceneNow(scene_);
+        using Clock = std::chrono::steady_clock;
+        const auto frameTime = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(engine::Engine::kFrameDuration / line_.networkSpeed));
+        auto nextFrame = Clock::now();
+        std::int64_t overAt = -1;
+        Clock::time_point overWall;
+        int served = 0;
+        bool reported = false;
+        while (!engine.quitRequested() && (limit_ <= 0 || engine.frame() < limit_)) {
+            std::this_thread::sleep_until(nextFrame);
+            nextFrame = std::max(nextFrame + frameTime, Clock::now() - 4 * frameTime);
+            const bool goOn = Apply(engine, engine.frame() + 1, nullptr);
+            engine.Step();
+            MeasureNetwork(engine);
+            if (!goOn) break;
+            // A room that could not listen (its ports taken) would wait for nobody.
+            if (engine.sceneName() == network_lobby::sceneName &&
+                !GameNetworkControl::share(engine).isNetworkActive()) {
+                err_ << "tessilo: cannot serve the battle\n";
+                return 1;
+            }
+            if (engine.sceneName() != network_battle::sceneName || !MatchOver(engine)) continue;
+            if (overAt < 0) {
+                overAt = engine.frame();
+                overWall = Clock::now();
+            }
+            // The summary once the last messages are in, as a headless player's run gives it;
+            // the room then closes when the players have left (within a bound: a link that
+            // went silent is not waited for), so that none of them loses its server first.
+            const auto waited = Clock::now() - overWall;
+            if (engine.frame() - overAt < networkEndFrames || waited < networkEndWait) continue;
+            if (!reported) {
+                reported = true;
+                nlohmann::json summary = GameSummary::Of(engine, line_.seed);
+                ReportNetwork(summary, engine);
+                // The players leave once it is over, sooner or later than this: only one that
+                // left while it ran ended the match.
+                if (const NetPlayerManager* match = NetPlayerManager::share(engine))
+                    summary["network"]["playerLeft"] = match->playerLeft();
+                summary["match"] = ++served;
+                out_ << summary.dump(2) << std::endl;
+            }
+            if (JoinersConnected(engine) && waited < networkEndWait + serverLeaveWait) continue;
+            if (line_.matches > 0 && served >= line_.matches) break;
+            reported = false;
+            // A new room for the next two: the match's server goes, a fresh one listens.
+            GameNetworkControl::share(engine).GameDisconnected();
+            overAt = -1;
+            playStartFrame_ = -1;
+            overFrame_ = -1;
+            network_lobby::Request request;
+            request.entry = network_lobby::Entry::Serve;
+            network_lobby::PendingRequest(engine) = std::move(request);
+            engine.LoadScene(std::string(network_lobby::sceneName));
+        }
+        return 0;
+    }
+
+    // Whether a joiner's connection is still open on this device's server.
+    static bool JoinersConnected(engine::Engine& engine) {
+        auto* control = engine.GetShared<GameNetworkControl>();
+        netlayer::NetworkServer* server = control ? control->manager().server() : nullptr;
+        if (!server) return false;
+        const std::vector<netlayer::ConnectionId> connections = server->connections();
+        return std::any_of(connections.begin(), connections.end(),
+                           [server](netlayer::ConnectionId c) { return !server->IsLocal(c); });
     }
 
     // What lasts as long as the window: the window, the audio, the bridges lent to the game.

@@ -81,11 +81,15 @@ void GameNetworkControl::MakeLayer() {
         return static_cast<netlayer::NetworkObject*>(&NetPlayerData::Create(engine));
     });
 
-    lobby_->onServerCreateLobbyPlayer = [this, &engine](netlayer::ConnectionId) {
+    lobby_->onServerCreateLobbyPlayer =
+        [this, &engine](netlayer::ConnectionId connection) -> netlayer::LobbyPlayer* {
+        // A server alone has a client of its own (see ServeBattle), which takes no seat.
+        netlayer::NetworkServer* server = manager_->server();
+        if (serving && server && server->IsLocal(connection)) return nullptr;
         GameRoomData& record = GameRoomData::Create(engine);
         record.SetNumberOfPlayer(playerNumberCount);
         record.joinedAt = engine.time();
-        return static_cast<netlayer::LobbyPlayer*>(&record);
+        return &record;
     };
     lobby_->onServerAllPlayersReady = [this] {
         if (playerNumberCount < 2) {
@@ -116,6 +120,8 @@ void GameNetworkControl::MakeLayer() {
         isDisconnected = true;
     };
     lobby_->onClientRoomFull = [this] {
+        // Said on the diagnostics too: a run without a window has no screen to show it.
+        manager_->log() << "tessilo: the battle's room is full\n";
         if (menus) menus->GameroomFullClientCannotJoin();
     };
     lobby_->onClientNotice = [&engine](std::uint32_t id, const std::string&) {
@@ -290,6 +296,7 @@ void GameNetworkControl::JoinBattle(const std::string& ipAddress) {
     if (isNetworkActive()) return;
     serverAddress = ipAddress;
     isHost = false;
+    serving = false;
     auto transport = MakeTransport(false, serverAddress);
     if (!transport) {
         manager_->log() << "tessilo: cannot connect to " << serverAddress << "\n";
@@ -306,7 +313,25 @@ void GameNetworkControl::CreateBattle(int numberOfPlayer) {
     playerIndex = 0;
     playerNumberCount = numberOfPlayer;
     isHost = true;
+    serving = false;
     lobby_->SetSlots(static_cast<std::size_t>(numberOfPlayer < 1 ? 1 : numberOfPlayer));
+    StartServing();
+}
+
+void GameNetworkControl::ServeBattle() {
+    if (isNetworkActive()) return;
+    playerIndex = 0;
+    playerNumberCount = 2;
+    isHost = true;
+    serving = true;
+    lobby_->SetSlots(2);
+    // The server's own client keeps its copies of both boards moving with its calls, as the
+    // host's client does; it holds no seat, so the room takes one connection more than seats.
+    manager_->SetMaxConnections(lobby_->slots() + 1);
+    StartServing();
+}
+
+void GameNetworkControl::StartServing() {
     if (addressControl) addressControl->BroadcastAddress();
     auto transport = MakeTransport(true, settings_.bindAddress);
     if (!transport) {

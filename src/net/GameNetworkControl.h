@@ -77,6 +77,9 @@ public:
 
     // --- state ---
     bool isHost = false;
+    // This device serves the battle without a player of its own (ServeBattle): both slots are
+    // joiners', and its copies of their boards are the server's.
+    bool serving = false;
     bool isDisconnected = false;
     // While this device hosts and serves the page: the port it is served on (0: not served).
     std::uint16_t servingWebPort = 0;
@@ -99,6 +102,8 @@ public:
 
     // --- lobby ---
     void CreateBattle(int numberOfPlayer);
+    // A battle for two joiners, served and announced as a host's is, with no player here.
+    void ServeBattle();
     void StopCreateBattle();
     void GameDisconnected();
     void LoadGame();
@@ -116,6 +121,8 @@ protected:
 
 private:
     void MakeLayer();
+    // Listens on both links, announces the battle and starts the server with its own client.
+    void StartServing();
     // Server, in the room: closes the joiners that hold a slot without naming themselves and
     // reporting ready in time.
     void CloseIdleJoiners();

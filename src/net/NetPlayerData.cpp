@@ -477,8 +477,11 @@ engine::Routine NetPlayerData::LookingForNetManager() {
     // The player's own board here, or this device's copy of the other player's.
     BoardController* board = nullptr;
     for (;;) {
-        if (GameStateManager* match = GameStateManager::Of(engine()))
-            board = local ? match->board1 : match->board2;
+        if (GameStateManager* match = GameStateManager::Of(engine())) {
+            // Where nobody is local the player index seats each player on a board of its own.
+            const bool first = manager->noOwnPlayer ? playerIndex_ == 0 : local;
+            board = first ? match->board1 : match->board2;
+        }
         co_await engine::EndOfFrame();
         if (loggedOut_) co_return;
         if (board) break;

@@ -149,6 +149,9 @@ public:
     void ThisDeviceLeaves() { thisDeviceLeaves_ = true; }
 
     // --- set with the scene ---
+    // This device has no player of its own (a server alone): each player's board here is the
+    // one of its player index (0 the first), a copy that only the server's calls move.
+    bool noOwnPlayer = false;
     std::function<void(const OutOfSync&)> onOutOfSync;
     std::function<void(bool byThisDevice)> onPlayerLeft;
     std::function<void()> onClosedOutOfSync;

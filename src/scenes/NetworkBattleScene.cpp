@@ -131,7 +131,10 @@ void Build(engine::Engine& engine) {
     playerSetup.isSingleMode = false;
     const classic_mode::BoardParts player =
         classic_mode::BuildBoard(engine, camera, state, sequence, playerSetup);
-    player.board->isNetworkMaster = true;
+    // A server alone plays neither board: both are copies that its calls move.
+    const auto* networkControl = engine.GetShared<GameNetworkControl>();
+    const bool ownPlayer = !networkControl || !networkControl->serving;
+    player.board->isNetworkMaster = ownPlayer;
 
     classic_mode::BoardSetup otherSetup;
     otherSetup.rootName = "OtherBoard";
@@ -163,13 +166,14 @@ void Build(engine::Engine& engine) {
     auto& match = engine.CreateNode(NetPlayerManager::sceneKey).AddComponent<NetPlayerManager>();
     match.sequenceGenerator = &sequence;
     match.state = &state;
+    match.noOwnPlayer = !ownPlayer;
     state.netManager = &match;
     state.readsSettings = false;
     if (GameMessageLabel* label = player.message) {
         match.message = [label](const std::string& key, float) { label->PopMessage(key); };
     }
 
-    if (const std::optional<int> level = AutoplayLevel(engine)) {
+    if (const std::optional<int> level = AutoplayLevel(engine); level && ownPlayer) {
         auto& computer = player.board->node().AddComponent<AINetworkControl>();
         computer.board = player.board;
         computer.level = *level;

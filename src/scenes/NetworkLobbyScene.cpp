@@ -268,6 +268,9 @@ void Build(engine::Engine& engine) {
             lobby.JoinBattle(request.address);
             break;
         }
+        case Entry::Serve:
+            GameNetworkControl::share(engine).ServeBattle();
+            break;
         case Entry::None:
             // The battle menu, with the lost-connection screen over it after a lost connection.
             BuildBattleMenu(engine, uiRoot, menus, focus);

@@ -54,6 +54,7 @@ enum class Entry {
     Create,  // create a battle for two: the game room
     Find,    // look for battles: the found-battles screen
     Join,    // join the battle at `address` at once: the game room
+    Serve,   // serve a battle for two joiners, with no player here (no screen opens)
 };
 
 // How the next "NetworkLobby" scene opens; Open sets it, the scene takes it.

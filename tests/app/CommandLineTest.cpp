@@ -254,6 +254,8 @@ const std::map<std::string, Sample> samples = {
     {"--host", {""}},
     {"--join", {"127.0.0.1"}},
     {"--join-first", {""}},
+    {"--serve", {"", {"--headless", "--seconds", "60"}}},
+    {"--matches", {"2", {"--headless", "--serve"}}},
     {"--broadcast", {"127.255.255.255"}},
     {"--broadcast-port", {"30000"}},
     {"--net-port", {"30001"}},

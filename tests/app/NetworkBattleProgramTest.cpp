@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <future>
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -69,6 +70,18 @@ TEST(NetworkBattleCommandLine, OptionsAreReadAndCheckedWithAReason) {
         {{"--web-port", "0"}, false, "from 1 to 65535"},
         {{"--host", "--web-port", "8000", "--no-web"}, false, "exclude each other"},
         {{"--no-web=1"}, false, "takes no value"},
+        {{"--headless", "--serve"}, true, ""},
+        {{"--headless", "--serve", "--matches", "3", "--web-port", "8000"}, true, ""},
+        {{"--serve", "--seconds", "60"}, false, "needs --headless"},
+        {{"--headless", "--serve", "--host"}, false, "exclude each other"},
+        {{"--headless", "--serve", "--join", "127.0.0.1"}, false, "exclude each other"},
+        {{"--headless", "--serve", "--join-first"}, false, "exclude each other"},
+        {{"--headless", "--serve", "--autoplay", "5"}, false, "plays no board of its own"},
+        {{"--headless", "--serve", "--until-over"}, false, "plays no board of its own"},
+        {{"--headless", "--serve", "--stop-at", "30"}, false, "plays no board of its own"},
+        {{"--headless", "--host", "--until-over", "--matches", "2"}, false, "goes with --serve"},
+        {{"--headless", "--serve", "--matches", "0"}, false, "from 1 to 1000000"},
+        {{"--headless", "--serve", "--replay", "a.tsreplay"}, false, "--serve"},
     };
     for (const Case& c : cases) {
         const CommandLine line = CommandLine::Parse(c.arguments);
@@ -89,6 +102,12 @@ TEST(NetworkBattleCommandLine, OptionsAreReadAndCheckedWithAReason) {
     EXPECT_EQ(host.broadcastPort, 30001);
     EXPECT_EQ(host.netPort, 30002);
     EXPECT_EQ(host.networkSpeed, 2.5);
+    const CommandLine serve = CommandLine::Parse(
+        std::vector<std::string_view>{"--headless", "--serve", "--matches", "3"});
+    EXPECT_TRUE(serve.serve);
+    EXPECT_TRUE(serve.startsNetwork());
+    EXPECT_EQ(serve.matches, 3);
+    EXPECT_EQ(serve.frameLimit(), 0) << "a server serves until it is ended";
     const CommandLine join =
         CommandLine::Parse(std::vector<std::string_view>{"--join", "127.0.0.1"});
     EXPECT_EQ(join.join, "127.0.0.1");
@@ -287,6 +306,153 @@ TEST(NetworkBattleProgram, AJoinerWhoseHostLeftDuringTheMatchEndsItsRunUntilOver
     EXPECT_GT(j["network"]["matchSeconds"].get<double>(), 1.0);
     EXPECT_LT(j["network"]["matchSeconds"].get<double>(), 20.0);
     EXPECT_LT(j["seconds"].get<double>(), 2000.0);
+}
+
+// Every summary a run printed, in order (a server prints one a match).
+std::vector<nlohmann::json> Summaries(const std::string& out) {
+    std::vector<nlohmann::json> summaries;
+    std::istringstream in(out);
+    while ((in >> std::ws).peek() != std::char_traits<char>::eof()) {
+        nlohmann::json summary;
+        in >> summary;  // one document, where parse() would want the end after it
+        summaries.push_back(std::move(summary));
+    }
+    return summaries;
+}
+
+// A match a server alone played between two joiners: its two boards are its copies of theirs
+// (the first seat's on its first board), and each joiner's own board hashes as the server's copy
+// of it and as the other joiner's.
+void ExpectServedMatchAgrees(const nlohmann::json& server, const nlohmann::json& a,
+                             const nlohmann::json& b) {
+    for (const nlohmann::json* s : {&server, &a, &b}) {
+        EXPECT_EQ((*s)["scene"], "NetworkBattle");
+        EXPECT_TRUE((*s)["over"].get<bool>()) << s->dump();
+        EXPECT_FALSE((*s)["network"]["outOfSync"].get<bool>()) << s->dump();
+        EXPECT_EQ((*s)["network"]["resyncs"], 0);
+    }
+    // No player left while the match ran (a joiner's own summary may see the other one gone
+    // after the end, whichever of them leaves first).
+    EXPECT_FALSE(server["network"]["playerLeft"].get<bool>()) << server.dump();
+    const auto* first = Board(server, "/MainBoard/PlayerBoard");
+    const auto* second = Board(server, "/OtherBoard/OtherBoard");
+    const auto* aOwn = Board(a, "/MainBoard/PlayerBoard");
+    const auto* aMirror = Board(a, "/OtherBoard/OtherBoard");
+    const auto* bOwn = Board(b, "/MainBoard/PlayerBoard");
+    const auto* bMirror = Board(b, "/OtherBoard/OtherBoard");
+    ASSERT_TRUE(first && second && aOwn && aMirror && bOwn && bMirror);
+    EXPECT_EQ((*aOwn)["hash"], (*bMirror)["hash"]);
+    EXPECT_EQ((*bOwn)["hash"], (*aMirror)["hash"]);
+    // Whichever joiner took the first seat, the server's copies are the joiners' own boards.
+    const bool aFirst = (*aOwn)["hash"] == (*first)["hash"];
+    const nlohmann::json& firstOwner = aFirst ? *aOwn : *bOwn;
+    const nlohmann::json& secondOwner = aFirst ? *bOwn : *aOwn;
+    for (const char* field : {"hash", "score", "lines", "gameOver"}) {
+        EXPECT_EQ((*first)[field], firstOwner[field]) << field;
+        EXPECT_EQ((*second)[field], secondOwner[field]) << field;
+    }
+    EXPECT_NE((*first)["gameOver"], (*second)["gameOver"]) << "one board topped out";
+    EXPECT_GT((*first)["lines"].get<int>() + (*second)["lines"].get<int>(), 0);
+    EXPECT_EQ(server["boardHash"], a["boardHash"]);
+    EXPECT_EQ(server["boardHash"], b["boardHash"]);
+    // Both joiners reported their boards, and the server compared the reports with its copies.
+    EXPECT_GT(a["network"]["syncReportsSent"].get<int>(), 10);
+    EXPECT_GT(b["network"]["syncReportsSent"].get<int>(), 10);
+    EXPECT_GT(server["network"]["syncChecks"].get<int>(), 20);
+    EXPECT_GT(server["network"]["matchBytesSent"].get<std::uint64_t>(), 0u);
+}
+
+// A server with no player of its own seats a joiner over ENet and one over the WebSocket link,
+// plays their match on its copies of both boards and ends after it (--matches 1); a third
+// joiner who comes while the two play finds the room full.
+TEST(NetworkBattleProgram, AServerAlonePlaysTwoJoinersMatchAndTurnsAThirdAway) {
+    const Ports ports;
+    const std::vector<std::string> common =
+        Join(ports.Arguments(), {"--headless", "--net-speed", "20"});
+    const std::vector<std::string> player =
+        Join(common, {"--autoplay", "5", "--until-over", "--seconds", "5400"});
+    const auto timeout = std::chrono::seconds(300);
+    auto server = std::async(std::launch::async, [&] {
+        return RunGame(Join({"--serve", "--matches", "1", "--seed", "1"}, common),
+                       TestFolder("net-serve-server"), timeout);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto overEnet = std::async(std::launch::async, [&] {
+        return RunGame(Join({"--join", "127.0.0.1", "--seed", "2"}, player),
+                       TestFolder("net-serve-enet"), timeout);
+    });
+    auto overWeb = std::async(std::launch::async, [&] {
+        return RunGame(Join({"--join", "ws://127.0.0.1:" + ports.web, "--seed", "3"}, player),
+                       TestFolder("net-serve-web"), timeout);
+    });
+    // Well after both have their seats, well before a level-5 match ends.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const GameRun third = RunGame(Join({"--join", "127.0.0.1", "--seconds", "40"}, common),
+                                  TestFolder("net-serve-third"), timeout);
+    const GameRun a = overEnet.get(), b = overWeb.get(), s = server.get();
+    ASSERT_EQ(s.exitCode, 0) << s.err;
+    ASSERT_EQ(a.exitCode, 0) << a.err;
+    ASSERT_EQ(b.exitCode, 0) << b.err;
+    ASSERT_EQ(third.exitCode, 0) << third.err;
+    EXPECT_NE(third.err.find("the battle's room is full"), std::string::npos) << third.err;
+    EXPECT_EQ(nlohmann::json::parse(third.out)["scene"], "NetworkLobby");
+    EXPECT_NE(s.err.find("a client was refused: room full"), std::string::npos) << s.err;
+    const std::vector<nlohmann::json> served = Summaries(s.out);
+    ASSERT_EQ(served.size(), 1u) << s.out;
+    EXPECT_EQ(served[0]["match"], 1);
+    ExpectServedMatchAgrees(served[0], nlohmann::json::parse(a.out), nlohmann::json::parse(b.out));
+    for (const GameRun* run : {&s, &a, &b})
+        EXPECT_EQ(run->err.find("; dropped"), std::string::npos) << run->err;
+}
+
+// After a match the server waits for the next two: the second pair finds it by discovery and
+// over the WebSocket link, and the server ends after their match (--matches 2).
+TEST(NetworkBattleProgram, AServerAloneServesTheNextTwoJoinersAfterAMatch) {
+    const Ports ports;
+    const std::vector<std::string> common =
+        Join(ports.Arguments(), {"--headless", "--net-speed", "50"});
+    const std::vector<std::string> player =
+        Join(common, {"--autoplay", "5", "--until-over", "--seconds", "5400"});
+    const auto timeout = std::chrono::seconds(300);
+    auto server = std::async(std::launch::async, [&] {
+        return RunGame(Join({"--serve", "--matches", "2", "--seed", "1"}, common),
+                       TestFolder("net-serve-twice-server"), timeout);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Each run has a folder of its own: its output is read from there.
+    int runs = 0;
+    const auto pair = [&](std::vector<std::string> first, std::vector<std::string> second) {
+        const auto firstDir = TestFolder("net-serve-twice-" + std::to_string(++runs));
+        const auto secondDir = TestFolder("net-serve-twice-" + std::to_string(++runs));
+        auto one = std::async(std::launch::async,
+                              [&] { return RunGame(Join(first, player), firstDir, timeout); });
+        GameRun two = RunGame(Join(second, player), secondDir, timeout);
+        return std::pair<GameRun, GameRun>{one.get(), std::move(two)};
+    };
+    const auto [a, b] = pair({"--join", "127.0.0.1", "--seed", "2"},
+                             {"--join", "ws://127.0.0.1:" + ports.web, "--seed", "3"});
+    // The room opens again once both have left.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const auto [c, d] = pair({"--join-first", "--seed", "4"},
+                             {"--join", "ws://127.0.0.1:" + ports.web, "--seed", "5"});
+    const GameRun s = server.get();
+    ASSERT_EQ(s.exitCode, 0) << s.err;
+    for (const GameRun* run : {&a, &b, &c, &d})
+        ASSERT_EQ(run->exitCode, 0) << run->err;
+    const std::vector<nlohmann::json> served = Summaries(s.out);
+    ASSERT_EQ(served.size(), 2u) << s.out;
+    EXPECT_EQ(served[0]["match"], 1);
+    EXPECT_EQ(served[1]["match"], 2);
+    {
+        SCOPED_TRACE("first match");
+        ExpectServedMatchAgrees(served[0], nlohmann::json::parse(a.out),
+                                nlohmann::json::parse(b.out));
+    }
+    {
+        SCOPED_TRACE("second match");
+        ExpectServedMatchAgrees(served[1], nlohmann::json::parse(c.out),
+                                nlohmann::json::parse(d.out));
+    }
 }
 
 // A click at an interface point of the lobby scene on the 720 x 960 window, whose interface
