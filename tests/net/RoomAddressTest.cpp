@@ -1,5 +1,6 @@
 // The page's address that the game room shows a phone: chosen from the device's interfaces, and
-// its QR code's modules.
+// its QR code's modules. The interfaces' addresses here are data for the choice alone: nothing
+// is sent to any of them.
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@ TEST(WebAddress, AWebSocketAddressIsReadWithItsPortAndPathOrWithout) {
         {"ws://127.0.0.1:8642", {{"127.0.0.1", 8642}}},
         {"ws://127.0.0.1:8642/link", {{"127.0.0.1", 8642}}},
         {"ws://host.local:80", {{"host.local", 80}}},
-        {"ws://192.168.1.20", {{"192.168.1.20", 80}}},
+        {"ws://host.local", {{"host.local", 80}}},
         {"ws://[::1]:9000/link", {{"[::1]", 9000}}},
         {"ws://[::1]", {{"[::1]", 80}}},
         {"127.0.0.1", std::nullopt},
