@@ -580,6 +580,26 @@ private:
         }
     }
 
+    using Clock = std::chrono::steady_clock;
+
+    // A headless run on the network keeps to `speed` times real time: each frame waits for its
+    // moment, and a run that fell behind catches up by no more than four frames at once.
+    class NetworkPace {
+    public:
+        explicit NetworkPace(double speed)
+            : frameTime_(std::chrono::duration_cast<Clock::duration>(
+                  std::chrono::duration<double>(engine::Engine::kFrameDuration / speed))),
+              next_(Clock::now()) {}
+        void Wait() {
+            std::this_thread::sleep_until(next_);
+            next_ = std::max(next_ + frameTime_, Clock::now() - 4 * frameTime_);
+        }
+
+    private:
+        Clock::duration frameTime_;
+        Clock::time_point next_;
+    };
+
     int RunHeadless(engine::Engine& engine) {
         engine.SetAudio(std::make_unique<engine::HeadlessAudio>());
         if (!line_.replay.empty()) return CheckReplay(engine);
@@ -587,17 +607,11 @@ private:
         engine.LoadSceneNow(scene_);
         PlaceComputerPlayers(engine, line_);
         std::int64_t overAt = -1;
-        // On the network the other device keeps to real time: so does this one.
-        using Clock = std::chrono::steady_clock;
-        const auto frameTime = std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double>(engine::Engine::kFrameDuration / line_.networkSpeed));
-        auto nextFrame = Clock::now();
+        NetworkPace pace(line_.networkSpeed);
         Clock::time_point overWall;
         while (!engine.quitRequested() && (limit_ <= 0 || engine.frame() < limit_)) {
-            if (sent_) {
-                std::this_thread::sleep_until(nextFrame);
-                nextFrame = std::max(nextFrame + frameTime, Clock::now() - 4 * frameTime);
-            }
+            // On the network the other device keeps to real time: so does this one.
+            if (sent_) pace.Wait();
             const bool goOn = Apply(engine, engine.frame() + 1, nullptr);
             engine.Step();
             MeasureNetwork(engine);
@@ -630,17 +644,13 @@ private:
     // seats, and prints each match's summary (its copies of both boards) as the match ends.
     int Serve(engine::Engine& engine) {
         engine.LoadSceneNow(scene_);
-        using Clock = std::chrono::steady_clock;
-        const auto frameTime = std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double>(engine::Engine::kFrameDuration / line_.networkSpeed));
-        auto nextFrame = Clock::now();
+        NetworkPace pace(line_.networkSpeed);
         std::int64_t overAt = -1;
         Clock::time_point overWall;
         int served = 0;
         bool reported = false;
         while (!engine.quitRequested() && (limit_ <= 0 || engine.frame() < limit_)) {
-            std::this_thread::sleep_until(nextFrame);
-            nextFrame = std::max(nextFrame + frameTime, Clock::now() - 4 * frameTime);
+            pace.Wait();
             const bool goOn = Apply(engine, engine.frame() + 1, nullptr);
             engine.Step();
             MeasureNetwork(engine);
@@ -817,7 +827,6 @@ private:
     int RunWindow(engine::Engine& engine) {
         try {
             if (const int status = StartWindow(engine); status >= 0) return status;
-            using Clock = std::chrono::steady_clock;
             const auto seconds = [] {
                 return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
             };
