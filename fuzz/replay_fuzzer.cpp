@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the replay reader, as a replay file from anywhere could be: it must
 // refuse or accept without reading out of bounds or growing without limit, and what it accepts
 // must write back to a file that reads as the same replay. The check sum is sealed afresh on the
-// input, so that the fuzzer gets past it to the records.
+// input, so that the fuzzer gets past it to the records. The header's fields are read as the
+// game reads them.
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -25,6 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const auto again = ReplayFile::Read(ReplayFile::Write(*replay), error);
         if (!again || !(*again == *replay)) std::abort();
+        // The header's fields as the player and the replays panel read them: refused with a
+        // reason, or each of its kind.
+        std::string refused;
+        const auto fields = replay::HeaderFields::Read(replay->header, refused);
+        if (!fields && refused.empty()) std::abort();
+        if (fields && (!fields->options.is_object() || !fields->boards.is_array() ||
+                       !fields->players.is_array() || !fields->lists.is_array()))
+            std::abort();
     }
     return 0;
 }

@@ -35,9 +35,8 @@ bool Playable(const std::string& mode) {
 }
 
 // The block list each board of a network match read; 0 for both unless the replay says.
-std::array<int, 2> ListsOf(const nlohmann::json& header) {
+std::array<int, 2> ListsOf(const nlohmann::json& recorded) {
     std::array<int, 2> lists{0, 0};
-    const nlohmann::json& recorded = header.value("lists", nlohmann::json::array());
     for (std::size_t i = 0; i < lists.size() && i < recorded.size(); ++i) {
         if (recorded[i].is_number_integer()) lists[i] = recorded[i].get<int>() != 0 ? 1 : 0;
     }
@@ -54,18 +53,20 @@ void Visit(engine::Node& node, const std::function<void(engine::Node&)>& visit) 
 
 ReplayPlayer* ReplayPlayer::Play(engine::Engine& engine, replay::Replay replay,
                                  std::string& error) {
-    const nlohmann::json& header = replay.header;
-    const int rules = header.value("rulesVersion", 0);
+    const std::optional<replay::HeaderFields> header =
+        replay::HeaderFields::Read(replay.header, error);
+    if (!header) return nullptr;
+    const int rules = header->rulesVersion;
     if (rules != replay::rulesVersion) {
-        error = "this replay was recorded by Tessilo " + header.value("gameVersion", "?") +
-                " (rules " + std::to_string(rules) +
+        error = "this replay was recorded by Tessilo " + header->gameVersion + " (rules " +
+                std::to_string(rules) +
                 "), whose rules differ from this version's (Tessilo " TESSILO_VERSION ", rules " +
                 std::to_string(replay::rulesVersion) + "): it would not play the same game";
         return nullptr;
     }
-    const std::string mode = header.value("mode", "");
+    const std::string mode = header->mode;
     const std::optional<engine::Random::State> random =
-        ReplayOptions::RandomStateOf(header.value("random", nlohmann::json()));
+        ReplayOptions::RandomStateOf(header->random);
     if (!Playable(mode) || !engine.HasScene(mode) || !random) {
         error = "this replay is of a game this version does not play back (\"" + mode + "\")";
         return nullptr;
@@ -84,7 +85,7 @@ ReplayPlayer* ReplayPlayer::Play(engine::Engine& engine, replay::Replay replay,
         onLeave = std::move(previous->onLeave);
         previous->handedOver_ = true;
     }
-    ReplayOptions::Apply(engine, header.value("options", nlohmann::json::object()));
+    ReplayOptions::Apply(engine, header->options);
 
     ReplayLibrary& library = ReplayLibrary::share(engine);
     library.playingBack = true;
@@ -100,7 +101,7 @@ ReplayPlayer* ReplayPlayer::Play(engine::Engine& engine, replay::Replay replay,
         // No network: the replay brings what the server's calls brought.
         player.networkMatch_ = std::make_unique<ReplayMatch>();
         if (GameStateManager* match = GameStateManager::Of(engine))
-            player.networkMatch_->Install(*match, ListsOf(player.replay_.header));
+            player.networkMatch_->Install(*match, ListsOf(header->lists));
     }
     player.KeepOutPlayers();
     engine.AddStepObserver(&player);

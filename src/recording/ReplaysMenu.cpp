@@ -47,21 +47,20 @@ const char* ModeKey(const std::string& mode) {
     return "k_pvpMode";
 }
 
-// The header's field `key` when it is of the kind asked for (a file of another build may hold
-// anything there), else `otherwise`.
-nlohmann::json Field(const nlohmann::json& object, const char* key, nlohmann::json otherwise) {
-    if (!object.is_object()) return otherwise;
-    const auto found = object.find(key);
-    return found != object.end() && found->type() == otherwise.type() ? *found : otherwise;
-}
-
 }  // namespace
 
 std::string ReplaysMenu::Describe(const nlohmann::json& header, engine::Localization& texts) {
-    std::string text = LocalTime(Field(header, "date", "").get<std::string>()) + "\n" +
-                       texts.Get(ModeKey(Field(header, "mode", "").get<std::string>()));
-    const nlohmann::json boards = Field(header, "boards", nlohmann::json::array());
-    const nlohmann::json players = Field(header, "players", nlohmann::json::array());
+    std::string error;
+    const std::optional<replay::HeaderFields> fields = replay::HeaderFields::Read(header, error);
+    // The player would refuse it: the list says so before it is chosen.
+    if (!fields) {
+        const auto date = header.is_object() ? header.find("date") : header.end();
+        return (date != header.end() && date->is_string() ? LocalTime(*date) : std::string()) +
+               "\n" + texts.Get("k_replayUnplayable");
+    }
+    std::string text = LocalTime(fields->date) + "\n" + texts.Get(ModeKey(fields->mode));
+    const nlohmann::json& boards = fields->boards;
+    const nlohmann::json& players = fields->players;
     // A network match's players by name, beside their scores: "Ann 120 : 80 Bo".
     auto name = [&](std::size_t i) -> std::string {
         if (i >= players.size() || !players[i].is_string()) return "";

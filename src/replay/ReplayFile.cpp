@@ -290,4 +290,53 @@ std::optional<Replay> ReplayFile::Load(const std::filesystem::path& file, std::s
     return replay;
 }
 
+std::optional<HeaderFields> HeaderFields::Read(const nlohmann::json& header, std::string& error) {
+    if (!header.is_object()) {
+        error = "the replay's header is not a set of fields";
+        return std::nullopt;
+    }
+    HeaderFields fields;
+    using Type = nlohmann::json::value_t;
+    struct Field {
+        const char* key;
+        const char* kind;  // as the message says it
+        bool (*fits)(const nlohmann::json&);
+    };
+    const auto text = [](const nlohmann::json& j) { return j.is_string(); };
+    const auto whole = [](const nlohmann::json& j) {
+        return j.is_number_integer() && j.get<long long>() >= INT32_MIN &&
+               j.get<long long>() <= INT32_MAX;
+    };
+    const auto object = [](const nlohmann::json& j) { return j.type() == Type::object; };
+    const auto list = [](const nlohmann::json& j) { return j.type() == Type::array; };
+    const Field checked[] = {{"gameVersion", "a text", text},
+                             {"rulesVersion", "a whole number", whole},
+                             {"mode", "a text", text},
+                             {"date", "a text", text},
+                             {"options", "a set of fields", object},
+                             {"boards", "a list", list},
+                             {"players", "a list", list},
+                             {"lists", "a list", list}};
+    for (const Field& field : checked) {
+        const auto found = header.find(field.key);
+        if (found == header.end()) continue;
+        if (!field.fits(*found)) {
+            error = std::string("the replay's header has \"") + field.key +
+                    "\" of the wrong kind (" + found->type_name() + " where " + field.kind +
+                    " belongs)";
+            return std::nullopt;
+        }
+    }
+    if (auto f = header.find("gameVersion"); f != header.end()) fields.gameVersion = *f;
+    if (auto f = header.find("rulesVersion"); f != header.end()) fields.rulesVersion = *f;
+    if (auto f = header.find("mode"); f != header.end()) fields.mode = *f;
+    if (auto f = header.find("date"); f != header.end()) fields.date = *f;
+    if (auto f = header.find("random"); f != header.end()) fields.random = *f;
+    if (auto f = header.find("options"); f != header.end()) fields.options = *f;
+    if (auto f = header.find("boards"); f != header.end()) fields.boards = *f;
+    if (auto f = header.find("players"); f != header.end()) fields.players = *f;
+    if (auto f = header.find("lists"); f != header.end()) fields.lists = *f;
+    return fields;
+}
+
 }  // namespace replay

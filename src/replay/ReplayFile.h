@@ -73,6 +73,23 @@ struct Check {
     bool operator==(const Check&) const = default;
 };
 
+// The header's fields as the game reads them, each of its own kind (a file of another build, or a
+// crafted one, may hold anything there): a field that is missing takes the default here, and one
+// of another kind refuses the header with its name.
+struct HeaderFields {
+    std::string gameVersion = "?";
+    int rulesVersion = 0;
+    std::string mode;
+    std::string date;
+    nlohmann::json random;  // as written; the player checks its state
+    nlohmann::json options = nlohmann::json::object();
+    nlohmann::json boards = nlohmann::json::array();
+    nlohmann::json players = nlohmann::json::array();
+    nlohmann::json lists = nlohmann::json::array();
+
+    static std::optional<HeaderFields> Read(const nlohmann::json& header, std::string& error);
+};
+
 struct Replay {
     nlohmann::json header = nlohmann::json::object();
     std::vector<Operation> operations;  // by frame

@@ -194,6 +194,26 @@ TEST_F(Playback, WhatThisVersionCannotPlayIsRefusedAndNothingElseHappens) {
         {"no random state", [](nlohmann::json& h) { h.erase("random"); }, "does not play back"},
         {"a broken random state", [](nlohmann::json& h) { h["random"] = "seven"; },
          "does not play back"},
+        // Fields of the wrong kind: refused with the field's name, never a crash.
+        {"a number for the mode", [](nlohmann::json& h) { h["mode"] = 5; },
+         "\"mode\" of the wrong kind"},
+        {"a text for the rules", [](nlohmann::json& h) { h["rulesVersion"] = "1"; },
+         "\"rulesVersion\" of the wrong kind"},
+        {"null for the rules", [](nlohmann::json& h) { h["rulesVersion"] = nullptr; },
+         "\"rulesVersion\" of the wrong kind"},
+        {"rules past any number", [](nlohmann::json& h) { h["rulesVersion"] = 1LL << 40; },
+         "\"rulesVersion\" of the wrong kind"},
+        {"a number for the version", [](nlohmann::json& h) { h["gameVersion"] = 7; },
+         "\"gameVersion\" of the wrong kind"},
+        {"a list for the options",
+         [](nlohmann::json& h) {
+             h["options"] = {1, 2};
+         },
+         "\"options\" of the wrong kind"},
+        {"a number for the lists", [](nlohmann::json& h) { h["lists"] = 3; },
+         "\"lists\" of the wrong kind"},
+        {"a text for the boards", [](nlohmann::json& h) { h["boards"] = "x"; },
+         "\"boards\" of the wrong kind"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -428,11 +448,14 @@ TEST(ReplaysMenuTest, AnEntrySaysWhenWhichGameAndTheScoresWithTheNetworkPlayersN
          "LAN Battle · ÅsaÅsaÅsaÅ… 5 : 6"},
         {{{"mode", "ClassicMode"}}, "Single Game"},
         {{{"mode", "ClassicMode"}, {"boards", {"broken", {{"score", 3}}}}}, "Single Game · 3"},
-        // Fields of the wrong kind, as a file of some other build might hold: no throw.
+        // Fields of the wrong kind, as a file of some other build might hold: no throw, and the
+        // list says that it cannot be played, as choosing it would.
         {nlohmann::json::parse(R"({"mode": 7, "boards": [{"score": "many"}], "players": "Ann"})"),
-         "LAN Battle · 0"},
+         "This replay cannot be played by this version of Tessilo."},
         {nlohmann::json::parse(R"({"mode": "AIBattleMode", "boards": {"score": 5}})"),
-         "Vs Computer"},
+         "This replay cannot be played by this version of Tessilo."},
+        {nlohmann::json::parse(R"({"mode": "ClassicMode", "boards": [{"score": "many"}]})"),
+         "Single Game · 0"},
         {nlohmann::json::parse(R"({"mode": "ClassicMode", "boards": [{"score": 2.5}, 4]})"),
          "Single Game · 0"},
     };
