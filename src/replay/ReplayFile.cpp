@@ -1,6 +1,12 @@
 #include "replay/ReplayFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -271,20 +277,49 @@ bool ReplayFile::Save(const std::filesystem::path& file, const Replay& replay, s
 }
 
 std::optional<Replay> ReplayFile::Load(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + file.string();
+    // Opened without waiting and judged by what was opened: a pipe would block the open or the
+    // read, a device never ends, and a folder is no file at all.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot read " + file.string() + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        error = "cannot read " + file.string() + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        const char* what = S_ISDIR(info.st_mode)                            ? "a folder"
+                           : S_ISFIFO(info.st_mode)                         ? "a pipe"
+                           : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? "a device"
+                                                                            : "not a file";
+        error = file.string() + " is " + what + ", not a replay file";
         return std::nullopt;
     }
     // A replay is a few kilobytes a game; a file far larger is not one of ours.
     constexpr std::uintmax_t maxFileBytes = 256u << 20;
-    std::error_code ec;
-    if (std::filesystem::file_size(file, ec) > maxFileBytes) {
+    if (std::uintmax_t(info.st_size) > maxFileBytes) {
         error = file.string() + " is too large to be a replay";
         return std::nullopt;
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> bytes(std::size_t(info.st_size));
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = "cannot read " + file.string() + ": " + std::strerror(errno);
+            return std::nullopt;
+        }
+        if (n == 0) break;  // it shrank meanwhile: what is there is read, and judged
+        got += std::size_t(n);
+    }
+    bytes.resize(got);
     std::optional<Replay> replay = Read(bytes, error);
     if (!replay) error = file.string() + ": " + error;
     return replay;

@@ -1,6 +1,8 @@
 // The program records a game with --record and plays it back with --replay: headless it checks
 // the replay and says what it found; in the window a player watches it, pauses and leaves.
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -115,7 +117,16 @@ TEST_F(ReplayProgram, ADivergedOrUnreadableReplayIsReportedWithANonZeroStatus) {
     flipped[flipped.size() / 2] ^= 0x5a;
     std::vector<char> newer = bytes;
     newer[4] = char(replay::formatVersion + 1);
+    // A header field of the wrong kind; a pipe nobody writes to, which must not block.
+    replay::Replay wrongKind = *replay;
+    wrongKind.header["mode"] = 5;
+    const std::filesystem::path wrong = dir_ / "wrong-kind.tsreplay";
+    ASSERT_TRUE(replay::ReplayFile::Save(wrong, wrongKind, error)) << error;
+    const std::filesystem::path pipe = dir_ / "pipe.tsreplay";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     const std::vector<std::filesystem::path> bad = {
+        wrong,
+        pipe,
         write("flipped.tsreplay", flipped),
         write("cut.tsreplay", std::vector<char>(bytes.begin(), bytes.begin() + bytes.size() / 3)),
         write("newer.tsreplay", newer),

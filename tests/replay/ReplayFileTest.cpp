@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -156,6 +157,36 @@ TEST(ReplayFile, SavingGoesThroughATemporaryFileAndLoadingSaysWhichFile) {
     EXPECT_EQ(*back, Sample());
     EXPECT_FALSE(ReplayFile::Load(dir / "missing.tsreplay", error));
     EXPECT_NE(error.find("missing.tsreplay"), std::string::npos);
+    EXPECT_NE(error.find("No such file"), std::string::npos) << error;
+    std::filesystem::remove_all(dir);
+}
+
+// Only a regular file is read: a pipe, a device or a folder is refused by what it is, at once
+// (a pipe with nobody writing would block an open or a read for ever).
+TEST(ReplayFile, WhatIsNoRegularFileIsRefusedAtOnceByWhatItIs) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("tessilo-replaykinds-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "folder.tsreplay");
+    ASSERT_EQ(mkfifo((dir / "pipe.tsreplay").c_str(), 0600), 0);
+    std::filesystem::create_symlink(dir / "pipe.tsreplay", dir / "link-to-pipe.tsreplay");
+    struct Case {
+        std::filesystem::path file;
+        std::string error;
+    };
+    const Case cases[] = {
+        {dir / "folder.tsreplay", "is a folder, not a replay file"},
+        {dir / "pipe.tsreplay", "is a pipe, not a replay file"},
+        {dir / "link-to-pipe.tsreplay", "is a pipe, not a replay file"},
+        {"/dev/zero", "is a device, not a replay file"},
+        {"/dev/null", "is a device, not a replay file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        std::string error;
+        EXPECT_FALSE(ReplayFile::Load(c.file, error));
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
     std::filesystem::remove_all(dir);
 }
 
