@@ -50,12 +50,19 @@ std::optional<std::filesystem::path> ReplayLibrary::NextFile(std::string_view mo
         return file;
     }
     if (folder.empty()) return std::nullopt;
-    const std::string stem = TimeStamp() + "_" + std::string(mode);
-    std::filesystem::path file = folder / (stem + std::string(extension));
+    const std::filesystem::path first =
+        folder / (TimeStamp() + "_" + std::string(mode) + std::string(extension));
+    std::filesystem::path file = first;
     std::error_code ec;
     for (int n = 2; std::filesystem::exists(file, ec); ++n)
-        file = folder / (stem + "-" + std::to_string(n) + std::string(extension));
+        file = NumberedName(first, n);
     return file;
+}
+
+std::filesystem::path ReplayLibrary::NumberedName(const std::filesystem::path& first, int n) {
+    if (n <= 1) return first;
+    return first.parent_path() /
+           (first.stem().string() + "-" + std::to_string(n) + first.extension().string());
 }
 
 void ReplayLibrary::Prune() const {

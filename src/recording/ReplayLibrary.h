@@ -49,6 +49,9 @@ public:
     // named by the time and the mode ("2026-12-24_21-30-05_ClassicMode.tsreplay"); nothing when
     // games are not recorded.
     std::optional<std::filesystem::path> NextFile(std::string_view mode);
+    // The n-th name for a game's file when the ones before it are taken: `first` itself, then
+    // "...-2.tsreplay", "...-3.tsreplay" beside it.
+    static std::filesystem::path NumberedName(const std::filesystem::path& first, int n);
     // Removes all but the newest `keptReplays` files of the folder.
     void Prune() const;
     // The replays of the folder, newest first, with their headers (unreadable files left out).

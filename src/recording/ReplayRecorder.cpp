@@ -214,11 +214,22 @@ void ReplayRecorder::Finish() {
     if (file.empty()) return;
     WriteHeader();
     std::string error;
-    if (!replay::ReplayFile::Save(file, replay_, error)) {
-        if (library.log) *library.log << "tessilo: the replay was not saved: " << error << "\n";
+    if (file.parent_path() == library.folder) {
+        // The name is taken as the file is written: another program on this folder may have
+        // saved one of that name since this game began.
+        const std::optional<std::filesystem::path> saved = replay::ReplayFile::SaveAsNew(
+            [first = file](int n) { return ReplayLibrary::NumberedName(first, n); }, replay_,
+            error);
+        if (!saved) {
+            if (library.log) *library.log << "tessilo: the replay was not saved: " << error << "\n";
+            return;
+        }
+        file = *saved;
+        library.Prune();
         return;
     }
-    if (file.parent_path() == library.folder) library.Prune();
+    if (!replay::ReplayFile::Save(file, replay_, error) && library.log)
+        *library.log << "tessilo: the replay was not saved: " << error << "\n";
 }
 
 void ReplayRecorder::OnDestroy() {

@@ -253,20 +253,70 @@ std::optional<Replay> ReplayFile::Read(std::span<const std::uint8_t> bytes, std:
     }
 }
 
-bool ReplayFile::Save(const std::filesystem::path& file, const Replay& replay, std::string& error) {
-    const std::vector<std::uint8_t> bytes = Write(replay);
+namespace {
+
+// The replay's bytes in a file of this program's own beside `file` (the process in its name, so
+// that two programs saving one name never share it); false, with the reason, when it could not
+// be written whole, and then nothing is left of it.
+bool WritePart(const std::filesystem::path& file, const Replay& replay, std::filesystem::path& part,
+               std::string& error) {
+    const std::vector<std::uint8_t> bytes = ReplayFile::Write(replay);
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    std::filesystem::path part = file;
-    part += ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        if (!out.flush()) {
-            error = "cannot write " + part.string();
-            return false;
-        }
+    part = file;
+    part += "." + std::to_string(::getpid()) + ".part";
+    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "cannot write " + file.string() + ": " + std::strerror(errno);
+        return false;
     }
+    std::size_t done = 0;
+    int failed = 0;
+    while (done < bytes.size() && !failed) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            failed = n < 0 ? errno : ENOSPC;
+        else
+            done += std::size_t(n);
+    }
+    if (::close(fd) != 0 && !failed) failed = errno;
+    if (failed) {
+        error = "cannot write " + file.string() + ": " + std::strerror(failed);
+        std::filesystem::remove(part, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> ReplayFile::SaveAsNew(
+    const std::function<std::filesystem::path(int n)>& name, const Replay& replay,
+    std::string& error) {
+    std::filesystem::path part;
+    if (!WritePart(name(1), replay, part, error)) return std::nullopt;
+    std::error_code ec;
+    for (int n = 1; n <= 1000; ++n) {
+        const std::filesystem::path file = name(n);
+        if (::link(part.c_str(), file.c_str()) == 0) {
+            std::filesystem::remove(part, ec);
+            return file;
+        }
+        if (errno != EEXIST) {
+            error = "cannot write " + file.string() + ": " + std::strerror(errno);
+            break;
+        }
+        if (n == 1000) error = "cannot write " + file.string() + ": every name is taken";
+    }
+    std::filesystem::remove(part, ec);
+    return std::nullopt;
+}
+
+bool ReplayFile::Save(const std::filesystem::path& file, const Replay& replay, std::string& error) {
+    std::filesystem::path part;
+    if (!WritePart(file, replay, part, error)) return false;
+    std::error_code ec;
     std::filesystem::rename(part, file, ec);
     if (ec) {
         error = "cannot write " + file.string() + ": " + ec.message();

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -108,6 +109,12 @@ public:
 
     // Writes through a temporary file and a rename, so a reader never sees half a file.
     static bool Save(const std::filesystem::path& file, const Replay& replay, std::string& error);
+    // Saves as Save does, under the first of `name(1)`, `name(2)`, ... that no file has, taken
+    // at the moment it is written (a link that never replaces), so that two programs saving at
+    // once never overwrite each other. The name taken; nothing (and `error` why) when it failed.
+    static std::optional<std::filesystem::path> SaveAsNew(
+        const std::function<std::filesystem::path(int n)>& name, const Replay& replay,
+        std::string& error);
     static std::optional<Replay> Load(const std::filesystem::path& file, std::string& error);
 
     static std::uint32_t Crc32(std::span<const std::uint8_t> bytes);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -200,6 +201,38 @@ TEST_F(ReplayProgram, InTheWindowTheReplaysPanelPlaysTheChosenReplay) {
     ASSERT_TRUE(panel && playing);
     EXPECT_EQ(YellowNearTheTop(*panel), 0) << "the panel, before the replay plays";
     EXPECT_GT(YellowNearTheTop(*playing), 50);
+}
+
+// Two programs on one data folder that end their games at the same moment keep both replays:
+// each name is taken as its file is written, so neither overwrites the other's.
+TEST(ReplayPrograms, TwoProgramsOnOneFolderKeepEveryReplay) {
+    REQUIRE_TEST_DISPLAY();
+    const auto dir = TestFolder("replay-two-programs");
+    const auto script = WriteScript(dir, {"150 quit"});
+    constexpr int pairs = 4;
+    for (int pair = 0; pair < pairs; ++pair) {
+        std::vector<std::future<GameRun>> runs;
+        for (int side = 0; side < 2; ++side) {
+            const std::string prefs = (dir / ("prefs-" + std::to_string(side) + ".db")).string();
+            runs.push_back(std::async(std::launch::async, [=] {
+                return RunGame({"--scene", "ClassicMode", "--autoplay", "5", "--seed", "3",
+                                "--script", script.string(), "--prefs", prefs},
+                               dir);
+            }));
+        }
+        for (std::future<GameRun>& run : runs) {
+            const GameRun done = run.get();
+            EXPECT_EQ(done.exitCode, 0) << done.err;
+        }
+    }
+    int replays = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "replays")) {
+        std::string error;
+        EXPECT_TRUE(replay::ReplayFile::Load(entry.path(), error)) << error;
+        ++replays;
+    }
+    EXPECT_EQ(replays, 2 * pairs);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

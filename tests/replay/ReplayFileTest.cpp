@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -151,13 +152,55 @@ TEST(ReplayFile, SavingGoesThroughATemporaryFileAndLoadingSaysWhichFile) {
     const std::filesystem::path file = dir / "replays" / "a.tsreplay";
     std::string error;
     ASSERT_TRUE(ReplayFile::Save(file, Sample(), error)) << error;
-    EXPECT_FALSE(std::filesystem::exists(file.string() + ".part"));
+    // Nothing but the replay is left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()),
+                            std::filesystem::directory_iterator()),
+              1);
     const auto back = ReplayFile::Load(file, error);
     ASSERT_TRUE(back) << error;
     EXPECT_EQ(*back, Sample());
     EXPECT_FALSE(ReplayFile::Load(dir / "missing.tsreplay", error));
     EXPECT_NE(error.find("missing.tsreplay"), std::string::npos);
     EXPECT_NE(error.find("No such file"), std::string::npos) << error;
+    std::filesystem::remove_all(dir);
+}
+
+// Two programs that save a game under one name at once both keep it: the name is taken as the
+// file is written, and one that is taken is never replaced. A write that fails says why and
+// leaves nothing behind.
+TEST(ReplayFile, SavingAsNewTakesTheFirstFreeNameAndNeverReplacesOne) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("tessilo-replaynames-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto name = [&](int n) {
+        return dir /
+               (n == 1 ? std::string("game.tsreplay") : "game-" + std::to_string(n) + ".tsreplay");
+    };
+    replay::Replay first = Sample(), second = Sample(), third = Sample();
+    first.header["n"] = 1;
+    second.header["n"] = 2;
+    third.header["n"] = 3;
+    std::string error;
+    EXPECT_EQ(ReplayFile::SaveAsNew(name, first, error), name(1)) << error;
+    EXPECT_EQ(ReplayFile::SaveAsNew(name, second, error), name(2)) << error;
+    EXPECT_EQ(ReplayFile::SaveAsNew(name, third, error), name(3)) << error;
+    for (int n = 1; n <= 3; ++n) {
+        const auto back = ReplayFile::Load(name(n), error);
+        ASSERT_TRUE(back) << error;
+        EXPECT_EQ(back->header["n"], n);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
+                            std::filesystem::directory_iterator()),
+              3);
+    // Under a file where a folder should be: the reason, and no file left anywhere.
+    std::ofstream(dir / "not-a-folder") << "x";
+    const auto nowhere = [&](int) { return dir / "not-a-folder" / "game.tsreplay"; };
+    EXPECT_FALSE(ReplayFile::SaveAsNew(nowhere, first, error));
+    EXPECT_NE(error.find("Not a directory"), std::string::npos) << error;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
+                            std::filesystem::directory_iterator()),
+              4);
     std::filesystem::remove_all(dir);
 }
 
