@@ -294,7 +294,10 @@ private:
         library.nextFile = line_.record;
         const std::filesystem::path store = line_.prefs ? *line_.prefs : engine::DefaultStorePath();
         library.dataFolder = store.parent_path();
-        if (!line_.headless) library.folder = ReplayLibrary::FolderBeside(store);
+        if (!line_.headless) {
+            library.folder = ReplayLibrary::FolderBeside(store);
+            library.RemoveLeftovers();
+        }
     }
 
     // The replay named by --replay, read and started in place of the run's scene.

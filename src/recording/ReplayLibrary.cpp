@@ -65,6 +65,24 @@ std::filesystem::path ReplayLibrary::NumberedName(const std::filesystem::path& f
            (first.stem().string() + "-" + std::to_string(n) + first.extension().string());
 }
 
+int ReplayLibrary::RemoveLeftovers() const {
+    if (folder.empty()) return 0;
+    std::error_code ec;
+    const auto now = std::filesystem::file_time_type::clock::now();
+    std::vector<std::filesystem::path> parts;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::filesystem::path& file = it->path();
+        if (file.extension() != ".part" || !it->is_regular_file(ec)) continue;
+        const auto written = std::filesystem::last_write_time(file, ec);
+        if (!ec && now - written > std::chrono::minutes(1)) parts.push_back(file);
+    }
+    int removed = 0;
+    for (const std::filesystem::path& part : parts)
+        removed += std::filesystem::remove(part, ec) ? 1 : 0;
+    return removed;
+}
+
 void ReplayLibrary::Prune() const {
     if (folder.empty()) return;
     const std::vector<std::filesystem::path> files = ReplayFiles(folder);

@@ -54,6 +54,10 @@ public:
     static std::filesystem::path NumberedName(const std::filesystem::path& first, int n);
     // Removes all but the newest `keptReplays` files of the folder.
     void Prune() const;
+    // Removes what writes that never finished left in the folder (a program killed while it
+    // saved): its part files older than a minute, so that another program's write in flight
+    // stays. Answers how many went.
+    int RemoveLeftovers() const;
     // The replays of the folder, newest first, with their headers (unreadable files left out).
     std::vector<Entry> List() const;
 };

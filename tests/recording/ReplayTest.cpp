@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -484,6 +486,30 @@ TEST(ReplaysMenuTest, AnEntrySaysWhenWhichGameAndTheScoresWithTheNetworkPlayersN
     tzset();
     EXPECT_EQ(ReplaysMenu::Describe({{"date", "yesterday"}}, engine.localization()).substr(0, 10),
               "yesterday\n");
+}
+
+// A write that a killed program left unfinished goes at the next start; one that another
+// program is making now (a fresh part file) and every replay stay.
+TEST(ReplayLibraryTest, PartFilesLeftOverAreRemovedButNotFreshOnesOrReplays) {
+    TempFolder folder;
+    engine::Engine engine(engine::Engine::Options{});
+    ReplayLibrary& library = ReplayLibrary::share(engine);
+    library.folder = folder.path();
+    const auto touch = [&](const char* name, std::chrono::minutes age) {
+        const std::filesystem::path file = folder.path() / name;
+        std::ofstream(file) << "x";
+        std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - age);
+        return file;
+    };
+    const auto old = touch("a.tsreplay.part", std::chrono::minutes(10));
+    const auto oldOfAProgram = touch("b.tsreplay.4242.part", std::chrono::minutes(3));
+    const auto fresh = touch("c.tsreplay.4343.part", std::chrono::minutes(0));
+    const auto kept = touch("d.tsreplay", std::chrono::minutes(60));
+    EXPECT_EQ(library.RemoveLeftovers(), 2);
+    EXPECT_FALSE(std::filesystem::exists(old));
+    EXPECT_FALSE(std::filesystem::exists(oldOfAProgram));
+    EXPECT_TRUE(std::filesystem::exists(fresh));
+    EXPECT_TRUE(std::filesystem::exists(kept));
 }
 
 TEST(ReplayLibraryTest, NamesFilesByTimeAndModeKeepsTheNewestAndListsThem) {
