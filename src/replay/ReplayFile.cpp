@@ -169,23 +169,40 @@ std::vector<std::uint8_t> ReplayFile::Write(const Replay& replay) {
     return out.bytes;
 }
 
+namespace {
+
+constexpr std::size_t kStartBytes = magic.size() + 2;
+
+// The file's first bytes: ours, and of a format this version reads.
+bool StartIsOurs(std::span<const std::uint8_t> bytes, std::string& error) {
+    if (bytes.size() < kStartBytes ||
+        !std::equal(magic.begin(), magic.end(), bytes.begin(),
+                    [](char c, std::uint8_t b) { return std::uint8_t(c) == b; })) {
+        error = "this is not a Tessilo replay";
+        return false;
+    }
+    const std::uint16_t version = std::uint16_t(bytes[4] | (bytes[5] << 8));
+    if (version > formatVersion) {
+        error = "this replay is of format " + std::to_string(version) +
+                ", newer than this version of Tessilo reads (" + std::to_string(formatVersion) +
+                ")";
+        return false;
+    }
+    if (version == 0) {
+        error = "this replay is damaged (format 0)";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::optional<Replay> ReplayFile::Read(std::span<const std::uint8_t> bytes, std::string& error) {
     auto fail = [&error](std::string why) -> std::optional<Replay> {
         error = std::move(why);
         return std::nullopt;
     };
-    if (bytes.size() < magic.size() + 2 ||
-        !std::equal(magic.begin(), magic.end(), bytes.begin(),
-                    [](char c, std::uint8_t b) { return std::uint8_t(c) == b; })) {
-        return fail("this is not a Tessilo replay");
-    }
-    const std::uint16_t version = std::uint16_t(bytes[4] | (bytes[5] << 8));
-    if (version > formatVersion) {
-        return fail("this replay is of format " + std::to_string(version) +
-                    ", newer than this version of Tessilo reads (" + std::to_string(formatVersion) +
-                    ")");
-    }
-    if (version == 0) return fail("this replay is damaged (format 0)");
+    if (!StartIsOurs(bytes, error)) return std::nullopt;
     // The CRC first: a damaged file is refused before anything of it is believed.
     if (bytes.size() < 4 + 6) return fail("this replay is cut short");
     {
@@ -360,7 +377,10 @@ std::optional<Replay> ReplayFile::Load(const std::filesystem::path& file, std::s
     std::vector<std::uint8_t> bytes(std::size_t(info.st_size));
     std::size_t got = 0;
     while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        // The first bytes alone first: they say whether it is a replay at all.
+        const std::size_t want = got < kStartBytes ? std::min(kStartBytes - got, bytes.size() - got)
+                                                   : bytes.size() - got;
+        const ssize_t n = ::read(fd, bytes.data() + got, want);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             error = "cannot read " + file.string() + ": " + std::strerror(errno);
@@ -368,6 +388,11 @@ std::optional<Replay> ReplayFile::Load(const std::filesystem::path& file, std::s
         }
         if (n == 0) break;  // it shrank meanwhile: what is there is read, and judged
         got += std::size_t(n);
+        if (got >= kStartBytes && got - std::size_t(n) < kStartBytes &&
+            !StartIsOurs(std::span<const std::uint8_t>(bytes.data(), got), error)) {
+            error = file.string() + ": " + error;
+            return std::nullopt;
+        }
     }
     bytes.resize(got);
     std::optional<Replay> replay = Read(bytes, error);
