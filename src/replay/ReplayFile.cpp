@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -314,18 +315,28 @@ std::optional<std::filesystem::path> ReplayFile::SaveAsNew(
     std::filesystem::path part;
     if (!WritePart(name(1), replay, part, error)) return std::nullopt;
     std::error_code ec;
+    std::string why = "cannot write " + name(1).string() + ": every name is taken";
     for (int n = 1; n <= 1000; ++n) {
         const std::filesystem::path file = name(n);
         if (::link(part.c_str(), file.c_str()) == 0) {
             std::filesystem::remove(part, ec);
             return file;
         }
-        if (errno != EEXIST) {
-            error = "cannot write " + file.string() + ": " + std::strerror(errno);
-            break;
-        }
-        if (n == 1000) error = "cannot write " + file.string() + ": every name is taken";
+        if (errno == EEXIST) continue;
+            // A file system without hard links (the browser's among them): a rename that never
+            // replaces where there is one, else one that looks first.
+#ifdef RENAME_NOREPLACE
+        if (::renameat2(AT_FDCWD, part.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0)
+            return file;
+        if (errno == EEXIST) continue;
+#endif
+        if (std::filesystem::exists(file, ec)) continue;
+        std::filesystem::rename(part, file, ec);
+        if (!ec) return file;
+        why = "cannot write " + file.string() + ": " + ec.message();
+        break;
     }
+    error = why;
     std::filesystem::remove(part, ec);
     return std::nullopt;
 }
