@@ -238,8 +238,7 @@ TEST(NetworkBattleProgram, TwoProgramsStoppedAtOneTimeEndWithTheSameBoards) {
 }
 
 // A joiner over the host's WebSocket link, as a browser's page joins: the level-5 match to its
-// end, both devices' boards alike, the joiner's moves answered as fast as over ENet, and what each
-// sent on the wire.
+// end, both devices' boards alike, and what each sent on the wire.
 TEST(NetworkBattleProgram, AJoinerOverTheWebSocketLinkPlaysTheMatchToTheEndWithTheSameBoards) {
     const Ports ports;
     const std::vector<std::string> common =
@@ -269,13 +268,12 @@ TEST(NetworkBattleProgram, AJoinerOverTheWebSocketLinkPlaysTheMatchToTheEndWithT
     }
     EXPECT_EQ(host.err.find("; dropped"), std::string::npos) << host.err;
     EXPECT_EQ(joiner.err.find("; dropped"), std::string::npos) << joiner.err;
-    int joinerMoves = 0, withinTwo = 0;
-    for (const auto& [frames, moves] : j["network"]["answerFrames"].items()) {
+    // At 50 times real time a frame is 0.7 ms, so how many frames an answer takes here says
+    // how busy the machine is; the frames themselves are measured in NetPlayerDataLatency.
+    int joinerMoves = 0;
+    for (const auto& [frames, moves] : j["network"]["answerFrames"].items())
         joinerMoves += moves.get<int>();
-        if (std::stoi(frames) <= 2) withinTwo += moves.get<int>();
-    }
     EXPECT_GT(joinerMoves, 20);
-    EXPECT_GE(withinTwo * 10, joinerMoves * 9) << j["network"]["answerFrames"];
     std::cout << "[ measure  ] level 5 match over WebSocket of " << h["network"]["matchSeconds"]
               << " s: on the wire host " << h["network"]["wireBytesPerSecond"] << " B/s in "
               << h["network"]["wirePacketsPerSecond"] << " messages/s, joiner "
@@ -286,8 +284,10 @@ TEST(NetworkBattleProgram, AJoinerOverTheWebSocketLinkPlaysTheMatchToTheEndWithT
 
 TEST(NetworkBattleProgram, AJoinerWhoseHostLeftDuringTheMatchEndsItsRunUntilOver) {
     const Ports ports;
+    // The host's 20 s are 2 s of real time: time enough for the joiner to find it and the match
+    // to start on a busy machine.
     const std::vector<std::string> common = Join(
-        ports.Arguments(), {"--headless", "--autoplay", "5", "--net-speed", "50", "--seconds"});
+        ports.Arguments(), {"--headless", "--autoplay", "5", "--net-speed", "10", "--seconds"});
     auto [host, joiner] =
         RunPair(Join(Join({"--host", "--seed", "1"}, common), {"20"}),
                 Join(Join({"--join-first", "--seed", "2"}, common), {"5400", "--until-over"}),
