@@ -11,13 +11,8 @@ namespace netlayer {
 namespace {
 
 using Type = TransportEvent::Type;
+using testing::Drain;
 using testing::FrameCounter;
-
-std::vector<TransportEvent> Drain(Transport& t) {
-    std::vector<TransportEvent> events;
-    t.Service(events);
-    return events;
-}
 
 // Two links, as a host's ENet and WebSocket ones, each with its own clients.
 struct TwoLinks {

@@ -9,13 +9,8 @@ namespace netlayer {
 namespace {
 
 using Type = TransportEvent::Type;
+using testing::Drain;
 using testing::FrameCounter;
-
-std::vector<TransportEvent> Drain(Transport& t) {
-    std::vector<TransportEvent> events;
-    t.Service(events);
-    return events;
-}
 
 std::vector<std::uint8_t> One(std::uint8_t b) {
     return {b};

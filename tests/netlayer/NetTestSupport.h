@@ -13,6 +13,13 @@
 
 namespace netlayer::testing {
 
+// What a transport has for its caller now.
+inline std::vector<TransportEvent> Drain(Transport& t) {
+    std::vector<TransportEvent> events;
+    t.Service(events);
+    return events;
+}
+
 // The frame counter the devices of one test share, as two engines stepped in lockstep would.
 struct FrameCounter {
     std::int64_t value = 0;
